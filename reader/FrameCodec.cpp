@@ -1,0 +1,112 @@
+// Frame codec: the CRC, the field readers, the request builder, the frame scanner and the
+// receive state machine.
+
+#include <cstring>
+
+#include "Reader.h"
+
+using namespace talvex::frame;
+
+uint16_t CReader::frameCrc16(const uint8_t* data, int32_t length) {
+    constexpr uint16_t kReflectedPolynomial = 0x8408;
+    uint16_t crc = 0xFFFF;
+    for (int32_t i = 0; i < length; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc & 1u) ? static_cast<uint16_t>((crc >> 1) ^ kReflectedPolynomial)
+                             : static_cast<uint16_t>(crc >> 1);
+        }
+    }
+    return static_cast<uint16_t>(~crc);
+}
+
+uint16_t CReader::GetFrameCrc(const uint8_t* frame, int32_t total) {
+    return static_cast<uint16_t>(frame[total - 2] | (frame[total - 1] << 8));
+}
+
+uint16_t CReader::GetSourceAddress(const uint8_t* frame) {
+    return static_cast<uint16_t>(frame[kSourcePos] | (frame[kSourcePos + 1] << 8));
+}
+
+uint16_t CReader::GetDestAddress(const uint8_t* frame) {
+    return static_cast<uint16_t>(frame[kDestPos] | (frame[kDestPos + 1] << 8));
+}
+
+int32_t CReader::BuildRequest(uint8_t* buffer, uint16_t address, uint8_t code, uint8_t option,
+                              const uint8_t* params, int32_t paramCount) {
+    constexpr int32_t kMaxParams = kBufferSize - kParamPos - kCrcSize;
+    if (paramCount < 0 || paramCount > kMaxParams) return 0;
+    std::memset(buffer, 0, kBufferSize);
+    int32_t n = 0;
+    buffer[n++] = kStart0;
+    buffer[n++] = kStart1;
+    buffer[n++] = 0;  // length byte, set below
+    buffer[n++] = kHostAddress & 0xFF;
+    buffer[n++] = kHostAddress >> 8;
+    buffer[n++] = static_cast<uint8_t>(address & 0xFF);
+    buffer[n++] = static_cast<uint8_t>(address >> 8);
+    buffer[n++] = code;
+    buffer[n++] = option;
+    if (paramCount > 0) std::memcpy(buffer + n, params, static_cast<size_t>(paramCount));
+    n += paramCount;
+    buffer[kLengthPos] = static_cast<uint8_t>(n - 1);
+    const uint16_t crc = frameCrc16(buffer + kCrcCoverageStart, n - kCrcCoverageStart);
+    buffer[n++] = static_cast<uint8_t>(crc & 0xFF);
+    buffer[n++] = static_cast<uint8_t>(crc >> 8);
+    return n;
+}
+
+bool CReader::FindFrame(const uint8_t* span, int32_t length, int32_t* offset) {
+    for (int32_t i = 0; i + kMinFrameSize <= length; ++i) {
+        if (span[i] != kStart0 || span[i + 1] != kStart1) continue;
+        const int32_t lengthByte = span[i + kLengthPos];
+        if (lengthByte > kMaxLengthByte) continue;  // 256..258 bytes: cannot be a frame
+        const int32_t total = lengthByte + kLengthOverhead;
+        if (i + total > length) continue;
+        if (GetFrameCrc(span + i, total) !=
+            frameCrc16(span + i + kCrcCoverageStart, total - kNonCoveredBytes)) {
+            continue;
+        }
+        *offset = i;
+        return true;
+    }
+    return false;
+}
+
+void CReader::FeedByte(ReceiveState* rx, uint8_t byte) {
+    switch (rx->state) {
+        case RX_IDLE:
+            if (byte == kStart0) {
+                rx->frame[0] = byte;
+                rx->state = RX_START;
+            }
+            return;
+        case RX_START:
+            if (byte == kStart1) {
+                rx->frame[1] = byte;
+                rx->state = RX_SYNC;
+            } else if (byte == kStart0) {
+                rx->frame[0] = byte;  // a new start
+            } else {
+                rx->state = RX_IDLE;
+            }
+            return;
+        case RX_SYNC:
+            if (byte >= kMinLengthByte && byte <= kMaxLengthByte) {
+                rx->frame[kLengthPos] = byte;
+                rx->total = static_cast<uint8_t>(byte + kLengthOverhead);
+                rx->count = kLengthOverhead;
+                rx->state = RX_BODY;
+            } else {
+                rx->state = RX_IDLE;
+            }
+            return;
+        case RX_BODY:
+            rx->frame[rx->count] = byte;
+            rx->count = static_cast<uint8_t>(rx->count + 1);
+            if (rx->count >= rx->total) rx->state = RX_DONE;
+            return;
+        default:  // RX_DONE is final; unknown values stay as they are
+            return;
+    }
+}

@@ -1,0 +1,154 @@
+#pragma once
+// CReader: the reader protocol object. It holds no state; every operation takes the port handle
+// (and, for commands, the 16-bit reader address) and returns a plain integer. Nothing throws.
+//
+// Results: a command returns the total length of the accepted answer frame, 0 on every failure;
+// ReadReports the number of reports decoded; ReadWindow the bytes collected, 0 or -1; OpenPort a
+// handle or null. Out arguments are written only once an answer has been accepted, unless a
+// command says otherwise.
+//
+// Choices made where the protocol leaves them open:
+// - Length bytes 253..255 (frames of 256..258 bytes) are rejected: FindFrame passes over such a
+//   candidate and FeedByte treats such a length byte like one below 4 (back to RX_IDLE).
+// - SelectAntenna with a count whose low byte exceeds 247 sends nothing and returns 0.
+// - GetAlarm passes over an answer too short to hold its three data bytes before the CRC.
+// - ClosePort ignores the window's "no port" value (INVALID_HANDLE_VALUE) as well as null.
+// - Output buffers of the tag, device and card commands come with their capacity; an answer
+//   whose count claims more than the frame holds or the caller's room is rejected (0), and the
+//   outputs are left as the caller put them.
+// - Inventory stores the distinct UIDs in the first uidCount slots, in answer order.
+// - Counts a frame cannot carry (WriteBlocks above 59 blocks, ReadBlocks above 60,
+//   CardWriteBlocks above 14) return 0 without sending anything.
+// - ListenCmd55 takes the number of slots; a frame whose address is 0 or beyond the slots is
+//   passed over, and a command-0x55 answer with a length byte below 9 copies nothing.
+
+#include <cstdint>
+
+#include "FrameLayout.h"
+#include "SerialPort.h"
+
+/// One decoded measurement report (command 0x05). Field order as the views expect it.
+struct SnrRecord {
+    int32_t inventoryCount;
+    int32_t sofOkCount;
+    int32_t uidOkCount;
+    int32_t collisionCount;
+    int32_t sofErrorCount;
+    uint32_t noise;
+    uint32_t sl;
+    uint32_t signal;
+};
+
+/// States of the receive state machine.
+enum : uint8_t {
+    RX_IDLE = 0x00,
+    RX_START = 0x81,
+    RX_SYNC = 0x82,
+    RX_BODY = 0x84,
+    RX_DONE = 0x06,
+};
+
+/// The receive state machine's record; the caller owns it and zero-fills it to restart.
+struct ReceiveState {
+    uint8_t state;
+    uint8_t count;
+    uint8_t total;
+    uint8_t frame[talvex::frame::kBufferSize];
+};
+
+class CReader {
+  public:
+    virtual ~CReader() = default;
+
+    // ---- Serial link ----
+    /// Opens portName exclusively at the baud rate atoi(baudText), 8N1, reads returning at once.
+    PortHandle OpenPort(const char* portName, const char* baudText) const;
+    /// Closes the handle unless it is null (or the "no port" value).
+    void ClosePort(PortHandle hPort) const;
+    /// Discards the receive queue, then writes the whole frame; true on success.
+    bool SendRequest(PortHandle hPort, const uint8_t* frame, int32_t length) const;
+    /// The read window: sleeps interval before every read, stops after a quiet cycle once bytes
+    /// came, or after total / interval + 1 cycles without any. Bytes, 0, or -1.
+    int32_t ReadWindow(PortHandle hPort, uint8_t* buffer, int32_t capacity, int32_t interval,
+                       int32_t total) const;
+
+    // ---- Frame codec ----
+    /// CRC-16/X-25 (reflected 0x8408, init 0xFFFF, final complement), bit by bit.
+    static uint16_t frameCrc16(const uint8_t* data, int32_t length);
+    static uint16_t GetFrameCrc(const uint8_t* frame, int32_t total);
+    static uint16_t GetSourceAddress(const uint8_t* frame);
+    static uint16_t GetDestAddress(const uint8_t* frame);
+    /// Finds the first frame with valid start bytes, fit and CRC; its offset into *offset.
+    static bool FindFrame(const uint8_t* span, int32_t length, int32_t* offset);
+    /// Advances the receive state machine by one byte.
+    static void FeedByte(ReceiveState* state, uint8_t byte);
+    /// Builds a request into buffer (kBufferSize bytes, zero-filled here); returns its length.
+    static int32_t BuildRequest(uint8_t* buffer, uint16_t address, uint8_t code, uint8_t option,
+                                const uint8_t* params, int32_t paramCount);
+
+    // ---- Monitor and control commands ----
+    int32_t RunTest(PortHandle hPort, uint16_t address, int32_t start) const;
+    int32_t SetAlarm(PortHandle hPort, uint16_t address, int32_t channelSelection, int32_t b20Alarm,
+                     int32_t paAlarm) const;
+    int32_t GetAlarm(PortHandle hPort, uint16_t address, uint8_t* channelSelection,
+                     int32_t* b20Alarm, int32_t* paAlarm) const;
+    int32_t SetModDepth(PortHandle hPort, uint16_t address, int32_t depth) const;
+    int32_t SetTiming(PortHandle hPort, uint16_t address, uint8_t fwt, int32_t nrt) const;
+    int32_t ControlAntenna(PortHandle hPort, uint16_t address, int32_t mode,
+                           const uint8_t pattern[6]) const;
+    int32_t SelectAntenna(PortHandle hPort, uint16_t address, int32_t count, int32_t index) const;
+    int32_t ConfigSystem(PortHandle hPort, uint16_t address, int32_t mode) const;
+    int32_t ControlRf(PortHandle hPort, uint16_t address, int32_t action) const;
+
+    // ---- Measurement report stream ----
+    /// Assembles one frame of the wanted code within timeout ms; its length, or 0.
+    /// destination must hold at least 255 bytes.
+    int32_t ReceiveFrame(PortHandle hPort, uint8_t* destination, uint8_t code,
+                         uint32_t timeout) const;
+    /// Decodes up to ten queued reports; each array needs room for 10 entries.
+    int32_t ReadReports(PortHandle hPort, SnrRecord* records, int16_t* channel, int16_t* b20Temp,
+                        int16_t* paTemp) const;
+
+    // ---- Tag commands (UIDs are held in the reverse of their wire order) ----
+    int32_t Inventory(PortHandle hPort, uint16_t address, uint8_t* uidCount, uint8_t* uids,
+                      int32_t uidsCapacity) const;
+    int32_t ReadBlocks(PortHandle hPort, uint16_t address, uint8_t firstBlock, uint8_t blockCount,
+                       uint8_t* data, int32_t dataCapacity, const uint8_t uid[8]) const;
+    int32_t WriteBlocks(PortHandle hPort, uint16_t address, uint8_t firstBlock, uint8_t blockCount,
+                        const uint8_t* data, const uint8_t uid[8]) const;
+    int32_t TagCmd24(PortHandle hPort, uint16_t address, uint8_t value, const uint8_t uid[8]) const;
+    int32_t TagCmd25(PortHandle hPort, uint16_t address, const uint8_t uid[8]) const;
+    int32_t TagCmd26(PortHandle hPort, uint16_t address, uint8_t value, const uint8_t uid[8]) const;
+    int32_t TagCmd27(PortHandle hPort, uint16_t address, const uint8_t uid[8]) const;
+    int32_t TagCmd2C(PortHandle hPort, uint16_t address, uint8_t value, const uint8_t uid[8]) const;
+
+    // ---- Device and extended commands ----
+    int32_t ProbeF5(PortHandle hPort, uint16_t address, uint8_t* noAnswer) const;
+    int32_t GetF5Status(PortHandle hPort, uint16_t address, uint8_t* status) const;
+    int32_t ConfigSystem12(PortHandle hPort, uint16_t address) const;
+    int32_t ConfigSystem02(PortHandle hPort, uint16_t address) const;
+    int32_t SendDataBlock(PortHandle hPort, uint16_t address, uint8_t p1, uint8_t p2, uint8_t p3,
+                          uint8_t p4, uint8_t p5, const uint8_t data[680]) const;
+    /// Receive-only: slot k-1 takes the data of reader k's last command-0x55 answer.
+    int32_t ListenCmd55(PortHandle hPort, uint8_t (*slots)[talvex::frame::kBufferSize],
+                        int32_t slotCount) const;
+
+    // ---- Card commands ----
+    int32_t ListCards(PortHandle hPort, uint16_t address, uint8_t* cardCount, uint8_t* cardIds,
+                      int32_t cardIdsCapacity) const;
+    int32_t CardReadBlocks(PortHandle hPort, uint16_t address, uint8_t firstBlock,
+                           uint8_t* blockCount, uint8_t* data, int32_t dataCapacity,
+                           const uint8_t cardId[4], uint8_t keyType, const uint8_t key[6]) const;
+    int32_t CardWriteBlocks(PortHandle hPort, uint16_t address, uint8_t firstBlock,
+                            uint8_t* blockCount, const uint8_t* data, const uint8_t cardId[4],
+                            uint8_t keyType, const uint8_t key[6]) const;
+    int32_t CardReadValue(PortHandle hPort, uint16_t address, uint8_t block, uint8_t* valueByte,
+                          int32_t* value, const uint8_t cardId[4], uint8_t keyType,
+                          const uint8_t key[6]) const;
+    int32_t CardWriteValue(PortHandle hPort, uint16_t address, uint8_t block, uint8_t valueByte,
+                           int32_t value, const uint8_t cardId[4], uint8_t keyType,
+                           const uint8_t key[6]) const;
+    int32_t CardValueCmd(PortHandle hPort, uint16_t address, uint8_t valueByte, uint8_t block,
+                         uint8_t extra, int32_t value, const uint8_t cardId[4], uint8_t keyType,
+                         const uint8_t key[6]) const;
+};

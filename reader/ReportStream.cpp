@@ -1,0 +1,86 @@
+// The measurement report stream: frames assembled byte by byte, then decoded at fixed positions.
+
+#include <algorithm>
+#include <array>
+
+#include "CommandCodes.h"
+#include "Reader.h"
+#include "ReportLayout.h"
+
+using namespace talvex;
+
+namespace {
+
+uint16_t Read16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+int32_t Read32(const uint8_t* p) {
+    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                                (static_cast<uint32_t>(p[2]) << 16) |
+                                (static_cast<uint32_t>(p[3]) << 24));
+}
+
+bool CarriesCode(const uint8_t* frame, uint8_t code) {
+    return frame[frame::kCodePos] == code ||
+           (frame[frame::kCodePos] == frame::kResponseMarker && frame[frame::kOptionPos] == code);
+}
+
+bool CrcMatches(const ReceiveState& rx) {
+    return CReader::GetFrameCrc(rx.frame, rx.total) ==
+           CReader::frameCrc16(rx.frame + frame::kCrcCoverageStart,
+                               rx.total - frame::kNonCoveredBytes);
+}
+
+}  // namespace
+
+int32_t CReader::ReceiveFrame(PortHandle hPort, uint8_t* destination, uint8_t code,
+                              uint32_t timeout) const {
+    ReceiveState rx{};
+    const uint32_t start = hPort->TickMs();
+    uint32_t now = start;
+    // Same bytes, results and deadline as a polling loop, but the wait between bytes is the
+    // OS's: a quiet line or a failed port sleeps until a byte comes or the deadline passes.
+    while (static_cast<uint32_t>(start + timeout) > now) {
+        uint8_t byte = 0;
+        const int32_t n = hPort->ReadQueued(&byte, 1);
+        const uint32_t remaining = static_cast<uint32_t>(start + timeout) - now;
+        if (n == 1) {
+            FeedByte(&rx, byte);
+            if (rx.state == RX_DONE && CarriesCode(rx.frame, code) && CrcMatches(rx)) {
+                std::copy(rx.frame, rx.frame + rx.total, destination);
+                return rx.total;
+            }
+        } else if (n == 0) {
+            hPort->WaitReadable(remaining);
+        } else {
+            hPort->SleepMs(remaining);
+        }
+        now = hPort->TickMs();
+    }
+    return 0;
+}
+
+int32_t CReader::ReadReports(PortHandle hPort, SnrRecord* records, int16_t* channel,
+                             int16_t* b20Temp, int16_t* paTemp) const {
+    using namespace report;
+    std::array<uint8_t, frame::kBufferSize> buffer{};
+    const uint8_t* f = buffer.data();
+    int32_t i = 0;
+    for (; i < kMaxReportsPerPoll; ++i) {
+        if (ReceiveFrame(hPort, buffer.data(), cmd::kReport, kFrameTimeoutMs) == 0) break;
+        channel[i] = f[kChannelPos];
+        b20Temp[i] = f[kB20TempPos];
+        paTemp[i] = static_cast<int16_t>(Read16(f + kPaTempPos));
+        SnrRecord& r = records[i];
+        r.noise = Read16(f + kNoisePos);
+        r.signal = Read16(f + kSignalPos);
+        r.sl = Read16(f + kSlPos);
+        r.inventoryCount = Read32(f + kInventoryCountPos);
+        r.uidOkCount = Read32(f + kUidOkCountPos);
+        r.sofOkCount = Read32(f + kSofOkCountPos);
+        r.sofErrorCount = Read32(f + kSofErrorCountPos);
+        r.collisionCount = Read32(f + kCollisionCountPos);
+    }
+    return i;
+}

@@ -1,0 +1,145 @@
+// POSIX backend of the serial port (Linux, macOS): exclusive raw 8N1 port, non-blocking reads,
+// poll() for waiting.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "../SerialPort.h"
+#include "BaudRate.h"
+
+namespace talvex {
+namespace {
+
+class PosixSerialPort final : public SerialPort {
+  public:
+    explicit PosixSerialPort(int fd) : fd_(fd) {}
+
+    void DiscardInput() override { tcflush(fd_, TCIFLUSH); }
+
+    bool WriteAll(const uint8_t* data, int32_t length) override {
+        int32_t sent = 0;
+        while (sent < length) {
+            const ssize_t n = write(fd_, data + sent, static_cast<size_t>(length - sent));
+            if (n > 0) {
+                sent += static_cast<int32_t>(n);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else if (n < 0 && errno == EAGAIN) {
+                pollfd p{fd_, POLLOUT, 0};
+                if (poll(&p, 1, kWriteStallMs) <= 0 || (p.revents & (POLLERR | POLLHUP))) {
+                    return false;
+                }
+            } else {
+                return false;
+            }
+        }
+        return tcdrain(fd_) == 0;
+    }
+
+    int32_t ReadQueued(uint8_t* buffer, int32_t capacity) override {
+        if (capacity <= 0) return 0;
+        for (;;) {
+            const ssize_t n = read(fd_, buffer, static_cast<size_t>(capacity));
+            if (n > 0) return static_cast<int32_t>(n);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+            return -1;  // 0 with VMIN = 1 means hang-up; any other error is a failed read
+        }
+    }
+
+    bool WaitReadable(uint32_t timeoutMs) override {
+        pollfd p{fd_, POLLIN, 0};
+        const int timeout = timeoutMs > kMaxPollMs ? kMaxPollMs : static_cast<int>(timeoutMs);
+        int r;
+        do {
+            r = poll(&p, 1, timeout);
+        } while (r < 0 && errno == EINTR);
+        return r > 0;
+    }
+
+    void SleepMs(uint32_t ms) override {
+        timespec t{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+        while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+        }
+    }
+
+    uint32_t TickMs() override {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return static_cast<uint32_t>(static_cast<uint64_t>(t.tv_sec) * 1000u +
+                                     static_cast<uint64_t>(t.tv_nsec) / 1000000u);
+    }
+
+    void Close() override {
+        ioctl(fd_, TIOCNXCL);
+        close(fd_);  // also releases the flock
+        delete this;
+    }
+
+  private:
+    static constexpr int kWriteStallMs = 2000;
+    static constexpr uint32_t kMaxPollMs = 0x7FFFFFFF;
+    int fd_;
+};
+
+// Raw binary mode, 8N1, receiver on, modem lines ignored; flow control left as found.
+bool ApplyLineSettings(int fd, const char* baudText) {
+    termios tio{};
+    if (tcgetattr(fd, &tio) != 0) return false;
+    tio.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                          ICRNL | IXON | IXOFF | IXANY | INPCK);
+    tio.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    tio.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL | ICANON | ISIG | IEXTEN);
+    tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB);
+    tio.c_cflag |= CS8 | CREAD | CLOCAL;
+    tio.c_cc[VMIN] = 1;  // with O_NONBLOCK: EAGAIN means empty, 0 means hung up
+    tio.c_cc[VTIME] = 0;
+    if (tcsetattr(fd, TCSANOW, &tio) != 0) return false;
+    return SetBaudRate(fd, std::atoi(baudText));
+}
+
+}  // namespace
+
+const char* PlatformPortPath(const char* portName, char* buffer, int32_t capacity) {
+    // "COMn" is the n-th serial port, /dev/ttyS(n-1) on Linux.
+    if (std::strncmp(portName, "COM", 3) == 0 && portName[3] >= '1' && portName[3] <= '9') {
+        char* end = nullptr;
+        const long n = std::strtol(portName + 3, &end, 10);
+        if (*end == '\0' && n >= 1 && n <= 256) {
+            std::snprintf(buffer, static_cast<size_t>(capacity), "/dev/ttyS%ld", n - 1);
+            return buffer;
+        }
+    }
+    return portName;
+}
+
+SerialPort* OpenPlatformPort(const char* portName, const char* baudText) {
+    char pathBuffer[64];
+    const char* path = PlatformPortPath(portName, pathBuffer, sizeof pathBuffer);
+    const int fd = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    // flock keeps out every other opener, root included; TIOCEXCL adds the kernel's own check.
+    if (!isatty(fd) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    ioctl(fd, TIOCEXCL);
+    if (!ApplyLineSettings(fd, baudText)) {
+        ioctl(fd, TIOCNXCL);
+        close(fd);
+        return nullptr;
+    }
+    return new PosixSerialPort(fd);
+}
+
+}  // namespace talvex

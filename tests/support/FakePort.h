@@ -1,0 +1,91 @@
+#pragma once
+// A scripted serial port with a virtual clock, for asserting timing rules exactly.
+// Time moves only when the code under test sleeps or waits: SleepMs advances the clock by the
+// pause, WaitReadable to the next scheduled byte or the timeout. Bytes are scheduled to arrive at
+// virtual instants; writes and discards are recorded with their instants; a read can be made to
+// fail, and the line can hang up, on cue. Optionally a responder answers each written request.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "SerialPort.h"
+
+namespace talvex::testing {
+
+class FakePort final : public SerialPort {
+  public:
+    using Bytes = std::vector<uint8_t>;
+
+    struct Write {
+        uint32_t at;
+        Bytes bytes;
+    };
+
+    /// Schedules bytes to become readable at virtual instant atMs (absolute).
+    void Arrive(uint32_t atMs, const Bytes& bytes);
+    /// Schedules bytes to become readable delayMs after now.
+    void ArriveIn(uint32_t delayMs, const Bytes& bytes) { Arrive(now_ + delayMs, bytes); }
+    /// Makes the read call with this index (0 = first read) fail.
+    void FailReadNumber(int readIndex) { failReads_.push_back(readIndex); }
+    /// From atMs on the device is gone: reads fail, writes fail, waits return at once.
+    void HangUpAt(uint32_t atMs) { hangUpAt_ = atMs; }
+    /// Makes every write fail.
+    void FailWrites(bool fail) { failWrites_ = fail; }
+    /// Called with each written block; typically schedules an answer with ArriveIn.
+    void OnWrite(std::function<void(FakePort&, const Bytes&)> responder) {
+        responder_ = std::move(responder);
+    }
+    /// Sets the virtual clock (for wrap-around tests).
+    void SetNow(uint32_t nowMs) { now_ = nowMs; }
+
+    // Observations
+    uint32_t Now() const { return now_; }
+    const std::vector<Write>& Writes() const { return writes_; }
+    const std::vector<uint32_t>& Discards() const { return discards_; }
+    const std::vector<uint32_t>& Sleeps() const { return sleeps_; }
+    int ReadCalls() const { return readCalls_; }
+    int WaitCalls() const { return waitCalls_; }
+    bool Closed() const { return closed_; }
+    /// Bytes that have arrived and not been read or discarded.
+    size_t QueuedBytes() const;
+    /// Bytes scheduled for later.
+    size_t PendingBytes() const;
+
+    // SerialPort
+    void DiscardInput() override;
+    bool WriteAll(const uint8_t* data, int32_t length) override;
+    int32_t ReadQueued(uint8_t* buffer, int32_t capacity) override;
+    bool WaitReadable(uint32_t timeoutMs) override;
+    void SleepMs(uint32_t ms) override;
+    uint32_t TickMs() override { return now_; }
+    void Close() override { closed_ = true; }
+
+  private:
+    struct Arrival {
+        uint32_t at;
+        uint8_t byte;
+    };
+    bool HungUp() const { return hangUpAt_ >= 0 && static_cast<int64_t>(now_) >= hangUpAt_; }
+    // Elapsed-time comparison that survives the clock's wrap-around.
+    bool HasArrived(const Arrival& a) const { return static_cast<int32_t>(now_ - a.at) >= 0; }
+
+    uint32_t now_ = 0;
+    std::deque<Arrival> line_;  // in arrival order
+    std::vector<Write> writes_;
+    std::vector<uint32_t> discards_;
+    std::vector<uint32_t> sleeps_;
+    std::vector<int> failReads_;
+    std::function<void(FakePort&, const Bytes&)> responder_;
+    int64_t hangUpAt_ = -1;
+    int readCalls_ = 0;
+    int waitCalls_ = 0;
+    bool failWrites_ = false;
+    bool closed_ = false;
+};
+
+/// Parses "7E 55 09 ..." into bytes (blanks optional).
+FakePort::Bytes Hex(const char* text);
+
+}  // namespace talvex::testing

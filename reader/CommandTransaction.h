@@ -77,6 +77,7 @@ int32_t RunCommand(const CReader& reader, PortHandle port, uint16_t address, uin
     std::array<uint8_t, frame::kBufferSize> request{};
     const int32_t length =
         CReader::BuildRequest(request.data(), address, code, option, params, paramCount);
+    if (length == 0) return 0;  // parameters the request buffer cannot hold: nothing is sent
     return RunTransaction(reader, port, request.data(), length, code, readTotalMs,
                           static_cast<Judge&&>(judge));
 }

@@ -39,6 +39,7 @@ int32_t CReader::SetAlarm(PortHandle hPort, uint16_t address, int32_t channelSel
 
 int32_t CReader::GetAlarm(PortHandle hPort, uint16_t address, uint8_t* channelSelection,
                           int32_t* b20Alarm, int32_t* paAlarm) const {
+    if (channelSelection == nullptr || b20Alarm == nullptr || paAlarm == nullptr) return 0;
     constexpr int kChannelPos = frame::kDataPos;
     constexpr int kB20Pos = frame::kDataPos + 1;
     constexpr int kPaPos = frame::kDataPos + 2;
@@ -64,6 +65,7 @@ int32_t CReader::SetTiming(PortHandle hPort, uint16_t address, uint8_t fwt, int3
 
 int32_t CReader::ControlAntenna(PortHandle hPort, uint16_t address, int32_t mode,
                                 const uint8_t pattern[6]) const {
+    if (pattern == nullptr) return 0;
     return SimpleCommand(*this, hPort, address, cmd::kAntenna, Low8(mode), pattern, 6);
 }
 
@@ -83,7 +85,10 @@ int32_t CReader::SelectAntenna(PortHandle hPort, uint16_t address, int32_t count
 }
 
 int32_t CReader::ConfigSystem(PortHandle hPort, uint16_t address, int32_t mode) const {
-    const uint8_t params[] = {0x02, 0x01, 0x00, Low8(mode * 16 | 0x07), 0x01, 0x01};
+    // Low 4 bits of mode in the high nibble, 7 in the low one; shifted unsigned, so any mode is
+    // defined behaviour.
+    const uint8_t modeByte = static_cast<uint8_t>((static_cast<uint32_t>(mode) << 4) | 0x07u);
+    const uint8_t params[] = {0x02, 0x01, 0x00, modeByte, 0x01, 0x01};
     return SimpleCommand(*this, hPort, address, cmd::kConfigSystem, kNoOption, params, 6);
 }
 

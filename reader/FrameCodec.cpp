@@ -9,18 +9,20 @@ using namespace talvex::frame;
 
 uint16_t CReader::frameCrc16(const uint8_t* data, int32_t length) {
     constexpr uint16_t kReflectedPolynomial = 0x8408;
-    uint16_t crc = 0xFFFF;
+    if (data == nullptr) return 0x0000;
+    uint32_t crc = 0xFFFF;
     for (int32_t i = 0; i < length; ++i) {
         crc ^= data[i];
         for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc & 1u) ? static_cast<uint16_t>((crc >> 1) ^ kReflectedPolynomial)
-                             : static_cast<uint16_t>(crc >> 1);
+            // Bit by bit, without a table; the mask form keeps the loop free of branches.
+            crc = (crc >> 1) ^ (kReflectedPolynomial & (0u - (crc & 1u)));
         }
     }
     return static_cast<uint16_t>(~crc);
 }
 
 uint16_t CReader::GetFrameCrc(const uint8_t* frame, int32_t total) {
+    if (frame == nullptr || total < kCrcSize) return 0x0000;
     return static_cast<uint16_t>(frame[total - 2] | (frame[total - 1] << 8));
 }
 
@@ -35,7 +37,8 @@ uint16_t CReader::GetDestAddress(const uint8_t* frame) {
 int32_t CReader::BuildRequest(uint8_t* buffer, uint16_t address, uint8_t code, uint8_t option,
                               const uint8_t* params, int32_t paramCount) {
     constexpr int32_t kMaxParams = kBufferSize - kParamPos - kCrcSize;
-    if (paramCount < 0 || paramCount > kMaxParams) return 0;
+    if (buffer == nullptr || paramCount < 0 || paramCount > kMaxParams) return 0;
+    if (params == nullptr && paramCount > 0) return 0;
     std::memset(buffer, 0, kBufferSize);
     int32_t n = 0;
     buffer[n++] = kStart0;
@@ -57,6 +60,7 @@ int32_t CReader::BuildRequest(uint8_t* buffer, uint16_t address, uint8_t code, u
 }
 
 bool CReader::FindFrame(const uint8_t* span, int32_t length, int32_t* offset) {
+    if (span == nullptr) return false;
     for (int32_t i = 0; i + kMinFrameSize <= length; ++i) {
         if (span[i] != kStart0 || span[i + 1] != kStart1) continue;
         const int32_t lengthByte = span[i + kLengthPos];
@@ -67,13 +71,14 @@ bool CReader::FindFrame(const uint8_t* span, int32_t length, int32_t* offset) {
             frameCrc16(span + i + kCrcCoverageStart, total - kNonCoveredBytes)) {
             continue;
         }
-        *offset = i;
+        if (offset != nullptr) *offset = i;
         return true;
     }
     return false;
 }
 
 void CReader::FeedByte(ReceiveState* rx, uint8_t byte) {
+    if (rx == nullptr) return;
     switch (rx->state) {
         case RX_IDLE:
             if (byte == kStart0) {
@@ -92,6 +97,8 @@ void CReader::FeedByte(ReceiveState* rx, uint8_t byte) {
             }
             return;
         case RX_SYNC:
+            // 253..255 would describe 256..258 bytes, more than the 8-bit total holds: refused
+            // like a length below 4.
             if (byte >= kMinLengthByte && byte <= kMaxLengthByte) {
                 rx->frame[kLengthPos] = byte;
                 rx->total = static_cast<uint8_t>(byte + kLengthOverhead);
@@ -102,6 +109,7 @@ void CReader::FeedByte(ReceiveState* rx, uint8_t byte) {
             }
             return;
         case RX_BODY:
+            // count is 8 bits and the record holds 1024 bytes: never out of bounds.
             rx->frame[rx->count] = byte;
             rx->count = static_cast<uint8_t>(rx->count + 1);
             if (rx->count >= rx->total) rx->state = RX_DONE;

@@ -34,17 +34,20 @@ bool CrcMatches(const ReceiveState& rx) {
 
 }  // namespace
 
+// One byte per read, as a polling loop would take them, so the bytes after the frame stay queued.
+// Where the loop would poll an empty queue, the port waits for a byte or the deadline; after a
+// failed read it sleeps to the deadline. A rejected frame leaves the machine in RX_DONE: the
+// bytes read until the deadline are dropped. The deadline is measured as elapsed ticks, so the
+// counter's wrap-around does not cut it short.
 int32_t CReader::ReceiveFrame(PortHandle hPort, uint8_t* destination, uint8_t code,
                               uint32_t timeout) const {
+    if (!IsPortHandle(hPort) || destination == nullptr) return 0;
     ReceiveState rx{};
     const uint32_t start = hPort->TickMs();
-    uint32_t now = start;
-    // Same bytes, results and deadline as a polling loop, but the wait between bytes is the
-    // OS's: a quiet line or a failed port sleeps until a byte comes or the deadline passes.
-    while (static_cast<uint32_t>(start + timeout) > now) {
+    uint32_t elapsed = 0;
+    while (elapsed < timeout) {
         uint8_t byte = 0;
         const int32_t n = hPort->ReadQueued(&byte, 1);
-        const uint32_t remaining = static_cast<uint32_t>(start + timeout) - now;
         if (n == 1) {
             FeedByte(&rx, byte);
             if (rx.state == RX_DONE && CarriesCode(rx.frame, code) && CrcMatches(rx)) {
@@ -52,11 +55,11 @@ int32_t CReader::ReceiveFrame(PortHandle hPort, uint8_t* destination, uint8_t co
                 return rx.total;
             }
         } else if (n == 0) {
-            hPort->WaitReadable(remaining);
+            hPort->WaitReadable(timeout - elapsed);
         } else {
-            hPort->SleepMs(remaining);
+            hPort->SleepMs(timeout - elapsed);
         }
-        now = hPort->TickMs();
+        elapsed = hPort->TickMs() - start;
     }
     return 0;
 }
@@ -64,6 +67,11 @@ int32_t CReader::ReceiveFrame(PortHandle hPort, uint8_t* destination, uint8_t co
 int32_t CReader::ReadReports(PortHandle hPort, SnrRecord* records, int16_t* channel,
                              int16_t* b20Temp, int16_t* paTemp) const {
     using namespace report;
+    if (records == nullptr || channel == nullptr || b20Temp == nullptr || paTemp == nullptr) {
+        return 0;
+    }
+    // Once per call: a report shorter than 42 bytes is decoded from what the buffer holds beyond
+    // it (zeros, or an earlier report of this call).
     std::array<uint8_t, frame::kBufferSize> buffer{};
     const uint8_t* f = buffer.data();
     int32_t i = 0;

@@ -46,3 +46,11 @@ using PortHandle = talvex::SerialPort*;
 inline PortHandle InvalidPortHandle() {
     return reinterpret_cast<PortHandle>(static_cast<intptr_t>(-1));
 }
+
+namespace talvex {
+/// False for null and for the "no port" value: operations given either fail instead of
+/// touching a port.
+inline bool IsPortHandle(PortHandle hPort) {
+    return hPort != nullptr && hPort != InvalidPortHandle();
+}
+}  // namespace talvex

@@ -8,11 +8,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 #include "../SerialPort.h"
 #include "BaudRate.h"
@@ -24,7 +27,10 @@ class PosixSerialPort final : public SerialPort {
   public:
     explicit PosixSerialPort(int fd) : fd_(fd) {}
 
-    void DiscardInput() override { tcflush(fd_, TCIFLUSH); }
+    void DiscardInput() override {
+        tcflush(fd_, TCIFLUSH);
+        lineFailed_ = false;
+    }
 
     bool WriteAll(const uint8_t* data, int32_t length) override {
         int32_t sent = 0;
@@ -50,9 +56,14 @@ class PosixSerialPort final : public SerialPort {
         if (capacity <= 0) return 0;
         for (;;) {
             const ssize_t n = read(fd_, buffer, static_cast<size_t>(capacity));
-            if (n > 0) return static_cast<int32_t>(n);
+            if (n > 0) {
+                lineFailed_ = false;
+                return static_cast<int32_t>(n);
+            }
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
+            // Nothing queued, unless the last wait saw the line fail: then it is a failed read,
+            // so that no caller loops on a dead line.
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return lineFailed_ ? -1 : 0;
             return -1;  // 0 with VMIN = 1 means hang-up; any other error is a failed read
         }
     }
@@ -64,6 +75,12 @@ class PosixSerialPort final : public SerialPort {
         do {
             r = poll(&p, 1, timeout);
         } while (r < 0 && errno == EINTR);
+        if (r < 0) {  // poll itself failed: wait out the time rather than return at once
+            lineFailed_ = true;
+            SleepMs(timeoutMs);
+            return true;
+        }
+        lineFailed_ = (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
         return r > 0;
     }
 
@@ -90,7 +107,32 @@ class PosixSerialPort final : public SerialPort {
     static constexpr int kWriteStallMs = 2000;
     static constexpr uint32_t kMaxPollMs = 0x7FFFFFFF;
     int fd_;
+    bool lineFailed_ = false;  // the last wait reported an error or hang-up
 };
+
+// atoi's reading of the baud text (leading blanks, a sign, digits up to the first non-digit; no
+// digits gives 0) without its undefined overflow: a number beyond int's range gives -1.
+int ParseBaudText(const char* text) {
+    const char* p = text;
+    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') negative = (*p++ == '-');
+    int64_t value = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > std::numeric_limits<int>::max()) return -1;
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+// The raw flags as tcgetattr reports them after setting: a driver may refuse some silently.
+bool IsRaw8N1(const termios& tio) {
+    const bool rawInput = (tio.c_iflag & (ICRNL | INLCR | IGNCR | ISTRIP | IXON | PARMRK)) == 0;
+    const bool rawLocal = (tio.c_lflag & (ICANON | ECHO | ISIG | IEXTEN)) == 0;
+    const bool rawOutput = (tio.c_oflag & OPOST) == 0;
+    const bool frame8N1 = (tio.c_cflag & CSIZE) == CS8 && (tio.c_cflag & (PARENB | CSTOPB)) == 0;
+    return rawInput && rawLocal && rawOutput && frame8N1;
+}
 
 // Raw binary mode, 8N1, receiver on, modem lines ignored; flow control left as found.
 bool ApplyLineSettings(int fd, const char* baudText) {
@@ -105,7 +147,9 @@ bool ApplyLineSettings(int fd, const char* baudText) {
     tio.c_cc[VMIN] = 1;  // with O_NONBLOCK: EAGAIN means empty, 0 means hung up
     tio.c_cc[VTIME] = 0;
     if (tcsetattr(fd, TCSANOW, &tio) != 0) return false;
-    return SetBaudRate(fd, std::atoi(baudText));
+    termios applied{};
+    if (tcgetattr(fd, &applied) != 0 || !IsRaw8N1(applied)) return false;
+    return SetBaudRate(fd, ParseBaudText(baudText));
 }
 
 }  // namespace

@@ -1,9 +1,16 @@
 // Win32 backend of the serial port: CreateFileA without sharing, the DCB and timeouts of the
 // line settings, synchronous reads that return at once with what is queued.
+//
+// Waiting for a byte without polling: for the wait only, the read timeouts are switched to
+// MAXDWORD / MAXDWORD / timeout, with which a ReadFile of one byte returns as soon as a byte
+// arrives or when the timeout passes. The byte it takes is kept and handed out first by the next
+// read; discarding the receive queue drops it too. The read-at-once timeouts are restored at once
+// after the wait; if that fails, every later read fails until they are restored.
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,11 +20,33 @@
 namespace talvex {
 namespace {
 
+constexpr size_t kMaxComNameLength = 8;  // "COM" and up to five digits
+
+// Reads return at once with what is queued, possibly nothing.
+constexpr COMMTIMEOUTS WithReadAtOnce(COMMTIMEOUTS t) {
+    t.ReadIntervalTimeout = MAXDWORD;
+    t.ReadTotalTimeoutMultiplier = 0;
+    t.ReadTotalTimeoutConstant = 0;
+    return t;
+}
+
+// A read returns as soon as one byte is queued, or after timeoutMs with nothing.
+constexpr COMMTIMEOUTS WithReadFirstByte(COMMTIMEOUTS t, DWORD timeoutMs) {
+    t.ReadIntervalTimeout = MAXDWORD;
+    t.ReadTotalTimeoutMultiplier = MAXDWORD;
+    t.ReadTotalTimeoutConstant = timeoutMs;
+    return t;
+}
+
 class Win32SerialPort final : public SerialPort {
   public:
-    explicit Win32SerialPort(HANDLE handle) : handle_(handle) {}
+    Win32SerialPort(HANDLE handle, const COMMTIMEOUTS& timeouts)
+        : handle_(handle), timeouts_(timeouts) {}
 
-    void DiscardInput() override { PurgeComm(handle_, PURGE_RXCLEAR); }
+    void DiscardInput() override {
+        hasHeldByte_ = false;
+        PurgeComm(handle_, PURGE_RXCLEAR);
+    }
 
     bool WriteAll(const uint8_t* data, int32_t length) override {
         DWORD written = 0;
@@ -26,24 +55,43 @@ class Win32SerialPort final : public SerialPort {
 
     int32_t ReadQueued(uint8_t* buffer, int32_t capacity) override {
         if (capacity <= 0) return 0;
-        DWORD got = 0;
-        if (!ReadFile(handle_, buffer, static_cast<DWORD>(capacity), &got, nullptr)) return -1;
-        return static_cast<int32_t>(got);
+        if (waitFailed_) {
+            waitFailed_ = false;
+            return -1;
+        }
+        if (!RestoreReadAtOnce()) return -1;
+        int32_t got = 0;
+        if (hasHeldByte_) {
+            buffer[got++] = heldByte_;
+            hasHeldByte_ = false;
+            if (got == capacity) return got;
+        }
+        DWORD n = 0;
+        if (!ReadFile(handle_, buffer + got, static_cast<DWORD>(capacity - got), &n, nullptr)) {
+            return got > 0 ? got : -1;  // the held byte first; the next read reports the failure
+        }
+        return got + static_cast<int32_t>(n);
     }
 
     bool WaitReadable(uint32_t timeoutMs) override {
-        // Reads return at once, so wait in short sleeps until a byte is queued or time is up.
-        const DWORD start = GetTickCount();
-        for (;;) {
-            COMSTAT status{};
-            DWORD errors = 0;
-            if (!ClearCommError(handle_, &errors, &status)) return true;  // the read will fail
-            if (status.cbInQue > 0) return true;
-            const DWORD elapsed = GetTickCount() - start;
-            if (elapsed >= timeoutMs) return false;
-            const DWORD left = timeoutMs - elapsed;
-            Sleep(left < kWaitStepMs ? left : kWaitStepMs);
+        if (hasHeldByte_ || waitFailed_) return true;
+        if (timeoutMs == 0) return IsByteQueued();
+        const DWORD wait = timeoutMs < kMaxWaitMs ? timeoutMs : kMaxWaitMs;
+        COMMTIMEOUTS firstByte = WithReadFirstByte(timeouts_, wait);
+        if (!SetCommTimeouts(handle_, &firstByte)) {
+            Sleep(wait < kFallbackStepMs ? wait : kFallbackStepMs);  // the next read decides
+            return true;
         }
+        timeoutsChanged_ = true;
+        DWORD n = 0;
+        const BOOL ok = ReadFile(handle_, &heldByte_, 1, &n, nullptr);
+        RestoreReadAtOnce();
+        if (!ok) {
+            waitFailed_ = true;
+            return true;
+        }
+        hasHeldByte_ = n == 1;
+        return hasHeldByte_;
     }
 
     void SleepMs(uint32_t ms) override { Sleep(ms); }
@@ -55,23 +103,54 @@ class Win32SerialPort final : public SerialPort {
     }
 
   private:
-    static constexpr DWORD kWaitStepMs = 1;
+    static constexpr DWORD kMaxWaitMs = MAXDWORD - 1;  // MAXDWORD would mean "no timeout"
+    static constexpr DWORD kFallbackStepMs = 5;
+
+    bool RestoreReadAtOnce() {
+        if (!timeoutsChanged_) return true;
+        COMMTIMEOUTS atOnce = WithReadAtOnce(timeouts_);
+        if (!SetCommTimeouts(handle_, &atOnce)) return false;
+        timeoutsChanged_ = false;
+        return true;
+    }
+
+    bool IsByteQueued() {
+        COMSTAT status{};
+        DWORD errors = 0;
+        if (!ClearCommError(handle_, &errors, &status)) return true;  // the read will fail
+        return status.cbInQue > 0;
+    }
+
     HANDLE handle_;
+    COMMTIMEOUTS timeouts_;  // as OpenPort set them: read at once, write timeouts as found
+    bool timeoutsChanged_ = false;
+    bool waitFailed_ = false;  // the wait's read failed: the next read reports it
+    bool hasHeldByte_ = false;
+    uint8_t heldByte_ = 0;
 };
+
+// "COMn" (n all digits) names a serial port.
+bool IsComName(const char* name) {
+    if (std::strncmp(name, "COM", 3) != 0 || name[3] == '\0') return false;
+    for (const char* p = name + 3; *p != '\0'; ++p) {
+        if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+    }
+    return std::strlen(name) <= kMaxComNameLength;
+}
 
 }  // namespace
 
 const char* PlatformPortPath(const char* portName, char* buffer, int32_t capacity) {
     // "COMn" opens as \\.\COMn: CreateFileA cannot open COM10 and above by their bare names.
-    if (std::strncmp(portName, "COM", 3) == 0 && portName[3] >= '1' && portName[3] <= '9') {
-        std::snprintf(buffer, static_cast<size_t>(capacity), "\\\\.\\%s", portName);
-        return buffer;
+    if (IsComName(portName) && capacity > 0) {
+        const int n = std::snprintf(buffer, static_cast<size_t>(capacity), "\\\\.\\%s", portName);
+        if (n > 0 && n < capacity) return buffer;
     }
     return portName;
 }
 
 SerialPort* OpenPlatformPort(const char* portName, const char* baudText) {
-    char pathBuffer[64];
+    char pathBuffer[kMaxComNameLength + 8];
     const char* path = PlatformPortPath(portName, pathBuffer, sizeof pathBuffer);
     HANDLE handle =
         CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -83,6 +162,8 @@ SerialPort* OpenPlatformPort(const char* portName, const char* baudText) {
         CloseHandle(handle);
         return nullptr;
     }
+    // The C runtime's atoi: leading blanks and a sign, digits up to the first non-digit; on
+    // Windows an out-of-range number gives INT_MAX or INT_MIN, which SetCommState refuses.
     dcb.BaudRate = static_cast<DWORD>(std::atoi(baudText));
     dcb.ByteSize = 8;
     dcb.Parity = NOPARITY;
@@ -97,14 +178,12 @@ SerialPort* OpenPlatformPort(const char* portName, const char* baudText) {
         CloseHandle(handle);
         return nullptr;
     }
-    timeouts.ReadIntervalTimeout = MAXDWORD;  // with both totals 0: return at once
-    timeouts.ReadTotalTimeoutMultiplier = 0;
-    timeouts.ReadTotalTimeoutConstant = 0;
+    timeouts = WithReadAtOnce(timeouts);
     if (!SetCommTimeouts(handle, &timeouts)) {
         CloseHandle(handle);
         return nullptr;
     }
-    return new Win32SerialPort(handle);
+    return new Win32SerialPort(handle, timeouts);
 }
 
 }  // namespace talvex

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "FakePort.h"
 #include "Reader.h"
@@ -17,6 +18,10 @@ struct RequestCase {
     std::function<void(const CReader&, PortHandle)> call;
     const char* request;
 };
+
+void PrintTo(const RequestCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RequestFrames : public ::testing::TestWithParam<RequestCase> {};
 

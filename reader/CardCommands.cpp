@@ -1,0 +1,155 @@
+// Card commands: cards with a 4-byte identifier, 16-byte blocks and 32-bit values. Each one is
+// the command transaction with its entry of the command table; the first answer with marker and
+// code decides.
+
+#include <cstring>
+
+#include "CommandTable.h"
+
+using namespace talvex;
+using namespace talvex::table;
+
+namespace {
+
+constexpr int kCountPos = frame::kDataPos;  // card count or block count of an answer
+
+// ListCards: 13-byte records from position 11; bytes 3..6 of each are the identifier.
+constexpr int kRecordsPos = frame::kDataPos + 1;
+constexpr int kRecordSize = 13;
+constexpr int kRecordIdOffset = 3;
+
+// CardReadBlocks / CardWriteBlocks: 16-byte blocks, read from position 11.
+constexpr int kCardBlockSize = 16;
+constexpr int kBlocksPos = frame::kDataPos + 1;
+constexpr int kMaxWriteBlocks = 14;  // 30 + 16 x 14 = 254 is the last length byte that fits
+
+// CardReadValue: the value at 10..13, low byte first, and its byte at 14.
+constexpr int kValuePos = frame::kDataPos;
+constexpr int kValueBytePos = frame::kDataPos + 4;
+
+int32_t Room(const uint8_t* buffer, int32_t capacity) {
+    return (buffer == nullptr || capacity < 0) ? 0 : capacity;
+}
+
+int32_t ReadInt32(const uint8_t* p) {
+    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                                (static_cast<uint32_t>(p[2]) << 16) |
+                                (static_cast<uint32_t>(p[3]) << 24));
+}
+
+RequestArgs CardArgs(const uint8_t* cardId, uint8_t keyType, const uint8_t* key) {
+    RequestArgs args;
+    args.cardId = cardId;
+    args.keyType = keyType;
+    args.key = key;
+    return args;
+}
+
+int32_t StatusCommand(const CReader& reader, PortHandle port, uint16_t address,
+                      const CommandEntry& entry, const RequestArgs& args) {
+    return RunEntry(reader, port, address, entry, args, [&](const uint8_t* answer, int32_t total) {
+        return StatusAt(answer, total, entry.statusPos);
+    });
+}
+
+}  // namespace
+
+int32_t CReader::ListCards(PortHandle hPort, uint16_t address, uint8_t* cardCount, uint8_t* cardIds,
+                           int32_t cardIdsCapacity) const {
+    if (cardCount == nullptr) return 0;
+    const int32_t room = Room(cardIds, cardIdsCapacity);
+    return RunEntry(*this, hPort, address, table::kListCards, RequestArgs{},
+                    [&](const uint8_t* answer, int32_t total) {
+                        if (!HoldsBytes(total, kCountPos, 1)) return Verdict::Fail;
+                        const int count = answer[kCountPos];
+                        if (!HoldsBytes(total, kRecordsPos, kRecordSize * count) ||
+                            kCardIdSize * count > room) {
+                            return Verdict::Fail;
+                        }
+                        for (int i = 0; i < count; ++i) {
+                            std::memcpy(cardIds + kCardIdSize * i,
+                                        answer + kRecordsPos + kRecordSize * i + kRecordIdOffset,
+                                        kCardIdSize);
+                        }
+                        *cardCount = static_cast<uint8_t>(count);
+                        return Verdict::Accept;
+                    });
+}
+
+int32_t CReader::CardReadBlocks(PortHandle hPort, uint16_t address, uint8_t firstBlock,
+                                uint8_t* blockCount, uint8_t* data, int32_t dataCapacity,
+                                const uint8_t cardId[4], uint8_t keyType,
+                                const uint8_t key[6]) const {
+    if (blockCount == nullptr) return 0;
+    const int32_t room = Room(data, dataCapacity);
+    RequestArgs args = CardArgs(cardId, keyType, key);
+    args.bytes[0] = firstBlock;
+    args.bytes[1] = *blockCount;
+    return RunEntry(*this, hPort, address, table::kCardReadBlocks, args,
+                    [&](const uint8_t* answer, int32_t total) {
+                        if (!HoldsBytes(total, kCountPos, 1)) return Verdict::Fail;
+                        const int count = answer[kCountPos];
+                        const int32_t bytes = kCardBlockSize * count;
+                        if (!HoldsBytes(total, kBlocksPos, bytes) || bytes > room) {
+                            return Verdict::Fail;
+                        }
+                        if (bytes > 0) {
+                            std::memcpy(data, answer + kBlocksPos, static_cast<size_t>(bytes));
+                        }
+                        *blockCount = static_cast<uint8_t>(count);
+                        return Verdict::Accept;
+                    });
+}
+
+int32_t CReader::CardWriteBlocks(PortHandle hPort, uint16_t address, uint8_t firstBlock,
+                                 uint8_t* blockCount, const uint8_t* data, const uint8_t cardId[4],
+                                 uint8_t keyType, const uint8_t key[6]) const {
+    if (blockCount == nullptr || *blockCount > kMaxWriteBlocks) return 0;
+    RequestArgs args = CardArgs(cardId, keyType, key);
+    args.bytes[0] = firstBlock;
+    args.bytes[1] = *blockCount;
+    args.data = data;
+    args.dataLength = kCardBlockSize * *blockCount;
+    const int statusPos = table::kCardWriteBlocks.statusPos;
+    return RunEntry(*this, hPort, address, table::kCardWriteBlocks, args,
+                    [&](const uint8_t* answer, int32_t total) {
+                        if (!HoldsStatusAt(total, statusPos)) return Verdict::Fail;
+                        *blockCount = answer[kCountPos];  // written before the status test
+                        return StatusAt(answer, total, statusPos);
+                    });
+}
+
+int32_t CReader::CardReadValue(PortHandle hPort, uint16_t address, uint8_t block,
+                               uint8_t* valueByte, int32_t* value, const uint8_t cardId[4],
+                               uint8_t keyType, const uint8_t key[6]) const {
+    if (valueByte == nullptr || value == nullptr) return 0;
+    RequestArgs args = CardArgs(cardId, keyType, key);
+    args.bytes[0] = block;
+    const int statusPos = table::kCardReadValue.statusPos;
+    return RunEntry(*this, hPort, address, table::kCardReadValue, args,
+                    [&](const uint8_t* answer, int32_t total) {
+                        if (!HoldsStatusAt(total, statusPos)) return Verdict::Fail;
+                        *value = ReadInt32(answer + kValuePos);  // written before the status test
+                        *valueByte = answer[kValueBytePos];
+                        return StatusAt(answer, total, statusPos);
+                    });
+}
+
+int32_t CReader::CardWriteValue(PortHandle hPort, uint16_t address, uint8_t block,
+                                uint8_t valueByte, int32_t value, const uint8_t cardId[4],
+                                uint8_t keyType, const uint8_t key[6]) const {
+    RequestArgs args = CardArgs(cardId, keyType, key);
+    args.bytes[0] = block;
+    args.bytes[1] = valueByte;
+    args.value = value;
+    return StatusCommand(*this, hPort, address, table::kCardWriteValue, args);
+}
+
+int32_t CReader::CardValueCmd(PortHandle hPort, uint16_t address, uint8_t valueByte, uint8_t block,
+                              uint8_t extra, int32_t value, const uint8_t cardId[4],
+                              uint8_t keyType, const uint8_t key[6]) const {
+    RequestArgs args = CardArgs(cardId, keyType, key);
+    args.bytes = {block, valueByte, extra, 0, 0};  // wire order
+    args.value = value;
+    return StatusCommand(*this, hPort, address, table::kCardValueCmd, args);
+}

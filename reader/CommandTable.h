@@ -1,0 +1,295 @@
+#pragma once
+// The requests of the tag, device and card commands, described once as data: code, option byte,
+// read-window total, the status position of the answer and the parameter layout from position 9.
+// One builder turns a layout and the call's arguments into the request; one runner sends it
+// through the command transaction.
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "CommandCodes.h"
+#include "CommandTransaction.h"
+
+namespace talvex::table {
+
+/// One field of a parameter layout.
+enum class FieldKind : uint8_t {
+    End = 0,     // no more fields
+    Constant,    // one fixed byte: the field's value
+    Argument,    // the call's one-byte argument number `value`
+    Uid,         // the 8-byte UID, caller's byte 7 first
+    CardHeader,  // 00 00, identifier length 4, cardId, six 00, keyType, key (20 bytes)
+    Value32,     // the signed 32-bit value, low byte first
+    Data,        // the caller's data block
+};
+
+struct Field {
+    FieldKind kind = FieldKind::End;
+    uint8_t value = 0;
+};
+
+constexpr Field Const(uint8_t byte) {
+    return {FieldKind::Constant, byte};
+}
+constexpr Field Arg(uint8_t index) {
+    return {FieldKind::Argument, index};
+}
+inline constexpr Field kUid{FieldKind::Uid, 0};
+inline constexpr Field kCardHeader{FieldKind::CardHeader, 0};
+inline constexpr Field kValue32{FieldKind::Value32, 0};
+inline constexpr Field kData{FieldKind::Data, 0};
+
+inline constexpr int kMaxFields = 8;
+inline constexpr int kMaxArguments = 5;
+inline constexpr int kNoStatus = -1;
+
+inline constexpr int kUidSize = 8;
+inline constexpr int kCardIdSize = 4;
+inline constexpr int kKeySize = 6;
+inline constexpr int kCardIdFieldSize = 10;  // the identifier field; the rest after cardId is 00
+inline constexpr int kCardHeaderSize = 3 + kCardIdFieldSize + 1 + kKeySize;  // positions 9..28
+inline constexpr uint8_t kCardIdLength = kCardIdSize;
+
+/// One command: what its request carries and where its answer holds the status byte.
+struct CommandEntry {
+    uint8_t code;
+    uint8_t option;
+    int32_t readTotalMs;
+    int statusPos;  // kNoStatus when the status byte is not examined
+    std::array<Field, kMaxFields> fields;
+};
+
+/// The arguments a layout draws on; unused members stay as they are.
+struct RequestArgs {
+    std::array<uint8_t, kMaxArguments> bytes{};  // one-byte arguments, by number
+    const uint8_t* uid = nullptr;                // 8 bytes, as the caller holds them
+    const uint8_t* cardId = nullptr;             // 4 bytes
+    uint8_t keyType = 0;
+    const uint8_t* key = nullptr;  // 6 bytes
+    int32_t value = 0;
+    const uint8_t* data = nullptr;
+    int32_t dataLength = 0;
+};
+
+// ---- Tag commands: UID-addressed, 4-byte blocks; status after the data ----
+inline constexpr uint8_t kNoOption = 0x00;
+inline constexpr int kTagStatusPos = frame::kDataPos;
+
+inline constexpr CommandEntry kInventory{
+    cmd::kInventory, kNoOption, kShortWindowMs, kNoStatus, {Const(0x00)}};
+// Arguments: 0 first block, 1 block count. The status follows the blocks read.
+inline constexpr CommandEntry kReadBlocks{
+    cmd::kReadBlocks, kNoOption, kLongWindowMs, kTagStatusPos, {kUid, Arg(0), Arg(1)}};
+inline constexpr CommandEntry kWriteBlocks{
+    cmd::kWriteBlocks, kNoOption, kLongWindowMs, kTagStatusPos, {kUid, Arg(0), Arg(1), kData}};
+// Argument 0: the value byte.
+inline constexpr CommandEntry kTagCmd24{
+    cmd::kTagCmd24, kNoOption, kShortWindowMs, kTagStatusPos, {kUid, Arg(0)}};
+inline constexpr CommandEntry kTagCmd25{
+    cmd::kTagCmd25, kNoOption, kShortWindowMs, kTagStatusPos, {kUid}};
+inline constexpr CommandEntry kTagCmd26{
+    cmd::kTagCmd26, kNoOption, kShortWindowMs, kTagStatusPos, {kUid, Arg(0)}};
+inline constexpr CommandEntry kTagCmd27{
+    cmd::kTagCmd27, kNoOption, kShortWindowMs, kTagStatusPos, {kUid}};
+inline constexpr CommandEntry kTagCmd2C{
+    cmd::kTagCmd2C, kNoOption, kShortWindowMs, kTagStatusPos, {kUid, Arg(0)}};
+
+// ---- Device and extended commands: no status examined ----
+inline constexpr CommandEntry kF5{cmd::kF5, kNoOption, kShortWindowMs, kNoStatus, {Const(0x00)}};
+inline constexpr CommandEntry kConfigSystem12{
+    cmd::kConfigSystem,
+    kNoOption,
+    kShortWindowMs,
+    kNoStatus,
+    {Const(0x12), Const(0x01), Const(0x00), Const(0x37), Const(0x01), Const(0x01)}};
+inline constexpr CommandEntry kConfigSystem02{
+    cmd::kConfigSystem,
+    kNoOption,
+    kShortWindowMs,
+    kNoStatus,
+    {Const(0x02), Const(0x01), Const(0x00), Const(0x37), Const(0x01), Const(0x01)}};
+// Arguments 0..4: the five parameter bytes, then the 680-byte block.
+inline constexpr CommandEntry kSendDataBlock{cmd::kDataBlock,
+                                             kNoOption,
+                                             kDataBlockWindowMs,
+                                             kNoStatus,
+                                             {Arg(0), Arg(1), Arg(2), Arg(3), Arg(4), kData}};
+
+// ---- Card commands: the card header, then the command's own bytes from position 29 ----
+inline constexpr CommandEntry kListCards{
+    cmd::kListCards, kNoOption, kShortWindowMs, kNoStatus, {Const(0x00)}};
+// Arguments: 0 first block, 1 block count.
+inline constexpr CommandEntry kCardReadBlocks{
+    cmd::kCardReadBlocks, kNoOption, kShortWindowMs, kNoStatus, {kCardHeader, Arg(0), Arg(1)}};
+// The answer's block count stands at 10, its status at 11.
+inline constexpr CommandEntry kCardWriteBlocks{cmd::kCardWriteBlocks,
+                                               kNoOption,
+                                               kShortWindowMs,
+                                               frame::kDataPos + 1,
+                                               {kCardHeader, Arg(0), Arg(1), kData}};
+// Argument 0: the block. The answer's value stands at 10..13, its value byte at 14, status 15.
+inline constexpr CommandEntry kCardReadValue{
+    cmd::kCardReadValue, kNoOption, kShortWindowMs, frame::kDataPos + 5, {kCardHeader, Arg(0)}};
+// Arguments: 0 block, 1 value byte.
+inline constexpr CommandEntry kCardWriteValue{cmd::kCardWriteValue,
+                                              kNoOption,
+                                              kShortWindowMs,
+                                              frame::kDataPos,
+                                              {kCardHeader, Arg(0), kValue32, Arg(1)}};
+// Arguments: 0 block, 1 value byte, 2 extra (wire order, not the call's order).
+inline constexpr CommandEntry kCardValueCmd{cmd::kCardValueCmd,
+                                            kNoOption,
+                                            kShortWindowMs,
+                                            frame::kDataPos,
+                                            {kCardHeader, Arg(0), kValue32, Arg(1), Arg(2)}};
+
+/// Bytes a field adds to the parameters.
+inline int32_t FieldSize(const Field& field, const RequestArgs& args) {
+    switch (field.kind) {
+        case FieldKind::Constant:
+        case FieldKind::Argument:
+            return 1;
+        case FieldKind::Uid:
+            return kUidSize;
+        case FieldKind::CardHeader:
+            return kCardHeaderSize;
+        case FieldKind::Value32:
+            return 4;
+        case FieldKind::Data:
+            return args.dataLength;
+        case FieldKind::End:
+            break;
+    }
+    return 0;
+}
+
+/// Writes one field at out; the caller has checked the room.
+inline void WriteField(const Field& field, const RequestArgs& args, uint8_t* out) {
+    switch (field.kind) {
+        case FieldKind::Constant:
+            out[0] = field.value;
+            return;
+        case FieldKind::Argument:
+            out[0] = args.bytes[field.value];
+            return;
+        case FieldKind::Uid:
+            for (int k = 0; k < kUidSize; ++k) out[k] = args.uid[kUidSize - 1 - k];
+            return;
+        case FieldKind::CardHeader:
+            out[0] = 0x00;
+            out[1] = 0x00;
+            out[2] = kCardIdLength;
+            std::memcpy(out + 3, args.cardId, kCardIdSize);
+            std::memset(out + 3 + kCardIdSize, 0, kCardIdFieldSize - kCardIdSize);
+            out[3 + kCardIdFieldSize] = args.keyType;
+            std::memcpy(out + 4 + kCardIdFieldSize, args.key, kKeySize);
+            return;
+        case FieldKind::Value32:
+            for (int k = 0; k < 4; ++k) {
+                out[k] = static_cast<uint8_t>(static_cast<uint32_t>(args.value) >> (8 * k));
+            }
+            return;
+        case FieldKind::Data:
+            if (args.dataLength > 0) {
+                std::memcpy(out, args.data, static_cast<size_t>(args.dataLength));
+            }
+            return;
+        case FieldKind::End:
+            return;
+    }
+}
+
+/// True when every pointer the layout draws on is there and argument numbers are in range.
+inline bool HasArguments(const CommandEntry& entry, const RequestArgs& args) {
+    for (const Field& field : entry.fields) {
+        switch (field.kind) {
+            case FieldKind::Argument:
+                if (field.value >= kMaxArguments) return false;
+                break;
+            case FieldKind::Uid:
+                if (args.uid == nullptr) return false;
+                break;
+            case FieldKind::CardHeader:
+                if (args.cardId == nullptr || args.key == nullptr) return false;
+                break;
+            case FieldKind::Data:
+                if (args.dataLength < 0 || (args.dataLength > 0 && args.data == nullptr)) {
+                    return false;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+/// Lays the parameters out into out (capacity bytes); their count, or -1 when they do not fit
+/// or an argument is missing.
+inline int32_t BuildParams(const CommandEntry& entry, const RequestArgs& args, uint8_t* out,
+                           int32_t capacity) {
+    if (!HasArguments(entry, args)) return -1;
+    int32_t n = 0;
+    for (const Field& field : entry.fields) {
+        if (field.kind == FieldKind::End) break;
+        const int32_t size = FieldSize(field, args);
+        if (size > capacity - n) return -1;
+        WriteField(field, args, out + n);
+        n += size;
+    }
+    return n;
+}
+
+/// Builds the request of entry into request (kBufferSize bytes); its length, or 0. A request too
+/// long for its 8-bit length byte carries 0x00 there, covered by the CRC like any length byte.
+inline int32_t BuildCommandRequest(uint8_t* request, uint16_t address, const CommandEntry& entry,
+                                   const RequestArgs& args) {
+    std::array<uint8_t, frame::kBufferSize> params{};
+    const int32_t paramCount = BuildParams(entry, args, params.data(), frame::kBufferSize);
+    if (paramCount < 0) return 0;
+    const int32_t length = CReader::BuildRequest(request, address, entry.code, entry.option,
+                                                 params.data(), paramCount);
+    if (length - frame::kLengthOverhead > 0xFF) {
+        request[frame::kLengthPos] = 0x00;
+        const int32_t crcPos = length - frame::kCrcSize;
+        const uint16_t crc = CReader::frameCrc16(request + frame::kCrcCoverageStart,
+                                                 crcPos - frame::kCrcCoverageStart);
+        request[crcPos] = static_cast<uint8_t>(crc & 0xFF);
+        request[crcPos + 1] = static_cast<uint8_t>(crc >> 8);
+    }
+    return length;
+}
+
+/// Sends the request of entry and runs the transaction with its read-window total; judge decides
+/// on each frame that carries the marker and the code.
+template <typename Judge>
+int32_t RunEntry(const CReader& reader, PortHandle port, uint16_t address,
+                 const CommandEntry& entry, const RequestArgs& args, Judge&& judge) {
+    std::array<uint8_t, frame::kBufferSize> request{};
+    const int32_t length = BuildCommandRequest(request.data(), address, entry, args);
+    if (length <= 0) return 0;
+    return RunTransaction(reader, port, request.data(), length, entry.code, entry.readTotalMs,
+                          static_cast<Judge&&>(judge));
+}
+
+/// True when an answer of total bytes holds a status byte at pos where a frame carries it: at
+/// T - 4 or earlier, so neither the byte after it nor the CRC is taken for it.
+inline bool HoldsStatusAt(int32_t total, int pos) {
+    return pos >= frame::kDataPos && pos <= total - frame::kStatusFromEnd;
+}
+
+/// True when the count bytes from pos lie inside the answer, before its CRC.
+inline bool HoldsBytes(int32_t total, int32_t pos, int32_t count) {
+    return count >= 0 && pos + count <= total - frame::kCrcSize;
+}
+
+/// The judge of commands whose answer is decided by its status byte alone: Accept on 0x00,
+/// otherwise Fail (the first answer decides), also when the answer is too short to hold it.
+inline Verdict StatusAt(const uint8_t* answer, int32_t total, int pos) {
+    constexpr uint8_t kStatusOk = 0x00;
+    if (!HoldsStatusAt(total, pos)) return Verdict::Fail;
+    return answer[pos] == kStatusOk ? Verdict::Accept : Verdict::Fail;
+}
+
+}  // namespace talvex::table

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The Windows programs under Wine: cross-builds them, runs the unit tests as Windows programs,
+# then runs tests/windows/commands.txt through talvexctl.exe on a COM port (a simulated reader on
+# a pseudo-terminal behind dosdevices/comN) and compares every result with the Linux talvexctl
+# against a second simulated reader. One Wine prefix per run, in a temporary folder.
+# Needs: scripts/setup.sh --windows. Usage: scripts/windows-test.sh [--unit-only]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+unit_only=false
+[[ "${1:-}" == "--unit-only" ]] && unit_only=true
+
+find_tool() {
+    local t
+    for t in "$@"; do
+        if command -v "$t" >/dev/null 2>&1; then
+            command -v "$t"
+            return 0
+        fi
+    done
+    echo "windows-test: none of $* found (scripts/setup.sh --windows)" >&2
+    return 1
+}
+wine=$(find_tool wine64 /usr/lib/wine/wine64 wine)
+wineserver=$(find_tool wineserver64 wineserver /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver)
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/talvex-windows.XXXXXX")
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+sim_pids=()
+cleanup() {
+    local pid
+    for pid in "${sim_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    "$wineserver" -k >/dev/null 2>&1 || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+step() { printf '== %s (%ds)\n' "$*" "$SECONDS"; }
+
+step "cross-build"
+scripts/windows-build.sh >"$work/build.log" 2>&1 || {
+    tail -40 "$work/build.log"
+    exit 1
+}
+
+step "Wine prefix"
+mkdir -p "$WINEPREFIX"
+"$wineserver" -p >/dev/null 2>&1  # stays up for the whole run, so each program starts quickly
+"$wine" wineboot -i >/dev/null 2>&1
+
+step "unit tests under Wine"
+mapfile -t unit_tests < <(find build/windows/tests -name '*_tests.exe' | sort)
+if ((${#unit_tests[@]} == 0)); then
+    echo "windows-test: no unit-test programs in build/windows/tests" >&2
+    exit 1
+fi
+for exe in "${unit_tests[@]}"; do
+    if ! "$wine" "$exe" --gtest_brief=1 >"$work/unit.log" 2>&1; then
+        cat "$work/unit.log"
+        echo "windows-test: FAILED $exe" >&2
+        exit 1
+    fi
+    printf '%s: %s\n' "${exe##*/}" "$(grep -E '^\[  PASSED  \]' "$work/unit.log" | tr -d '\r')"
+done
+$unit_only && exit 0
+
+step "Linux simulator and talvexctl"
+if [[ ! -f build/default/CMakeCache.txt ]]; then
+    cmake --preset default >/dev/null
+fi
+cmake --build build/default --target talvex-sim talvexctl >"$work/linux-build.log" 2>&1 || {
+    tail -40 "$work/linux-build.log"
+    exit 1
+}
+sim=build/default/sim/talvex-sim
+linux_ctl=build/default/cli/talvexctl
+windows_ctl=build/windows/cli/talvexctl.exe
+
+# Starts a simulated reader; prints the path of its pseudo-terminal.
+start_sim() {
+    local out="$work/sim$1.out" i
+    "$sim" >"$out" 2>"$work/sim$1.err" &
+    sim_pids+=($!)
+    for ((i = 0; i < 100; ++i)); do
+        if [[ -s "$out" ]] && head -1 "$out" | grep -q .; then
+            head -1 "$out"
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "windows-test: the simulator printed no pty path" >&2
+    cat "$work/sim$1.err" >&2
+    return 1
+}
+
+com=COM7
+linux_pty=$(start_sim linux)
+windows_pty=$(start_sim windows)
+ln -sfn "$windows_pty" "$WINEPREFIX/dosdevices/${com,,}"
+
+step "command table: Wine talvexctl.exe on $com against Linux talvexctl"
+failures=0
+run_both() {
+    local label=$1
+    shift
+    local linux_rc=0 windows_rc=0
+    "$linux_ctl" --port "$linux_pty" "$@" >"$work/linux.out" 2>"$work/linux.err" || linux_rc=$?
+    "$wine" "$windows_ctl" --port "$com" "$@" >"$work/windows.raw" 2>"$work/windows.err" ||
+        windows_rc=$?
+    tr -d '\r' <"$work/windows.raw" >"$work/windows.out"  # the console's line ends
+    if [[ $linux_rc -ne $windows_rc ]] || ! cmp -s "$work/linux.out" "$work/windows.out"; then
+        echo "DIFFERS  $label: exit $linux_rc (Linux) vs $windows_rc (Windows)"
+        diff "$work/linux.out" "$work/windows.out" | head -20 || true
+        sed 's/^/  windows stderr: /' "$work/windows.err" | tr -d '\r' | head -5
+        failures=$((failures + 1))
+    else
+        echo "same     $label (exit $linux_rc, $(wc -l <"$work/linux.out") lines)"
+    fi
+}
+
+while IFS= read -r line; do
+    [[ -z "$line" || "$line" == \#* ]] && continue
+    read -r -a args <<<"$line"
+    run_both "$line" "${args[@]}"
+    run_both "--json $line" --json "${args[@]}"
+done <tests/windows/commands.txt
+
+step "done"
+if ((failures > 0)); then
+    echo "windows-test: $failures results differ between Windows and Linux" >&2
+    exit 1
+fi

@@ -1,0 +1,116 @@
+// Subcommands of the card commands. Every block and value command ends with the card's
+// identifier, the key selector and the key: CARDID KEYTYPE KEY.
+
+#include "Subcommand.h"
+
+namespace talvex::cli {
+namespace {
+
+constexpr int32_t kCardIdBytes = 4;
+constexpr int32_t kKeyBytes = 6;
+constexpr int32_t kCardBlockBytes = 16;
+constexpr int32_t kMaxListedCards = 18;  // what one answer can list
+constexpr int32_t kMaxReadBlocks = 15;   // what one answer can carry
+
+// The arguments CARDID KEYTYPE KEY, appended to a row's own.
+std::vector<ArgSpec> WithCardKey(std::vector<ArgSpec> own) {
+    own.push_back(HexBytes("CARDID", kCardIdBytes));
+    own.push_back(Number("KEYTYPE", ArgKind::U8));
+    own.push_back(HexBytes("KEY", kKeyBytes));
+    return own;
+}
+
+std::string CheckBlockData(const std::vector<Arg>& args) {
+    const size_t expected = static_cast<size_t>(args[1].number) * kCardBlockBytes;
+    if (args[2].bytes.size() == expected) return {};
+    return "DATA: expected " + DescribeBytes(static_cast<int32_t>(expected)) +
+           " (16 bytes per block)";
+}
+
+std::vector<std::vector<uint8_t>> Split(const uint8_t* bytes, int count, int32_t size) {
+    std::vector<std::vector<uint8_t>> list;
+    for (int i = 0; i < count; ++i) list.emplace_back(bytes + size * i, bytes + size * (i + 1));
+    return list;
+}
+
+const std::vector<Subcommand>& Table() {
+    static const std::vector<Subcommand> table = {
+        {"list-cards",
+         {},
+         nullptr,
+         [](const Invocation& c, Outputs& out) {
+             uint8_t cardCount = 0;
+             uint8_t cardIds[kMaxListedCards * kCardIdBytes] = {};
+             const int32_t result =
+                 c.reader.ListCards(c.port, c.address, &cardCount, cardIds, sizeof cardIds);
+             out.Number("cardCount", cardCount);
+             out.BytesList("cardIds", Split(cardIds, result > 0 ? cardCount : 0, kCardIdBytes));
+             return result;
+         },
+         false},
+        {"card-read-blocks",
+         WithCardKey({Number("FIRST", ArgKind::U8), Number("COUNT", ArgKind::U8)}), nullptr,
+         [](const Invocation& c, Outputs& out) {
+             uint8_t blockCount = c.U8(1);
+             uint8_t data[kMaxReadBlocks * kCardBlockBytes] = {};
+             const int32_t result =
+                 c.reader.CardReadBlocks(c.port, c.address, c.U8(0), &blockCount, data, sizeof data,
+                                         c.Data(2), c.U8(3), c.Data(4));
+             const int delivered = result > 0 ? blockCount : 0;
+             out.Number("blockCount", blockCount);
+             out.Bytes("data", std::vector<uint8_t>(data, data + delivered * kCardBlockBytes));
+             return result;
+         },
+         false},
+        {"card-write-blocks",
+         WithCardKey(
+             {Number("FIRST", ArgKind::U8), Number("COUNT", ArgKind::U8), HexBytes("DATA", 0)}),
+         CheckBlockData,
+         [](const Invocation& c, Outputs& out) {
+             uint8_t blockCount = c.U8(1);
+             const int32_t result = c.reader.CardWriteBlocks(
+                 c.port, c.address, c.U8(0), &blockCount, c.Data(2), c.Data(3), c.U8(4), c.Data(5));
+             out.Number("blockCount", blockCount);
+             return result;
+         },
+         false},
+        {"card-read-value", WithCardKey({Number("BLOCK", ArgKind::U8)}), nullptr,
+         [](const Invocation& c, Outputs& out) {
+             uint8_t valueByte = 0;
+             int32_t value = 0;
+             const int32_t result = c.reader.CardReadValue(c.port, c.address, c.U8(0), &valueByte,
+                                                           &value, c.Data(1), c.U8(2), c.Data(3));
+             out.Number("valueByte", valueByte);
+             out.Number("value", value);
+             return result;
+         },
+         false},
+        {"card-write-value",
+         WithCardKey({Number("BLOCK", ArgKind::U8), Number("VALUEBYTE", ArgKind::U8),
+                      Number("VALUE", ArgKind::I32)}),
+         nullptr,
+         [](const Invocation& c, Outputs&) {
+             return c.reader.CardWriteValue(c.port, c.address, c.U8(0), c.U8(1), c.I32(2),
+                                            c.Data(3), c.U8(4), c.Data(5));
+         },
+         false},
+        {"card-value-cmd",
+         WithCardKey({Number("VALUEBYTE", ArgKind::U8), Number("BLOCK", ArgKind::U8),
+                      Number("EXTRA", ArgKind::U8), Number("VALUE", ArgKind::I32)}),
+         nullptr,
+         [](const Invocation& c, Outputs&) {
+             return c.reader.CardValueCmd(c.port, c.address, c.U8(0), c.U8(1), c.U8(2), c.I32(3),
+                                          c.Data(4), c.U8(5), c.Data(6));
+         },
+         false},
+    };
+    return table;
+}
+
+}  // namespace
+
+std::span<const Subcommand> CardSubcommands() {
+    return Table();
+}
+
+}  // namespace talvex::cli

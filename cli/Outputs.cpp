@@ -1,0 +1,135 @@
+// Text and JSON renderings of an operation's outputs.
+
+#include "Outputs.h"
+
+#include "Arguments.h"
+
+namespace talvex::cli {
+namespace {
+
+std::string TextValue(const OutputValue& value) {
+    switch (value.kind) {
+        case OutputValue::Kind::Number:
+            return std::to_string(value.number);
+        case OutputValue::Kind::Bytes:
+            return ToHex(value.bytes.front());
+        case OutputValue::Kind::BytesList: {
+            std::string text = "[";
+            for (size_t i = 0; i < value.bytes.size(); ++i) {
+                text += (i == 0 ? "" : " ") + ToHex(value.bytes[i]);
+            }
+            return text + "]";
+        }
+        case OutputValue::Kind::BytesByAddress: {
+            std::string text = "[";
+            for (size_t i = 0; i < value.bytes.size(); ++i) {
+                text += (i == 0 ? "" : " ") + std::to_string(value.addresses[i]) + ":" +
+                        ToHex(value.bytes[i]);
+            }
+            return text + "]";
+        }
+    }
+    return {};
+}
+
+std::string JsonValue(const OutputValue& value) {
+    switch (value.kind) {
+        case OutputValue::Kind::Number:
+            return std::to_string(value.number);
+        case OutputValue::Kind::Bytes:
+            return JsonString(ToHex(value.bytes.front()));
+        case OutputValue::Kind::BytesList: {
+            std::string json = "[";
+            for (size_t i = 0; i < value.bytes.size(); ++i) {
+                json += (i == 0 ? "" : ",") + JsonString(ToHex(value.bytes[i]));
+            }
+            return json + "]";
+        }
+        case OutputValue::Kind::BytesByAddress: {
+            std::string json = "{";
+            for (size_t i = 0; i < value.bytes.size(); ++i) {
+                json += (i == 0 ? "" : ",") + JsonString(std::to_string(value.addresses[i])) + ":" +
+                        JsonString(ToHex(value.bytes[i]));
+            }
+            return json + "}";
+        }
+    }
+    return "null";
+}
+
+}  // namespace
+
+void Outputs::Number(std::string name, int64_t value) {
+    OutputValue v;
+    v.name = std::move(name);
+    v.number = value;
+    values_.push_back(std::move(v));
+}
+
+void Outputs::Bytes(std::string name, std::vector<uint8_t> value) {
+    OutputValue v;
+    v.name = std::move(name);
+    v.kind = OutputValue::Kind::Bytes;
+    v.bytes.push_back(std::move(value));
+    values_.push_back(std::move(v));
+}
+
+void Outputs::BytesList(std::string name, std::vector<std::vector<uint8_t>> values) {
+    OutputValue v;
+    v.name = std::move(name);
+    v.kind = OutputValue::Kind::BytesList;
+    v.bytes = std::move(values);
+    values_.push_back(std::move(v));
+}
+
+void Outputs::BytesByAddress(std::string name, std::vector<int64_t> addresses,
+                             std::vector<std::vector<uint8_t>> values) {
+    OutputValue v;
+    v.name = std::move(name);
+    v.kind = OutputValue::Kind::BytesByAddress;
+    v.addresses = std::move(addresses);
+    v.bytes = std::move(values);
+    values_.push_back(std::move(v));
+}
+
+std::string FormatTextLine(const std::string& command, int32_t result, const Outputs& outputs) {
+    std::string line =
+        command + (result > 0 ? ": ok" : ": failed") + ", result " + std::to_string(result);
+    if (result <= 0) line += " (no accepted answer)";
+    const char* separator = ": ";
+    for (const OutputValue& value : outputs.Values()) {
+        line += separator + value.name + " " + TextValue(value);
+        separator = ", ";
+    }
+    return line;
+}
+
+std::string FormatJsonLine(const std::string& command, int32_t result, const Outputs& outputs) {
+    std::string json =
+        "{\"command\":" + JsonString(command) + ",\"result\":" + std::to_string(result);
+    for (const OutputValue& value : outputs.Values()) {
+        json += "," + JsonString(value.name) + ":" + JsonValue(value);
+    }
+    return json + "}";
+}
+
+std::string JsonString(const std::string& text) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string json = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            json += '\\';
+            json += c;
+        } else if (u < 0x20) {
+            json += "\\u00";
+            json += kDigits[u >> 4];
+            json += kDigits[u & 0x0F];
+        } else {
+            json += c;
+        }
+    }
+    return json + "\"";
+}
+
+}  // namespace talvex::cli

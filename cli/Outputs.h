@@ -1,0 +1,45 @@
+#pragma once
+// The decoded outputs of one operation and their two renderings: one line of text, or one
+// JSON object {"command": ..., "result": ..., outputs by name}. Byte strings appear as hex.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace talvex::cli {
+
+/// One named output of an operation.
+struct OutputValue {
+    enum class Kind { Number, Bytes, BytesList, BytesByAddress };
+    std::string name;
+    Kind kind = Kind::Number;
+    int64_t number = 0;
+    std::vector<std::vector<uint8_t>> bytes;  // one entry for Bytes, each entry for the lists
+    std::vector<int64_t> addresses;           // BytesByAddress: the key of each entry
+};
+
+/// The outputs an operation delivered, in the order they are shown.
+class Outputs {
+  public:
+    void Number(std::string name, int64_t value);
+    void Bytes(std::string name, std::vector<uint8_t> value);
+    void BytesList(std::string name, std::vector<std::vector<uint8_t>> values);
+    void BytesByAddress(std::string name, std::vector<int64_t> addresses,
+                        std::vector<std::vector<uint8_t>> values);
+
+    const std::vector<OutputValue>& Values() const { return values_; }
+
+  private:
+    std::vector<OutputValue> values_;
+};
+
+/// "get-alarm: ok, result 14: channelSelection 2, b20Alarm 80, paAlarm 180"
+std::string FormatTextLine(const std::string& command, int32_t result, const Outputs& outputs);
+/// {"command":"get-alarm","result":14,"channelSelection":2,"b20Alarm":80,"paAlarm":180}
+std::string FormatJsonLine(const std::string& command, int32_t result, const Outputs& outputs);
+
+/// A JSON string literal with the quotes.
+std::string JsonString(const std::string& text);
+
+}  // namespace talvex::cli

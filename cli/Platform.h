@@ -1,0 +1,34 @@
+#pragma once
+// The few operating-system services talvexctl needs beyond the serial port, each with a POSIX
+// and a Win32 implementation: stop requests (Ctrl-C, SIGTERM), terminal detection, the last
+// system error as text, and a pause that a stop request cuts short.
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace talvex::cli {
+
+/// Routes Ctrl-C and termination requests to StopRequested() instead of ending the process.
+void InstallStopHandler();
+/// True once a stop was requested after InstallStopHandler().
+bool StopRequested();
+
+/// Lets the console show UTF-8 text (the window's Chinese messages); a no-op off Windows.
+void PrepareConsole();
+
+/// Writes to a closed pipe fail with EPIPE instead of ending the process.
+void IgnoreBrokenPipe();
+/// True when the last failed write on a stream went to a reader that has gone (closed pipe).
+bool LastWriteHitClosedPipe();
+
+/// True when stream is an interactive terminal.
+bool IsTerminal(std::FILE* stream);
+
+/// The OS's text for the error of the last failed system call (errno or GetLastError()).
+std::string LastSystemError();
+
+/// Sleeps ms milliseconds; returns early when a stop is requested meanwhile.
+void SleepUnlessStopped(uint32_t ms);
+
+}  // namespace talvex::cli

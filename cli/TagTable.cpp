@@ -1,0 +1,99 @@
+// Subcommands of the tag commands. UIDs are given as the caller holds them (the order that
+// inventory prints), data blocks in wire order.
+
+#include "Subcommand.h"
+
+namespace talvex::cli {
+namespace {
+
+constexpr int32_t kUidBytes = 8;
+constexpr int32_t kTagBlockBytes = 4;
+constexpr int32_t kMaxInventoryUids = 26;  // what one answer can list
+
+std::string CheckBlockData(const std::vector<Arg>& args) {
+    const size_t expected = static_cast<size_t>(args[1].number) * kTagBlockBytes;
+    if (args[2].bytes.size() == expected) return {};
+    return "DATA: expected " + DescribeBytes(static_cast<int32_t>(expected)) +
+           " (4 bytes per block)";
+}
+
+std::vector<std::vector<uint8_t>> SplitUids(const uint8_t* uids, int count) {
+    std::vector<std::vector<uint8_t>> list;
+    for (int i = 0; i < count; ++i) {
+        list.emplace_back(uids + kUidBytes * i, uids + kUidBytes * (i + 1));
+    }
+    return list;
+}
+
+template <int32_t (CReader::*Op)(PortHandle, uint16_t, uint8_t, const uint8_t*) const>
+Subcommand ValueAndUid(const char* name) {
+    return {name,
+            {Number("VALUE", ArgKind::U8), HexBytes("UID", kUidBytes)},
+            nullptr,
+            [](const Invocation& c, Outputs&) {
+                return (c.reader.*Op)(c.port, c.address, c.U8(0), c.Data(1));
+            },
+            false};
+}
+
+template <int32_t (CReader::*Op)(PortHandle, uint16_t, const uint8_t*) const>
+Subcommand UidOnly(const char* name) {
+    return {
+        name,
+        {HexBytes("UID", kUidBytes)},
+        nullptr,
+        [](const Invocation& c, Outputs&) { return (c.reader.*Op)(c.port, c.address, c.Data(0)); },
+        false};
+}
+
+const std::vector<Subcommand>& Table() {
+    static const std::vector<Subcommand> table = {
+        {"inventory",
+         {},
+         nullptr,
+         [](const Invocation& c, Outputs& out) {
+             uint8_t uidCount = 0;
+             uint8_t uids[kMaxInventoryUids * kUidBytes] = {};
+             const int32_t result =
+                 c.reader.Inventory(c.port, c.address, &uidCount, uids, sizeof uids);
+             out.Number("uidCount", uidCount);
+             out.BytesList("uids", SplitUids(uids, result > 0 ? uidCount : 0));
+             return result;
+         },
+         false},
+        {"read-blocks",
+         {Number("FIRST", ArgKind::U8), Number("COUNT", ArgKind::U8), HexBytes("UID", kUidBytes)},
+         nullptr,
+         [](const Invocation& c, Outputs& out) {
+             std::vector<uint8_t> data(static_cast<size_t>(c.U8(1)) * kTagBlockBytes);
+             const int32_t result =
+                 c.reader.ReadBlocks(c.port, c.address, c.U8(0), c.U8(1), data.data(),
+                                     static_cast<int32_t>(data.size()), c.Data(2));
+             out.Bytes("data", std::move(data));
+             return result;
+         },
+         false},
+        {"write-blocks",
+         {Number("FIRST", ArgKind::U8), Number("COUNT", ArgKind::U8), HexBytes("DATA", 0),
+          HexBytes("UID", kUidBytes)},
+         CheckBlockData,
+         [](const Invocation& c, Outputs&) {
+             return c.reader.WriteBlocks(c.port, c.address, c.U8(0), c.U8(1), c.Data(2), c.Data(3));
+         },
+         false},
+        ValueAndUid<&CReader::TagCmd24>("tag-cmd24"),
+        UidOnly<&CReader::TagCmd25>("tag-cmd25"),
+        ValueAndUid<&CReader::TagCmd26>("tag-cmd26"),
+        UidOnly<&CReader::TagCmd27>("tag-cmd27"),
+        ValueAndUid<&CReader::TagCmd2C>("tag-cmd2c"),
+    };
+    return table;
+}
+
+}  // namespace
+
+std::span<const Subcommand> TagSubcommands() {
+    return Table();
+}
+
+}  // namespace talvex::cli

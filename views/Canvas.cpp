@@ -1,0 +1,148 @@
+// The canvas: fills, pens, dots and opaque text on a 32-bit image, clipped to the image.
+
+#include "Canvas.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+namespace talvex::views {
+
+namespace {
+
+constexpr QRgb kBrushWhite = qRgb(255, 255, 255);  // the default (stock white) brush
+
+}  // namespace
+
+Canvas::Canvas(QImage* image)
+    : image_(image),
+      bits_(reinterpret_cast<QRgb*>(image->bits())),
+      stride_(image->bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb))),
+      width_(image->width()),
+      height_(image->height()) {
+    Q_ASSERT(image->format() == QImage::Format_RGB32);
+}
+
+void Canvas::Paint(int x, int y, QRgb colour) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    bits_[y * stride_ + x] = colour;
+}
+
+void Canvas::FillClipped(const QRect& rect, QRgb colour) {
+    const QRect clipped = rect.intersected(QRect(0, 0, width_, height_));
+    if (clipped.isEmpty()) return;
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        QRgb* row = bits_ + y * stride_;
+        std::fill(row + clipped.left(), row + clipped.right() + 1, colour);
+    }
+}
+
+void Canvas::FillSolidRect(int x, int y, int width, int height, QRgb colour) {
+    backgroundColour_ = colour;
+    if (width > 0 && height > 0) FillClipped(QRect(x, y, width, height), colour);
+}
+
+void Canvas::SetPixel(int x, int y, QRgb colour) {
+    Paint(x, y, colour);
+}
+
+void Canvas::SelectPen(QRgb colour, int width) {
+    penColour_ = colour;
+    penWidth_ = width >= 2 ? 2 : 1;
+}
+
+void Canvas::LineTo(int x, int y) {
+    const QPoint to(x, y);
+    if (penWidth_ == 1) {
+        StepLine(position_, to, false, 1);
+    } else {
+        StepLine(position_, to, true, 2);
+    }
+    position_ = to;
+}
+
+// Walks the line along its major axis from `from`; the minor coordinate moves when the exact
+// line has passed more than half a pixel.
+void Canvas::StepLine(QPoint from, QPoint to, bool includeEnd, int penWidth) {
+    const int dx = std::abs(to.x() - from.x());
+    const int dy = std::abs(to.y() - from.y());
+    const int sx = to.x() >= from.x() ? 1 : -1;
+    const int sy = to.y() >= from.y() ? 1 : -1;
+    const int steps = std::max(dx, dy);
+    const int last = includeEnd ? steps : steps - 1;
+    int x = from.x();
+    int y = from.y();
+    int error = 0;
+    for (int k = 0; k <= last; ++k) {
+        if (penWidth == 1) {
+            Paint(x, y, penColour_);
+        } else {
+            FillClipped(QRect(x - 1, y - 1, 2, 2), penColour_);
+        }
+        if (dx >= dy) {
+            x += sx;
+            error += 2 * dy;
+            if (error > dx) {
+                y += sy;
+                error -= 2 * dx;
+            }
+        } else {
+            y += sy;
+            error += 2 * dx;
+            if (error > dy) {
+                x += sx;
+                error -= 2 * dy;
+            }
+        }
+    }
+}
+
+void Canvas::Ellipse(int left, int top, int right, int bottom) {
+    const int64_t w = right - left;
+    const int64_t h = bottom - top;
+    if (w <= 0 || h <= 0) return;
+    // In doubled coordinates relative to the box centre: inside when (X/w)^2 + (Y/h)^2 <= 1.
+    const auto inside = [&](int px, int py) {
+        if (px < left || px >= right || py < top || py >= bottom) return false;
+        const int64_t cx = 2 * static_cast<int64_t>(px) - (2 * static_cast<int64_t>(left) + w - 1);
+        const int64_t cy = 2 * static_cast<int64_t>(py) - (2 * static_cast<int64_t>(top) + h - 1);
+        return cx * cx * h * h + cy * cy * w * w <= w * w * h * h;
+    };
+    const int x0 = std::max(left, 0);
+    const int x1 = std::min(right, width_);
+    const int y0 = std::max(top, 0);
+    const int y1 = std::min(bottom, height_);
+    for (int py = y0; py < y1; ++py) {
+        for (int px = x0; px < x1; ++px) {
+            if (!inside(px, py)) continue;
+            const bool edge = !inside(px - 1, py) || !inside(px + 1, py) || !inside(px, py - 1) ||
+                              !inside(px, py + 1);
+            Paint(px, py, edge ? penColour_ : kBrushWhite);
+        }
+    }
+}
+
+QRect Canvas::TextCell(int x, int y, const QString& text) const {
+    const QFontMetrics metrics(font_, image_);
+    return QRect(x, y, metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent());
+}
+
+void Canvas::TextOut(int x, int y, const QString& text) {
+    const QFontMetrics metrics(font_, image_);
+    const QRect cell(x, y, metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent());
+    textCells_.push_back(cell);
+    if (cell.isEmpty()) return;
+    FillClipped(cell, backgroundColour_);
+    {
+        QPainter painter(image_);
+        painter.setClipRect(cell);
+        painter.setFont(font_);
+        painter.setPen(QColor::fromRgb(textColour_));
+        painter.drawText(x, y + metrics.ascent(), text);
+    }
+    bits_ = reinterpret_cast<QRgb*>(image_->bits());
+}
+
+}  // namespace talvex::views

@@ -1,0 +1,72 @@
+#pragma once
+// Canvas: a small drawing layer over a 32-bit image (QImage::Format_RGB32) with the pixel rules
+// of GDI that the graph views rely on. Everything is clipped to the image.
+//
+// - FillSolidRect paints exactly x..x+w-1 by y..y+h-1 and makes its colour the background
+//   colour of later texts.
+// - MoveTo/LineTo with a solid pen: the start point is painted, the end point never is.
+//   A 1-px pen steps along the major axis (Bresenham; ties round towards the start's side), so
+//   horizontal, vertical and 45-degree lines are exact. A 2-px pen paints the 2x2 square
+//   (x-1..x, y-1..y) at every point from the start to the end inclusive: a horizontal line covers
+//   its lower x - 1 to its upper x in rows y - 1..y, as GDI's round-capped wide pen does.
+// - Ellipse(left, top, right, bottom): the pixels of the box left..right-1 by top..bottom-1 that
+//   lie in the inscribed ellipse; those with a 4-neighbour outside it take the pen colour, the
+//   others the white brush. Exact for the 4x4 dots of the views (8 outline, 4 fill pixels).
+// - TextOut (opaque mode): the cell x..x+cx-1 by y..y+height-1 (cx the text's advance, height
+//   the font's ascent + descent) is filled with the background colour, then the glyphs are drawn
+//   in the text colour with Qt's font engine, clipped to the cell.
+
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QRgb>
+#include <QString>
+#include <vector>
+
+namespace talvex::views {
+
+class Canvas {
+  public:
+    /// Draws into image, which must be Format_RGB32 and outlive the canvas.
+    explicit Canvas(QImage* image);
+
+    void FillSolidRect(int x, int y, int width, int height, QRgb colour);
+    void SetPixel(int x, int y, QRgb colour);
+
+    /// Selects a solid pen of the given colour and width (1 or 2 px).
+    void SelectPen(QRgb colour, int width = 1);
+    void MoveTo(int x, int y) { position_ = QPoint(x, y); }
+    /// Draws from the current position to (x, y), without (x, y), and moves there.
+    void LineTo(int x, int y);
+    void Ellipse(int left, int top, int right, int bottom);
+
+    void SelectFont(const QFont& font) { font_ = font; }
+    void SetTextColor(QRgb colour) { textColour_ = colour; }
+    QRgb BackgroundColor() const { return backgroundColour_; }
+    void TextOut(int x, int y, const QString& text);
+    /// The opaque cell TextOut would fill for text at (x, y) with the selected font.
+    QRect TextCell(int x, int y, const QString& text) const;
+    /// Cells filled by TextOut so far, in drawing order.
+    const std::vector<QRect>& TextCells() const { return textCells_; }
+
+  private:
+    void Paint(int x, int y, QRgb colour);
+    void FillClipped(const QRect& rect, QRgb colour);
+    void StepLine(QPoint from, QPoint to, bool includeEnd, int penWidth);
+
+    QImage* image_;
+    QRgb* bits_;
+    qsizetype stride_;  // pixels per scan line
+    int width_;
+    int height_;
+    QRgb backgroundColour_ = qRgb(255, 255, 255);
+    QRgb textColour_ = qRgb(0, 0, 0);
+    QRgb penColour_ = qRgb(0, 0, 0);
+    int penWidth_ = 1;
+    QPoint position_;
+    QFont font_;
+    std::vector<QRect> textCells_;
+};
+
+}  // namespace talvex::views

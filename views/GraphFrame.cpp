@@ -1,0 +1,192 @@
+// The shared frame: storage rule, off-screen paint sequence, cursor handling.
+
+#include "GraphFrame.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "CjkFont.h"
+#include "Colours.h"
+
+using namespace talvex::views;
+
+namespace {
+
+constexpr int kLabelPointSize = 10;
+constexpr double kInchesPerMetre = 39.37007874;
+
+}  // namespace
+
+CGraphView::CGraphView(const FrameLayout& layout, const QString& scaleText, const QString& title,
+                       QWidget* parent)
+    : QFrame(parent),
+      m_layout(layout),
+      m_scaleText(scaleText),
+      m_title(title),
+      labelFont(SongFont(kLabelPointSize)) {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(1);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
+}
+
+CGraphView::~CGraphView() = default;
+
+void CGraphView::ClearData() {
+    sampleCount = 0;
+    ZeroStorage();
+    update();
+}
+
+int CGraphView::BeginBatch(int count, int* first) {
+    const AppendPlan plan = PlanAppend(sampleCount, count);
+    if (!plan.accepted) return 0;
+    if (plan.restart) {
+        ZeroStorage();
+        sampleCount = 0;
+    }
+    *first = plan.first;
+    return plan.count;
+}
+
+void CGraphView::CommitBatch(int copied) {
+    sampleCount += copied;
+    update();
+}
+
+void CGraphView::SetCursor(bool shown, QPoint point) {
+    cursorShown = shown;
+    if (shown) cursorPoint = point;
+    update();
+}
+
+QSize CGraphView::MinimumClientSize() const {
+    return QSize(kMinClientWidth, m_layout.TextLineY() + QFontMetrics(labelFont, this).height());
+}
+
+QSize CGraphView::minimumSizeHint() const {
+    const int edge = 2 * frameWidth();
+    return MinimumClientSize() + QSize(edge, edge);
+}
+
+QSize CGraphView::sizeHint() const {
+    return minimumSizeHint();
+}
+
+const QImage& CGraphView::Render(QSize clientSize) {
+    if (m_picture.size() != clientSize) {
+        m_picture = QImage(clientSize, QImage::Format_RGB32);
+        // Text is laid out at the screen's resolution, as a point size converted for the screen.
+        m_picture.setDotsPerMeterX(qRound(logicalDpiX() * kInchesPerMetre));
+        m_picture.setDotsPerMeterY(qRound(logicalDpiY() * kInchesPerMetre));
+    }
+    if (m_picture.isNull()) {
+        m_textCells.clear();
+        return m_picture;
+    }
+    Canvas canvas(&m_picture);
+    canvas.FillSolidRect(0, 0, clientSize.width(), clientSize.height(), kNavy);
+    canvas.FillSolidRect(kPlotLeft, kPlotTop, kPlotWidth, m_layout.plotHeight, kBlack);
+    canvas.SelectPen(kYellow, 2);
+    canvas.MoveTo(kPlotLeft, m_layout.baselineY);
+    canvas.LineTo(kPlotRight, m_layout.baselineY);
+    for (int i = 1; i < sampleCount; ++i) DrawSample(canvas, i, SampleColumn(i));
+    DrawFrameLines(canvas);
+    DrawGridAndTicks(canvas);
+
+    canvas.SelectFont(labelFont);
+    canvas.FillSolidRect(kPlotLeft, kPlotTop, 1, 1, kNavy);  // also the texts' background
+    canvas.SetTextColor(kYellow);
+    canvas.TextOut(kPlotLeft, m_layout.TextLineY(), m_scaleText);
+    if (!(m_layout.readoutNeedsSamples && sampleCount == 0)) DrawCursorAndReadout(canvas);
+    canvas.TextOut(kTitlePos.x(), kTitlePos.y(), m_title);
+    m_textCells = canvas.TextCells();
+    return m_picture;
+}
+
+void CGraphView::DrawFrameLines(Canvas& canvas) const {
+    const int bottom = m_layout.PlotBottom();
+    canvas.SelectPen(kWhite);
+    canvas.MoveTo(kPlotLeft, kPlotTop);
+    canvas.LineTo(kPlotRight, kPlotTop);
+    canvas.MoveTo(kPlotLeft, kPlotTop);
+    canvas.LineTo(kPlotLeft, bottom);
+    canvas.MoveTo(kPlotRight, bottom);
+    canvas.LineTo(kPlotLeft, bottom);
+    canvas.MoveTo(kPlotRight, bottom);
+    canvas.LineTo(kPlotRight, kPlotTop);
+}
+
+void CGraphView::DrawGridAndTicks(Canvas& canvas) const {
+    constexpr int kVerticalGridLines = kPlotWidth / kGridStep - 1;  // x = 60 .. 1010
+    constexpr int kDotColumns = kPlotWidth / kDotStep;              // x = 35 .. 1030
+    const int dotRows = m_layout.DotRows();
+    for (int i = 1; i <= kVerticalGridLines; ++i) {
+        for (int j = 0; j < dotRows; ++j) {
+            canvas.SetPixel(kPlotLeft + kGridStep * i, kPlotTop + kDotStep * j, kWhite);
+        }
+    }
+    for (int i = 1; i <= m_layout.GridRows(); ++i) {
+        for (int j = 0; j < kDotColumns; ++j) {
+            canvas.SetPixel(kPlotLeft + kDotStep * j, kPlotTop + kGridStep * i, kWhite);
+        }
+    }
+    for (int j = 0; j < dotRows; ++j) {
+        const int y = kPlotTop + kDotStep * j;
+        for (const int left : {kPlotLeft, kCentreTickLeft, kRightTickLeft}) {
+            for (int d = 0; d < kTickLength; ++d) canvas.SetPixel(left + d, y, kWhite);
+        }
+    }
+    for (int j = 0; j < kDotColumns; ++j) {
+        const int x = kPlotLeft + kDotStep * j;
+        for (const int top : {kPlotTop, m_layout.MiddleTickTop(), m_layout.BottomTickTop()}) {
+            for (int d = 0; d < kTickLength; ++d) canvas.SetPixel(x, top + d, kWhite);
+        }
+    }
+}
+
+void CGraphView::DrawCursorAndReadout(Canvas& canvas) const {
+    const int textY = m_layout.TextLineY();
+    if (cursorShown && m_layout.CursorInPlot(cursorPoint)) {
+        canvas.SelectPen(kRed);
+        canvas.MoveTo(kPlotLeft, cursorPoint.y());
+        canvas.LineTo(kPlotRight, cursorPoint.y());
+        canvas.MoveTo(cursorPoint.x(), kPlotTop);
+        canvas.LineTo(cursorPoint.x(), m_layout.PlotBottom());
+        canvas.TextOut(kReadoutX, textY, CursorReadout(SampleIndexAt(cursorPoint.x())));
+    } else {
+        canvas.TextOut(kReadoutX, textY, IdleReadout());
+    }
+}
+
+QPoint CGraphView::ClientPoint(QPoint widgetPoint) const {
+    return widgetPoint - contentsRect().topLeft();
+}
+
+void CGraphView::paintEvent(QPaintEvent* /*event*/) {
+    const QRect client = contentsRect();
+    QPainter painter(this);
+    if (!client.isEmpty()) painter.drawImage(client.topLeft(), Render(client.size()));
+    drawFrame(&painter);
+}
+
+void CGraphView::mouseMoveEvent(QMouseEvent* event) {
+    if (cursorShown) {
+        cursorPoint = ClientPoint(event->position().toPoint());
+        update();
+    }
+    QFrame::mouseMoveEvent(event);
+}
+
+void CGraphView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        cursorShown = !cursorShown;
+        if (cursorShown) cursorPoint = ClientPoint(event->position().toPoint());
+        update();
+    }
+    QFrame::mouseDoubleClickEvent(event);
+}

@@ -1,0 +1,60 @@
+// SNR bars, success rate and read-out texts.
+
+#include "SnrMath.h"
+
+#include <algorithm>
+
+namespace talvex::views {
+
+namespace {
+
+int BarPixels(uint32_t reading) {
+    return static_cast<int>(ReadingMillivolts(reading) / 10u);
+}
+
+int ClampBar(int pixels) {
+    return pixels > kSnrBarLimit ? kSnrBarLimit - 1 : pixels;
+}
+
+QString CountersText(const SnrRecord& latest) {
+    const SuccessRate rate = ComputeSuccessRate(latest.inventoryCount, latest.uidOkCount);
+    return QString::asprintf(
+               "盘点%d次，SOF成功%d次，SOF错误%d次，读Uid成功%d次，冲突%d次 成功率%lld.%02lld",
+               latest.inventoryCount, latest.sofOkCount, latest.sofErrorCount, latest.uidOkCount,
+               latest.collisionCount, static_cast<long long>(rate.percent),
+               static_cast<long long>(rate.hundredths)) +
+           QStringLiteral("%");
+}
+
+}  // namespace
+
+SnrColumn ComputeSnrColumn(const SnrRecord& record) {
+    int n = BarPixels(record.noise);
+    if (n == 0) return {false, 0, 0, 0};
+    const int s = ClampBar(BarPixels(record.signal));
+    n = ClampBar(n);
+    int64_t c = static_cast<int64_t>(record.sl) * 25 / 100;
+    if (n + c > kSnrBarLimit) c = kSnrBarLimit - 1 - n;
+    if (c > kSlLimit) c = kSlLimit - 1;
+    return {true, n, s, static_cast<int>(c)};
+}
+
+SuccessRate ComputeSuccessRate(int32_t inventoryCount, int32_t uidOkCount) {
+    if (inventoryCount == 0) return {0, 0};
+    if (uidOkCount >= inventoryCount) return {100, 0};
+    const int64_t uids = uidOkCount;
+    return {uids * 100 / inventoryCount, (uids * 10000 / inventoryCount) % 100};
+}
+
+QString SnrCursorReadout(const SnrRecord& at, const SnrRecord& latest) {
+    return QString::asprintf(
+               "Point:S_%dmv N_%dmv SL_%d    ", static_cast<int>(ReadingMillivolts(at.signal)),
+               static_cast<int>(ReadingMillivolts(at.noise)), static_cast<int>(at.sl)) +
+           CountersText(latest);
+}
+
+QString SnrIdleReadout(const SnrRecord& latest) {
+    return QStringLiteral("Point:0000mv    ") + CountersText(latest);
+}
+
+}  // namespace talvex::views

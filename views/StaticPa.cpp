@@ -1,0 +1,44 @@
+// The PA view: filtered temperature bars.
+
+#include "StaticPa.h"
+
+#include <algorithm>
+
+#include "Colours.h"
+#include "TemperatureMath.h"
+
+using namespace talvex::views;
+
+CStaticPa::CStaticPa(QWidget* parent)
+    : CGraphView(kTemperatureLayout, QString::fromUtf8("Scale:50度"), QStringLiteral("PA"),
+                 parent) {}
+
+CStaticPa::~CStaticPa() = default;
+
+void CStaticPa::AddData(int count, const int16_t* paTemp) {
+    if (paTemp == nullptr) return;
+    int first = 0;
+    const int copied = BeginBatch(count, &first);
+    if (copied == 0) return;
+    std::copy_n(paTemp, copied, paSamples.begin() + first);
+    CommitBatch(copied);
+}
+
+void CStaticPa::ZeroStorage() {
+    paSamples.fill(0);
+}
+
+void CStaticPa::DrawSample(Canvas& canvas, int i, int x) {
+    FilterSpike(paSamples.data(), i);
+    canvas.SelectPen(kOrange);
+    canvas.MoveTo(x, kTemperatureBaselineY);
+    canvas.LineTo(x, kTemperatureBaselineY - TemperatureBarPixels(Pa(i)));
+}
+
+QString CStaticPa::CursorReadout(int k) const {
+    return TemperatureCursorReadout(Pa(k));
+}
+
+QString CStaticPa::IdleReadout() const {
+    return TemperatureIdleReadout();
+}

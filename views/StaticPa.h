@@ -1,0 +1,28 @@
+#pragma once
+// CStaticPa: the power amplifier's temperature as an orange bar per report (spike-filtered in
+// the storage). Plot 100 px high, baseline y = 80, "Scale:50度", title "PA".
+
+#include <array>
+#include <cstdint>
+
+#include "GraphFrame.h"
+
+class CStaticPa : public CGraphView {
+  public:
+    explicit CStaticPa(QWidget* parent = nullptr);
+    ~CStaticPa() override;
+
+    /// Appends count PA temperatures and repaints.
+    void AddData(int count, const int16_t* paTemp);
+    /// Stored PA value i, as filtered by the paints so far.
+    int16_t Pa(int i) const { return paSamples[static_cast<size_t>(i)]; }
+
+  protected:
+    void ZeroStorage() override;
+    void DrawSample(talvex::views::Canvas& canvas, int i, int x) override;
+    QString CursorReadout(int k) const override;
+    QString IdleReadout() const override;
+
+  private:
+    std::array<int16_t, talvex::views::kStorageSize> paSamples{};
+};

@@ -1,0 +1,55 @@
+// The SNR view: stacked bars and the counters read-out.
+
+#include "StaticSnr.h"
+
+#include <algorithm>
+
+#include "Colours.h"
+#include "SnrMath.h"
+
+using namespace talvex::views;
+
+CStaticSnr::CStaticSnr(QWidget* parent)
+    : CGraphView(kSnrLayout, QStringLiteral("Scale:250mv"), QStringLiteral("Snr"), parent) {}
+
+CStaticSnr::~CStaticSnr() = default;
+
+void CStaticSnr::AddData(int count, const SnrRecord* newRecords) {
+    if (newRecords == nullptr) return;
+    int first = 0;
+    const int copied = BeginBatch(count, &first);
+    if (copied == 0) return;
+    std::copy_n(newRecords, copied, records.begin() + first);
+    CommitBatch(copied);
+}
+
+void CStaticSnr::ZeroStorage() {
+    records.fill(SnrRecord{});
+}
+
+void CStaticSnr::DrawSample(Canvas& canvas, int i, int x) {
+    const SnrColumn column = ComputeSnrColumn(Record(i));
+    if (!column.drawn) return;
+    const int noiseTop = kSnrBaselineY - column.noise;
+    canvas.SelectPen(kYellow);
+    canvas.MoveTo(x, kSnrBaselineY);
+    canvas.LineTo(x, noiseTop);
+    if (column.signal > 0) {
+        canvas.SelectPen(kCyan);
+        canvas.MoveTo(x, noiseTop);
+        canvas.LineTo(x, kSnrBaselineY - column.signal);
+    }
+    if (column.sl > 0) {
+        canvas.SelectPen(kRed);
+        canvas.MoveTo(x, noiseTop);
+        canvas.LineTo(x, noiseTop - column.sl);
+    }
+}
+
+QString CStaticSnr::CursorReadout(int k) const {
+    return SnrCursorReadout(Record(k), Latest());
+}
+
+QString CStaticSnr::IdleReadout() const {
+    return SnrIdleReadout(Latest());
+}

@@ -1,0 +1,240 @@
+// Parsing hex report frames and monitor CSV into batches of reports.
+
+#include "ReportInput.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <limits>
+
+#include "CommandCodes.h"
+#include "FrameLayout.h"
+#include "ReplayPort.h"
+
+namespace talvex::render {
+
+namespace {
+
+constexpr int kCsvNumberFields = 11;
+
+std::string Trimmed(const std::string& text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    return text.substr(begin, end - begin);
+}
+
+bool Skipped(const std::string& trimmed) {
+    return trimmed.empty() || trimmed[0] == '#';
+}
+
+std::string Hex2(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", value & 0xFFu);
+    return text;
+}
+
+std::string Hex4(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", value & 0xFFFFu);
+    return text;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::string ParseHexBytes(const std::string& line, std::vector<uint8_t>* bytes) {
+    std::string digits;
+    for (const char c : line) {
+        if (std::isspace(static_cast<unsigned char>(c))) continue;
+        if (HexDigit(c) < 0) return std::string("not a hex digit: '") + c + "'";
+        digits += c;
+    }
+    if (digits.size() % 2 != 0) return "odd number of hex digits";
+    bytes->clear();
+    for (size_t i = 0; i < digits.size(); i += 2) {
+        bytes->push_back(static_cast<uint8_t>(HexDigit(digits[i]) * 16 + HexDigit(digits[i + 1])));
+    }
+    return {};
+}
+
+// The checks of the receive state machine and ReceiveFrame, each with its own reason.
+std::string CheckFrame(const std::vector<uint8_t>& bytes) {
+    using namespace talvex::frame;
+    const int size = static_cast<int>(bytes.size());
+    if (size < kLengthPos + 1) return "too short for a frame (" + std::to_string(size) + " bytes)";
+    if (bytes[kStart0Pos] != kStart0 || bytes[kStart1Pos] != kStart1) {
+        return "does not start with 7E 55";
+    }
+    const int lengthByte = bytes[kLengthPos];
+    if (lengthByte < kMinLengthByte || lengthByte > kMaxLengthByte) {
+        return "length byte " + Hex2(static_cast<unsigned>(lengthByte)) + " out of range";
+    }
+    const int total = lengthByte + kLengthOverhead;
+    if (total != size) {
+        return "length byte gives " + std::to_string(total) + " bytes, the line holds " +
+               std::to_string(size);
+    }
+    ReceiveState rx{};
+    for (const uint8_t byte : bytes) CReader::FeedByte(&rx, byte);
+    if (rx.state != RX_DONE) return "not a complete frame";
+    const uint8_t code = rx.frame[kCodePos];
+    const uint8_t option = rx.frame[kOptionPos];
+    if (code != cmd::kReport && !(code == kResponseMarker && option == cmd::kReport)) {
+        return "not a report (code " + Hex2(code) + ", option " + Hex2(option) + ")";
+    }
+    const uint16_t carried = CReader::GetFrameCrc(rx.frame, rx.total);
+    const uint16_t computed =
+        CReader::frameCrc16(rx.frame + kCrcCoverageStart, rx.total - kNonCoveredBytes);
+    if (carried != computed) {
+        return "CRC mismatch (frame carries " + Hex4(carried) + ", computed " + Hex4(computed) +
+               ")";
+    }
+    return {};
+}
+
+template <typename T>
+bool ParseNumber(const std::string& field, T* value) {
+    const std::string text = Trimmed(field);
+    int64_t wide = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, wide);
+    if (ec != std::errc() || ptr != end || text.empty()) return false;
+    if (wide < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+        wide > static_cast<int64_t>(std::numeric_limits<T>::max())) {
+        return false;
+    }
+    *value = static_cast<T>(wide);
+    return true;
+}
+
+std::vector<std::string> SplitCommas(const std::string& line) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t comma = line.find(',', start);
+        fields.push_back(line.substr(start, comma - start));
+        if (comma == std::string::npos) return fields;
+        start = comma + 1;
+    }
+}
+
+struct ReportValues {
+    SnrRecord record{};
+    int16_t channel = 0;
+    int16_t b20Temp = 0;
+    int16_t paTemp = 0;
+};
+
+std::string ParseCsvRow(const std::string& line, ReportValues* values) {
+    const std::vector<std::string> fields = SplitCommas(line);
+    if (fields.size() != kCsvNumberFields + 1) {
+        return "expected 12 fields, found " + std::to_string(fields.size());
+    }
+    SnrRecord& r = values->record;
+    struct Field {
+        const char* name;
+        bool ok;
+    };
+    const Field parsed[kCsvNumberFields] = {
+        {"channel", ParseNumber(fields[1], &values->channel)},
+        {"b20Temp", ParseNumber(fields[2], &values->b20Temp)},
+        {"paTemp", ParseNumber(fields[3], &values->paTemp)},
+        {"inventoryCount", ParseNumber(fields[4], &r.inventoryCount)},
+        {"sofOkCount", ParseNumber(fields[5], &r.sofOkCount)},
+        {"uidOkCount", ParseNumber(fields[6], &r.uidOkCount)},
+        {"collisionCount", ParseNumber(fields[7], &r.collisionCount)},
+        {"sofErrorCount", ParseNumber(fields[8], &r.sofErrorCount)},
+        {"noise", ParseNumber(fields[9], &r.noise)},
+        {"sl", ParseNumber(fields[10], &r.sl)},
+        {"signal", ParseNumber(fields[11], &r.signal)},
+    };
+    for (const Field& field : parsed) {
+        if (!field.ok) return std::string("field ") + field.name + " is not a number in range";
+    }
+    return {};
+}
+
+void AppendToBatches(const ReportValues& values, std::vector<ReportBatch>* batches) {
+    if (batches->empty() || batches->back().count == kBatchSize) batches->emplace_back();
+    ReportBatch& batch = batches->back();
+    const auto i = static_cast<size_t>(batch.count++);
+    batch.records[i] = values.record;
+    batch.channel[i] = values.channel;
+    batch.b20Temp[i] = values.b20Temp;
+    batch.paTemp[i] = values.paTemp;
+}
+
+std::string LineError(int number, const std::string& reason) {
+    return "line " + std::to_string(number) + ": " + reason;
+}
+
+void ReadCsv(const std::vector<std::string>& lines, size_t headerIndex, ReportInput* input) {
+    for (size_t i = headerIndex + 1; i < lines.size(); ++i) {
+        const std::string trimmed = Trimmed(lines[i]);
+        if (trimmed.empty()) continue;
+        ReportValues values;
+        const std::string reason = ParseCsvRow(trimmed, &values);
+        if (reason.empty()) {
+            AppendToBatches(values, &input->batches);
+        } else {
+            input->errors.push_back(LineError(static_cast<int>(i + 1), reason));
+        }
+    }
+}
+
+// The frames are replayed through ReadReports, so batches and decoding are the window's.
+void ReadHex(const std::vector<std::string>& lines, ReportInput* input) {
+    std::vector<uint8_t> stream;
+    std::vector<uint8_t> frame;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string trimmed = Trimmed(lines[i]);
+        if (Skipped(trimmed)) continue;
+        const std::string reason = CheckReportLine(trimmed, &frame);
+        if (reason.empty()) {
+            stream.insert(stream.end(), frame.begin(), frame.end());
+        } else {
+            input->errors.push_back(LineError(static_cast<int>(i + 1), reason));
+        }
+    }
+    ReplayPort port(stream);
+    const CReader reader;
+    for (;;) {
+        ReportBatch batch;
+        batch.count = reader.ReadReports(&port, batch.records.data(), batch.channel.data(),
+                                         batch.b20Temp.data(), batch.paTemp.data());
+        if (batch.count == 0) break;
+        input->batches.push_back(batch);
+    }
+}
+
+}  // namespace
+
+std::string CheckReportLine(const std::string& line, std::vector<uint8_t>* frame) {
+    const std::string reason = ParseHexBytes(line, frame);
+    return reason.empty() ? CheckFrame(*frame) : reason;
+}
+
+ReportInput ReadReportInput(std::istream& in) {
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ReportInput input;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string trimmed = Trimmed(lines[i]);
+        if (trimmed.empty()) continue;
+        if (trimmed == kMonitorCsvHeader) {
+            ReadCsv(lines, i, &input);
+        } else {
+            ReadHex(lines, &input);
+        }
+        break;
+    }
+    return input;
+}
+
+}  // namespace talvex::render

@@ -96,23 +96,24 @@ std::string ParseGlobalOptions(int argc, const char* const* argv, GlobalOptions*
     return {};
 }
 
-// Parses one argument by its spec; "" or an error message.
-std::string ParseArg(const ArgSpec& spec, const std::string& text, Arg* arg) {
-    if (spec.kind != ArgKind::Bytes) {
-        const NumberRange range = RangeOf(spec.kind);
+// Parses one argument by its description; "" or an error message.
+std::string ParseArg(const ArgSpec& argSpec, const std::string& text, Arg* arg) {
+    if (argSpec.kind != ArgKind::Bytes) {
+        const NumberRange range = RangeOf(argSpec.kind);
         const auto number = ParseNumber(text, range);
         if (!number)
-            return std::string(spec.name) + ": '" + text + "' is not " + DescribeNumber(range);
+            return std::string(argSpec.name) + ": '" + text + "' is not " + DescribeNumber(range);
         arg->number = *number;
         return {};
     }
     auto bytes = ParseHex(text);
-    const bool fits = bytes && (spec.byteCount == 0 || bytes->size() == size_t(spec.byteCount));
+    const bool fits =
+        bytes && (argSpec.byteCount == 0 || bytes->size() == size_t(argSpec.byteCount));
     if (!fits) {
-        const std::string form = spec.byteCount == 0
+        const std::string form = argSpec.byteCount == 0
                                      ? "hex digits without separators (two per byte)"
-                                     : DescribeBytes(spec.byteCount);
-        return std::string(spec.name) + ": '" + text + "' is not " + form;
+                                     : DescribeBytes(argSpec.byteCount);
+        return std::string(argSpec.name) + ": '" + text + "' is not " + form;
     }
     arg->bytes = std::move(*bytes);
     return {};
@@ -124,15 +125,15 @@ std::string ParseArgs(const Subcommand& row, const std::vector<std::string>& tex
     if (texts.size() > row.args.size())
         return "unexpected argument '" + texts[row.args.size()] + "'";
     for (size_t i = 0; i < row.args.size(); ++i) {
-        const ArgSpec& spec = row.args[i];
+        const ArgSpec& argSpec = row.args[i];
         Arg arg;
         if (i < texts.size()) {
-            const std::string error = ParseArg(spec, texts[i], &arg);
+            const std::string error = ParseArg(argSpec, texts[i], &arg);
             if (!error.empty()) return error;
-        } else if (spec.optional) {
-            arg.number = spec.defaultValue;
+        } else if (argSpec.optional) {
+            arg.number = argSpec.defaultValue;
         } else {
-            return std::string("missing argument ") + spec.name;
+            return std::string("missing argument ") + argSpec.name;
         }
         args->push_back(std::move(arg));
     }

@@ -1,0 +1,116 @@
+// What talvexctl writes: result lines (text and JSON), report rows (CSV and JSON lines), and
+// the figures of monitor's status line.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "MonitorStats.h"
+#include "Outputs.h"
+#include "ReportRow.h"
+
+namespace talvex::cli {
+namespace {
+
+Outputs SampleOutputs() {
+    Outputs out;
+    out.Number("uidCount", 2);
+    out.BytesList("uids", {{0xE0, 0x04, 0x01, 0x00, 0x12, 0x34, 0x56, 0x78}, {0x01, 0x02}});
+    out.Bytes("data", {0xAB, 0x00});
+    out.BytesByAddress("slots", {2, 7}, {{0x01}, {}});
+    return out;
+}
+
+TEST(ResultLine, TextAndJsonCarryTheResultAndEveryOutput) {
+    EXPECT_EQ(FormatTextLine("inventory", 32, SampleOutputs()),
+              "inventory: ok, result 32: uidCount 2, uids [E004010012345678 0102], data AB00, "
+              "slots [2:01 7:]");
+    EXPECT_EQ(FormatJsonLine("inventory", 32, SampleOutputs()),
+              R"({"command":"inventory","result":32,"uidCount":2,)"
+              R"("uids":["E004010012345678","0102"],"data":"AB00","slots":{"2":"01","7":""}})");
+    EXPECT_EQ(FormatTextLine("run-test", 0, Outputs()),
+              "run-test: failed, result 0 (no accepted answer)");
+    EXPECT_EQ(FormatJsonLine("run-test", 0, Outputs()), R"({"command":"run-test","result":0})");
+    EXPECT_EQ(JsonString("a\"b\\c\n"), R"("a\"b\\c\u000a")");
+}
+
+// The example report: channel 1, B20 25, PA 45, noise 310, signal 1241, SL 16, counters
+// 100 / 95 UIDs / 98 SOF / 2 SOF errors / 1 collision; PA shown signed.
+ReportSample ExampleSample() {
+    ReportSample s;
+    s.timestamp = "2026-12-22T00:10:08.123Z";
+    s.channel = 1;
+    s.b20Temp = 25;
+    s.paTemp = -10;
+    s.record = {100, 98, 95, 1, 2, 310, 16, 1241};
+    return s;
+}
+
+TEST(ReportRow, CsvFollowsTheHeaderAndJsonUsesTheSameNames) {
+    EXPECT_STREQ(kCsvHeader,
+                 "timestamp,channel,b20Temp,paTemp,inventoryCount,sofOkCount,uidOkCount,"
+                 "collisionCount,sofErrorCount,noise,sl,signal");
+    EXPECT_EQ(FormatCsvRow(ExampleSample()),
+              "2026-12-22T00:10:08.123Z,1,25,-10,100,98,95,1,2,310,16,1241");
+    EXPECT_EQ(FormatJsonRow(ExampleSample()),
+              R"({"timestamp":"2026-12-22T00:10:08.123Z","channel":1,"b20Temp":25,"paTemp":-10,)"
+              R"("inventoryCount":100,"sofOkCount":98,"uidOkCount":95,"collisionCount":1,)"
+              R"("sofErrorCount":2,"noise":310,"sl":16,"signal":1241})");
+}
+
+TEST(ReportRow, CountersKeepTheirWireBitsAndReadingsStayUnsigned) {
+    ReportSample s = ExampleSample();
+    s.record.inventoryCount = -1;  // FF FF FF FF on the line
+    s.record.noise = 65535;
+    EXPECT_EQ(FormatCsvRow(s), "2026-12-22T00:10:08.123Z,1,25,-10,-1,98,95,1,2,65535,16,1241");
+}
+
+TEST(ReportRow, TimestampIsUtcWithMilliseconds) {
+    using namespace std::chrono;
+    const sys_days day = year{2026} / December / 22;
+    EXPECT_EQ(FormatTimestamp(day + hours{0} + minutes{10} + seconds{8} + milliseconds{123}),
+              "2026-12-22T00:10:08.123Z");
+    EXPECT_EQ(FormatTimestamp(sys_days{year{2000} / February / 29} + microseconds{999}),
+              "2000-02-29T00:00:00.000Z");
+}
+
+SnrRecord WithCounts(int32_t inventories, int32_t uidOk) {
+    SnrRecord r{};
+    r.inventoryCount = inventories;
+    r.uidOkCount = uidOk;
+    return r;
+}
+
+TEST(MonitorStats, SuccessRateAsTheSnrViewWordsIt) {
+    struct Case {
+        int32_t inventories, uidOk;
+        int64_t hundredths;
+    };
+    const Case cases[] = {{0, 0, 0},
+                          {3, 1, 3333},
+                          {20, 1, 500},
+                          {99, 1, 101},
+                          {7, 7, 10000},
+                          {7, 9, 10000},
+                          {2000000, 1999999, 9999}};  // past 214748 * 10000: no overflow
+    for (const Case& c : cases) {
+        MonitorStats stats;
+        stats.Add(WithCounts(c.inventories, c.uidOk));
+        EXPECT_EQ(stats.SuccessHundredths(), c.hundredths) << c.uidOk << "/" << c.inventories;
+    }
+}
+
+TEST(MonitorStats, GapsInTheInventorySequence) {
+    MonitorStats stats;
+    for (int32_t n : {5, 6, 7, 10, 11, 11, 2, 3}) stats.Add(WithCounts(n, 0));
+    EXPECT_EQ(stats.Total(), 8u);
+    EXPECT_EQ(stats.Gaps(), 3u);     // 7->10, 11->11, 11->2
+    EXPECT_EQ(stats.Missing(), 2u);  // 8 and 9
+    EXPECT_EQ(stats.StatusLine(2000),
+              "4.0 reports/s, total 8, UID success 0.00%, gaps 3 (2 missing)");
+    EXPECT_EQ(stats.StatusLine(1000),
+              "0.0 reports/s, total 8, UID success 0.00%, gaps 3 (2 missing)");
+}
+
+}  // namespace
+}  // namespace talvex::cli

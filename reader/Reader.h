@@ -110,10 +110,18 @@ class CReader {
                         int16_t* paTemp) const;
 
     // ---- Tag commands (UIDs are held in the reverse of their wire order) ----
+    // Capacities count bytes. The first answer with marker and code decides; one that fails its
+    // check ends the command with 0. A status byte is taken only where the answer holds it
+    // (at T - 4 or earlier); a shorter answer is rejected like a failed status. A required
+    // pointer that is null returns 0 without sending.
+    /// Distinct UIDs packed from slot 0 in answer order; an answer with more distinct UIDs than
+    /// uidsCapacity / 8 is rejected with both outputs untouched.
     int32_t Inventory(PortHandle hPort, uint16_t address, uint8_t* uidCount, uint8_t* uids,
                       int32_t uidsCapacity) const;
+    /// Above 60 blocks, or with dataCapacity below 4 x blockCount, returns 0 without sending.
     int32_t ReadBlocks(PortHandle hPort, uint16_t address, uint8_t firstBlock, uint8_t blockCount,
                        uint8_t* data, int32_t dataCapacity, const uint8_t uid[8]) const;
+    /// data supplies 4 x blockCount bytes; above 59 blocks returns 0 without sending.
     int32_t WriteBlocks(PortHandle hPort, uint16_t address, uint8_t firstBlock, uint8_t blockCount,
                         const uint8_t* data, const uint8_t uid[8]) const;
     int32_t TagCmd24(PortHandle hPort, uint16_t address, uint8_t value, const uint8_t uid[8]) const;
@@ -123,25 +131,36 @@ class CReader {
     int32_t TagCmd2C(PortHandle hPort, uint16_t address, uint8_t value, const uint8_t uid[8]) const;
 
     // ---- Device and extended commands ----
+    // The out byte of the two 0xF5 forms holds 1 from before the request is sent.
     int32_t ProbeF5(PortHandle hPort, uint16_t address, uint8_t* noAnswer) const;
+    /// Passes over an answer without a data byte before its CRC.
     int32_t GetF5Status(PortHandle hPort, uint16_t address, uint8_t* status) const;
     int32_t ConfigSystem12(PortHandle hPort, uint16_t address) const;
     int32_t ConfigSystem02(PortHandle hPort, uint16_t address) const;
+    /// The 696-byte request carries 0x00 as its length byte (693 does not fit in 8 bits).
     int32_t SendDataBlock(PortHandle hPort, uint16_t address, uint8_t p1, uint8_t p2, uint8_t p3,
                           uint8_t p4, uint8_t p5, const uint8_t data[680]) const;
-    /// Receive-only: slot k-1 takes the data of reader k's last command-0x55 answer.
+    /// Receive-only: slot k-1 takes the data of reader k's last command-0x55 answer; returns its
+    /// address. Addresses 0 and above slotCount are passed over; an answer with length byte 8
+    /// has no data and is passed over too.
     int32_t ListenCmd55(PortHandle hPort, uint8_t (*slots)[talvex::frame::kBufferSize],
                         int32_t slotCount) const;
 
     // ---- Card commands ----
+    // As the tag commands: capacities in bytes, the first answer with marker and code decides.
+    // Records and blocks an answer claims must lie before its CRC and fit the caller's room,
+    // else 0 with the outputs untouched.
     int32_t ListCards(PortHandle hPort, uint16_t address, uint8_t* cardCount, uint8_t* cardIds,
                       int32_t cardIdsCapacity) const;
     int32_t CardReadBlocks(PortHandle hPort, uint16_t address, uint8_t firstBlock,
                            uint8_t* blockCount, uint8_t* data, int32_t dataCapacity,
                            const uint8_t cardId[4], uint8_t keyType, const uint8_t key[6]) const;
+    /// Above 14 blocks returns 0 without sending. blockCount takes the answer's count even when
+    /// its status fails.
     int32_t CardWriteBlocks(PortHandle hPort, uint16_t address, uint8_t firstBlock,
                             uint8_t* blockCount, const uint8_t* data, const uint8_t cardId[4],
                             uint8_t keyType, const uint8_t key[6]) const;
+    /// value and valueByte are written even when the answer's status fails.
     int32_t CardReadValue(PortHandle hPort, uint16_t address, uint8_t block, uint8_t* valueByte,
                           int32_t* value, const uint8_t cardId[4], uint8_t keyType,
                           const uint8_t key[6]) const;

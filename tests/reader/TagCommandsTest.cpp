@@ -387,3 +387,25 @@ TEST(TagReadWindows, WithoutAnAnswerLast250Or550Ms) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MissingArguments, ReturnZeroWithoutSending) {
+    FakePort port;
+    CReader reader;
+    uint8_t byte = 0;
+    int32_t value = 0;
+    std::array<uint8_t, 16> buffer{};
+    EXPECT_EQ(reader.TagCmd25(&port, 1, nullptr), 0);
+    EXPECT_EQ(reader.ReadBlocks(&port, 1, 0, 1, nullptr, 4, kUid), 0);
+    EXPECT_EQ(reader.WriteBlocks(&port, 1, 0, 1, nullptr, kUid), 0);
+    EXPECT_EQ(reader.Inventory(&port, 1, nullptr, buffer.data(), 16), 0);
+    EXPECT_EQ(reader.ProbeF5(&port, 1, nullptr), 0);
+    EXPECT_EQ(reader.SendDataBlock(&port, 1, 1, 2, 3, 4, 5, nullptr), 0);
+    EXPECT_EQ(reader.ListCards(&port, 1, nullptr, buffer.data(), 16), 0);
+    EXPECT_EQ(reader.CardReadValue(&port, 1, 4, &byte, nullptr, kCardId, kKeyType, kKey), 0);
+    EXPECT_EQ(reader.CardWriteValue(&port, 1, 4, 0, value, kCardId, kKeyType, nullptr), 0);
+    EXPECT_TRUE(port.Writes().empty());
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+// The POSIX serial backend for real, on pseudo-terminals: the test holds the master side and
+// plays the device; the code under test opens the slave by its path.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "FakePort.h"
+#include "Reader.h"
+#include "TestFrames.h"
+#ifdef TALVEX_HAVE_TERMIOS2
+#include "LineSpeed.h"
+#endif
+
+using talvex::testing::Answer;
+using talvex::testing::ExampleReport;
+using talvex::testing::Hex;
+using talvex::testing::Join;
+using Bytes = talvex::testing::FakePort::Bytes;
+
+namespace {
+
+// The device side of a pseudo-terminal.
+class Pty {
+  public:
+    Pty() {
+        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) {
+            const char* name = ptsname(master_);
+            if (name != nullptr) path_ = name;
+        }
+    }
+    ~Pty() { HangUp(); }
+    Pty(const Pty&) = delete;
+    Pty& operator=(const Pty&) = delete;
+
+    bool Ok() const { return master_ >= 0 && !path_.empty(); }
+    const char* Path() const { return path_.c_str(); }
+    int Master() const { return master_; }
+
+    void Send(const Bytes& bytes) const {
+        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+
+    // Reads up to want bytes, waiting at most timeoutMs for them.
+    Bytes Receive(size_t want, int timeoutMs) const {
+        Bytes out;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (out.size() < want) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+            pollfd p{master_, POLLIN, 0};
+            if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+            uint8_t buffer[256];
+            const ssize_t n = read(master_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            out.insert(out.end(), buffer, buffer + n);
+        }
+        return out;
+    }
+
+    // The device vanishes.
+    void HangUp() {
+        if (master_ >= 0) close(master_);
+        master_ = -1;
+    }
+
+  private:
+    int master_ = -1;
+    std::string path_;
+};
+
+// An open port on a fresh pty, closed at the end.
+class PosixPort : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(pty.Ok());
+        port = reader.OpenPort(pty.Path(), "115200");
+        ASSERT_NE(port, nullptr);
+    }
+    void TearDown() override { reader.ClosePort(port); }
+
+    // Waits until the port has something to read (bytes from the master).
+    void AwaitBytes() { ASSERT_TRUE(port->WaitReadable(1000)); }
+
+    Pty pty;
+    CReader reader;
+    PortHandle port = nullptr;
+};
+
+double CpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto micros = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_usec);
+    };
+    return (micros(usage.ru_utime) + micros(usage.ru_stime)) / 1e3;
+}
+
+double WallMs(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
+        .count();
+}
+
+TEST_F(PosixPort, IsConfiguredRaw8N1At115200) {
+    termios tio{};
+    ASSERT_EQ(tcgetattr(pty.Master(), &tio), 0);  // the master shows the slave's settings
+    EXPECT_EQ(cfgetospeed(&tio), static_cast<speed_t>(B115200));
+    EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(tio.c_cflag & (PARENB | CSTOPB), 0u);
+    EXPECT_EQ(tio.c_cflag & (CREAD | CLOCAL), static_cast<tcflag_t>(CREAD | CLOCAL));
+    EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ECHONL | ISIG | IEXTEN), 0u);
+    EXPECT_EQ(tio.c_iflag & (ICRNL | INLCR | IGNCR | ISTRIP | IXON | IXOFF | PARMRK | BRKINT), 0u);
+    EXPECT_EQ(tio.c_oflag & OPOST, 0u);
+#ifdef TALVEX_HAVE_TERMIOS2
+    EXPECT_EQ(LineSpeedOf(pty.Master()), 115200);
+#endif
+}
+
+TEST_F(PosixPort, PassesEveryByteValueUnchangedBothWays) {
+    Bytes all(256);
+    for (int i = 0; i < 256; ++i) all[i] = static_cast<uint8_t>(i);
+    pty.Send(all);
+    Bytes got;
+    while (got.size() < all.size() && port->WaitReadable(1000)) {
+        std::array<uint8_t, 512> buffer{};
+        const int32_t n = port->ReadQueued(buffer.data(), 512);
+        ASSERT_GT(n, 0);
+        got.insert(got.end(), buffer.begin(), buffer.begin() + n);
+    }
+    EXPECT_EQ(got, all);  // no echo, no CR/NL translation, no signal characters
+    EXPECT_EQ(pty.Receive(1, 50), Bytes{});
+
+    ASSERT_TRUE(port->WriteAll(all.data(), 256));
+    EXPECT_EQ(pty.Receive(256, 1000), all);
+}
+
+TEST_F(PosixPort, ReadReturnsWhatIsQueuedAtOnce) {
+    std::array<uint8_t, 64> buffer{};
+    EXPECT_EQ(port->ReadQueued(buffer.data(), 64), 0);  // empty: 0, not a wait
+    pty.Send(Hex("01 02 03 04 05"));
+    AwaitBytes();
+    EXPECT_EQ(port->ReadQueued(buffer.data(), 3), 3);
+    EXPECT_EQ(port->ReadQueued(buffer.data() + 3, 61), 2);
+    EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 5), Hex("01 02 03 04 05"));
+    EXPECT_EQ(port->ReadQueued(buffer.data(), 64), 0);
+}
+
+TEST_F(PosixPort, SendRequestDiscardsTheReceiveQueueThenWrites) {
+    pty.Send(Hex("7E 55 09 AA BB CC"));
+    AwaitBytes();
+    const Bytes request = Hex("7E 55 09 00 00 01 00 05 00 01 00 0C");
+    ASSERT_TRUE(reader.SendRequest(port, request.data(), static_cast<int32_t>(request.size())));
+    std::array<uint8_t, 16> buffer{};
+    EXPECT_EQ(port->ReadQueued(buffer.data(), 16), 0);
+    EXPECT_EQ(pty.Receive(request.size(), 1000), request);
+}
+
+TEST_F(PosixPort, SecondOpenFailsInThisProcessAndAnotherUntilClosed) {
+    EXPECT_EQ(reader.OpenPort(pty.Path(), "115200"), nullptr);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PortHandle second = CReader().OpenPort(pty.Path(), "115200");
+        _exit(second == nullptr ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child opened the port too";
+
+    reader.ClosePort(port);
+    port = reader.OpenPort(pty.Path(), "9600");
+    ASSERT_NE(port, nullptr);  // the lock went with the close
+}
+
+TEST(PosixOpen, RefusesMissingPortsNonTerminalsAndBaudTextsWithoutARate) {
+    CReader reader;
+    EXPECT_EQ(reader.OpenPort("/dev/no-such-port", "115200"), nullptr);
+    EXPECT_EQ(reader.OpenPort("/dev/null", "115200"), nullptr);
+    EXPECT_EQ(reader.OpenPort(nullptr, "115200"), nullptr);
+    Pty pty;
+    ASSERT_TRUE(pty.Ok());
+    EXPECT_EQ(reader.OpenPort(pty.Path(), nullptr), nullptr);
+    for (const char* baud : {"", "abc", "baud 9600", "0", "-9600", "99999999999"}) {
+        EXPECT_EQ(reader.OpenPort(pty.Path(), baud), nullptr) << '"' << baud << '"';
+    }
+}
+
+struct BaudCase {
+    const char* text;
+    int baud;
+};
+
+class PosixBaud : public ::testing::TestWithParam<BaudCase> {};
+
+TEST_P(PosixBaud, TakesTheLeadingNumberAsAtoiReadsIt) {
+    Pty pty;
+    ASSERT_TRUE(pty.Ok());
+    CReader reader;
+    PortHandle port = reader.OpenPort(pty.Path(), GetParam().text);
+    ASSERT_NE(port, nullptr);
+#ifdef TALVEX_HAVE_TERMIOS2
+    EXPECT_EQ(LineSpeedOf(pty.Master()), GetParam().baud);
+#endif
+    reader.ClosePort(port);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, PosixBaud,
+                         ::testing::Values(BaudCase{"9600", 9600}, BaudCase{"38400", 38400},
+                                           BaudCase{"  +115200 baud", 115200},
+                                           BaudCase{"12345", 12345}, BaudCase{"250000", 250000}));
+
+TEST(PosixPath, MapsComNamesToSerialDevices) {
+    char buffer[64];
+    EXPECT_STREQ(talvex::PlatformPortPath("COM1", buffer, sizeof buffer), "/dev/ttyS0");
+    EXPECT_STREQ(talvex::PlatformPortPath("COM12", buffer, sizeof buffer), "/dev/ttyS11");
+    for (const char* asGiven : {"/dev/pts/3", "COM", "COM0", "COMx", "COM1a", "com1"}) {
+        EXPECT_STREQ(talvex::PlatformPortPath(asGiven, buffer, sizeof buffer), asGiven);
+    }
+}
+
+TEST_F(PosixPort, QuietLineWaitsWithoutSpinning) {
+    const double cpuBefore = CpuMs();
+    const auto start = std::chrono::steady_clock::now();
+    std::array<uint8_t, 255> frame{};
+    EXPECT_EQ(reader.ReceiveFrame(port, frame.data(), 0x05, 200), 0);
+    EXPECT_GE(WallMs(start), 199.0);
+    EXPECT_LT(CpuMs() - cpuBefore, 40.0);
+}
+
+TEST_F(PosixPort, HungUpLineFailsReadsAndDoesNotSpin) {
+    pty.HangUp();
+    std::array<uint8_t, 16> buffer{};
+    EXPECT_EQ(port->ReadQueued(buffer.data(), 16), -1);
+    EXPECT_EQ(reader.ReadWindow(port, buffer.data(), 16, 50, 200), -1);
+
+    const double cpuBefore = CpuMs();
+    const auto start = std::chrono::steady_clock::now();
+    std::array<uint8_t, 255> frame{};
+    EXPECT_EQ(reader.ReceiveFrame(port, frame.data(), 0x05, 200), 0);
+    EXPECT_GE(WallMs(start), 199.0);
+    EXPECT_LT(CpuMs() - cpuBefore, 40.0);
+
+    const Bytes request = Hex("7E 55 08 00 00 01 00 07 00 2F 03");
+    EXPECT_FALSE(reader.SendRequest(port, request.data(), static_cast<int32_t>(request.size())));
+}
+
+TEST_F(PosixPort, RunTestTransactionAgainstAResponder) {
+    const Bytes expected = Hex("7E 55 09 00 00 01 00 05 00 01 00 0C");
+    Bytes seen;
+    std::thread device([&] {
+        seen = pty.Receive(expected.size(), 2000);
+        pty.Send(Answer(0x05));
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const int32_t result = reader.RunTest(port, 1, 1);
+    const double wall = WallMs(start);
+    device.join();
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(result, 14);
+    EXPECT_GE(wall, 100.0);  // the answering cycle and one quiet cycle
+}
+
+TEST_F(PosixPort, ReadReportsTakesStreamedReports) {
+    pty.Send(Join({ExampleReport(), ExampleReport(), ExampleReport()}));
+    std::array<SnrRecord, 10> records{};
+    std::array<int16_t, 10> channel{}, b20{}, pa{};
+    EXPECT_EQ(reader.ReadReports(port, records.data(), channel.data(), b20.data(), pa.data()), 3);
+    EXPECT_EQ(records[2].signal, 1241u);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#pragma once
+// Drives one command against the fake port with a fuzzed answer, and checks what every command
+// owes whatever the answer: a result of 0 or the length of a valid frame that answers its code,
+// and a well-formed request (or none).
+//
+// Input layout of every command target (fuzz/corpus/ seeds follow it):
+//   [0]      which command of the group
+//   [1..24]  argument bytes, read by the command as it needs them
+//   [25]     delay of the answer after the request, in 5 ms steps (past the read window too)
+//   [26]     split point: 0 = one piece, else the answer comes in two pieces
+//   [27]     delay of the second piece after the first, in 5 ms steps
+//   [28..]   answer bytes
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "FakePort.h"
+#include "FuzzSupport.h"
+#include "Reader.h"
+
+namespace talvex::fuzz {
+
+inline constexpr size_t kArgumentBytes = 24;
+inline constexpr uint32_t kDelayStepMs = 5;
+
+struct AnswerSchedule {
+    uint32_t firstDelayMs = 0;
+    size_t split = 0;
+    uint32_t secondDelayMs = 0;
+    std::vector<uint8_t> bytes;
+};
+
+/// The fuzzer's input split into command selector, argument bytes and the answer's schedule.
+struct CommandInput {
+    uint8_t selector = 0;
+    std::vector<uint8_t> arguments;
+    AnswerSchedule answer;
+};
+
+inline CommandInput ReadCommandInput(const uint8_t* data, size_t size) {
+    ByteReader in(data, size);
+    CommandInput input;
+    input.selector = in.U8();
+    input.arguments.resize(kArgumentBytes);
+    in.Fill(input.arguments.data(), kArgumentBytes);
+    input.answer.firstDelayMs = in.U8() * kDelayStepMs;
+    input.answer.split = in.U8();
+    input.answer.secondDelayMs = in.U8() * kDelayStepMs;
+    input.answer.bytes = in.Rest();
+    return input;
+}
+
+/// Schedules the answer's pieces relative to the port's clock now.
+inline void DeliverAnswer(testing::FakePort& p, const AnswerSchedule& answer) {
+    const auto& b = answer.bytes;
+    const size_t split = answer.split == 0 || answer.split >= b.size() ? b.size() : answer.split;
+    const auto cut = b.begin() + static_cast<long>(split);
+    p.ArriveIn(answer.firstDelayMs, {b.begin(), cut});
+    if (split < b.size()) p.ArriveIn(answer.firstDelayMs + answer.secondDelayMs, {cut, b.end()});
+}
+
+/// Answers the first request written to port with the scheduled bytes.
+inline void ArmAnswer(testing::FakePort& port, const AnswerSchedule& answer) {
+    auto armed = std::make_shared<bool>(true);
+    port.OnWrite([answer, armed](testing::FakePort& p, const testing::FakePort::Bytes&) {
+        if (!*armed) return;
+        *armed = false;
+        DeliverAnswer(p, answer);
+    });
+}
+
+/// True when the answer bytes hold, at some offset, a valid frame of total bytes with the
+/// response marker and code.
+inline bool HoldsAnswer(const std::vector<uint8_t>& bytes, int32_t total, uint8_t code) {
+    for (size_t i = 0; i + static_cast<size_t>(total) <= bytes.size(); ++i) {
+        const uint8_t* f = bytes.data() + i;
+        int32_t offset = -1;
+        if (f[frame::kLengthPos] + frame::kLengthOverhead != total) continue;
+        if (!CReader::FindFrame(f, total, &offset) || offset != 0) continue;
+        if (f[frame::kCodePos] == frame::kResponseMarker && f[frame::kOptionPos] == code) {
+            return true;
+        }
+    }
+    return false;
+}
+
+/// The result owed by a command of the given code.
+inline void CheckResult(int32_t result, const AnswerSchedule& answer, uint8_t code) {
+    if (result == 0) return;
+    Require(result >= frame::kMinFrameSize && result <= frame::kMaxFrameSize,
+            "result is a frame length");
+    Require(HoldsAnswer(answer.bytes, result, code), "result names a valid answer that was sent");
+}
+
+/// The request owed: at most one write, whose length byte counts its bytes (requests of up to
+/// 258 bytes are sent although no received frame may be that long), with a valid CRC, to
+/// address, with code at 7. Requests whose length byte cannot hold their size (the 696-byte data
+/// block) are checked by their caller.
+inline void CheckRequest(const testing::FakePort& port, uint16_t address, uint8_t code) {
+    Require(port.Writes().size() <= 1, "one request per command");
+    if (port.Writes().empty()) return;
+    const auto& w = port.Writes().front().bytes;
+    const auto length = static_cast<int32_t>(w.size());
+    Require(length >= frame::kMinFrameSize, "request long enough");
+    Require(w[0] == frame::kStart0 && w[1] == frame::kStart1, "request start bytes");
+    Require(w[frame::kLengthPos] + frame::kLengthOverhead == length, "request length byte");
+    Require(CReader::GetFrameCrc(w.data(), length) ==
+                CReader::frameCrc16(w.data() + frame::kCrcCoverageStart,
+                                    length - frame::kNonCoveredBytes),
+            "request CRC");
+    Require(CReader::GetDestAddress(w.data()) == address, "request destination");
+    Require(CReader::GetSourceAddress(w.data()) == frame::kHostAddress, "request source");
+    Require(w[frame::kCodePos] == code, "request code");
+}
+
+/// A heap buffer of exactly n bytes (so overruns are caught) filled with a marker pattern.
+class Room {
+  public:
+    static constexpr uint8_t kPattern = 0xA5;
+    explicit Room(size_t n) : size_(n), bytes_(new uint8_t[n]) {
+        std::memset(bytes_.get(), kPattern, n);
+    }
+    uint8_t* data() { return bytes_.get(); }
+    int32_t size() const { return static_cast<int32_t>(size_); }
+    bool Untouched() const {
+        for (size_t i = 0; i < size_; ++i) {
+            if (bytes_[i] != kPattern) return false;
+        }
+        return true;
+    }
+
+  private:
+    size_t size_;
+    std::unique_ptr<uint8_t[]> bytes_;
+};
+
+}  // namespace talvex::fuzz

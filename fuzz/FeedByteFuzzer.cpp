@@ -1,0 +1,77 @@
+// The receive state machine fed arbitrary bytes. From a zero-filled record it must stay within
+// its states and its frame, and a completed frame with a valid CRC must be one the frame
+// scanner also accepts. From an arbitrary record (first three bytes) it must simply stay in
+// bounds.
+
+#include <cstring>
+#include <memory>
+
+#include "FuzzSupport.h"
+#include "Reader.h"
+
+using namespace talvex;
+using talvex::fuzz::ByteReader;
+using talvex::fuzz::Require;
+
+namespace {
+
+bool KnownState(uint8_t s) {
+    return s == RX_IDLE || s == RX_START || s == RX_SYNC || s == RX_BODY || s == RX_DONE;
+}
+
+void CheckCompleted(const ReceiveState& rx) {
+    Require(rx.total >= frame::kMinLengthByte + frame::kLengthOverhead, "total from length byte");
+    Require(rx.count == rx.total, "complete frame has total bytes");
+    Require(rx.frame[0] == frame::kStart0 && rx.frame[1] == frame::kStart1, "start bytes kept");
+    const bool crcOk = CReader::GetFrameCrc(rx.frame, rx.total) ==
+                       CReader::frameCrc16(rx.frame + frame::kCrcCoverageStart,
+                                           rx.total - frame::kNonCoveredBytes);
+    if (crcOk && rx.total >= frame::kMinFrameSize) {
+        std::unique_ptr<uint8_t[]> copy(new uint8_t[rx.total]);
+        std::memcpy(copy.get(), rx.frame, rx.total);
+        int32_t offset = -1;
+        Require(CReader::FindFrame(copy.get(), rx.total, &offset) && offset == 0,
+                "scanner agrees with the state machine");
+    }
+}
+
+void FeedFromZero(const std::vector<uint8_t>& bytes) {
+    auto rx = std::make_unique<ReceiveState>();
+    std::memset(rx.get(), 0, sizeof(ReceiveState));
+    for (uint8_t b : bytes) {
+        CReader::FeedByte(rx.get(), b);
+        Require(KnownState(rx->state), "known state");
+        if (rx->state == RX_BODY) Require(rx->count < rx->total, "body below total");
+        if (rx->state == RX_DONE) {
+            CheckCompleted(*rx);
+            const ReceiveState before = *rx;
+            CReader::FeedByte(rx.get(), 0x7E);
+            Require(std::memcmp(&before, rx.get(), sizeof(ReceiveState)) == 0, "RX_DONE is final");
+            std::memset(rx.get(), 0, sizeof(ReceiveState));
+        }
+    }
+}
+
+void FeedFromArbitrary(uint8_t state, uint8_t count, uint8_t total,
+                       const std::vector<uint8_t>& bytes) {
+    auto rx = std::make_unique<ReceiveState>();
+    std::memset(rx.get(), 0, sizeof(ReceiveState));
+    rx->state = state;
+    rx->count = count;
+    rx->total = total;
+    for (uint8_t b : bytes) CReader::FeedByte(rx.get(), b);
+    if (!KnownState(state)) Require(rx->state == state, "unknown state stays");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ByteReader in(data, size);
+    const uint8_t state = in.U8();
+    const uint8_t count = in.U8();
+    const uint8_t total = in.U8();
+    const std::vector<uint8_t> bytes = in.Rest();
+    FeedFromZero(bytes);
+    FeedFromArbitrary(state, count, total, bytes);
+    return 0;
+}

@@ -1,0 +1,47 @@
+// FindFrame over arbitrary bytes, held in a buffer of exactly their size so that any read past
+// the span is caught. A frame it finds must fit the span, start with 7E 55 and carry its CRC;
+// walking the block frame by frame must end.
+
+#include <cstring>
+#include <memory>
+
+#include "CommandTransaction.h"
+#include "FuzzSupport.h"
+#include "Reader.h"
+
+using namespace talvex;
+using talvex::fuzz::Require;
+
+namespace {
+
+void CheckFound(const uint8_t* span, int32_t length, int32_t offset) {
+    Require(offset >= 0 && offset + frame::kMinFrameSize <= length, "offset inside the span");
+    const uint8_t* f = span + offset;
+    Require(f[0] == frame::kStart0 && f[1] == frame::kStart1, "start bytes");
+    const int32_t total = f[frame::kLengthPos] + frame::kLengthOverhead;
+    Require(total <= frame::kMaxFrameSize && offset + total <= length, "frame fits the span");
+    Require(CReader::GetFrameCrc(f, total) ==
+                CReader::frameCrc16(f + frame::kCrcCoverageStart, total - frame::kNonCoveredBytes),
+            "CRC matches");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const auto length = static_cast<int32_t>(size);
+    std::unique_ptr<uint8_t[]> span(new uint8_t[size > 0 ? size : 1]);
+    if (size > 0) std::memcpy(span.get(), data, size);
+
+    int32_t offset = -1;
+    if (CReader::FindFrame(span.get(), length, &offset)) CheckFound(span.get(), length, offset);
+
+    int frames = 0;
+    ForEachFrame(span.get(), length, [&](const uint8_t* f, int32_t total) {
+        CheckFound(span.get(), length, static_cast<int32_t>(f - span.get()));
+        Require(total >= frame::kMinFrameSize, "walked frame is long enough");
+        ++frames;
+        return true;
+    });
+    Require(frames <= length / frame::kMinFrameSize, "walk ends");
+    return 0;
+}

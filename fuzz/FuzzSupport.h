@@ -1,0 +1,49 @@
+#pragma once
+// Small helpers shared by the fuzz targets: a front-to-back reader of the fuzzer's bytes and a
+// check that aborts with a message, so that libFuzzer keeps the input as a finding.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace talvex::fuzz {
+
+/// Takes bytes from the front of the input; reads past the end yield zeros.
+class ByteReader {
+  public:
+    ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+    uint8_t U8() { return pos_ < size_ ? data_[pos_++] : 0; }
+    uint16_t U16() { return static_cast<uint16_t>(U8() | (U8() << 8)); }
+    int32_t I32() {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(U8()) << (8 * i);
+        return static_cast<int32_t>(v);
+    }
+    void Fill(uint8_t* out, size_t n) {
+        for (size_t i = 0; i < n; ++i) out[i] = U8();
+    }
+    std::vector<uint8_t> Rest() {
+        std::vector<uint8_t> rest(data_ + pos_, data_ + size_);
+        pos_ = size_;
+        return rest;
+    }
+    size_t Remaining() const { return size_ - pos_; }
+
+  private:
+    const uint8_t* data_;
+    size_t size_;
+    size_t pos_ = 0;
+};
+
+/// Aborts with the broken invariant named, which libFuzzer reports as a crash.
+inline void Require(bool ok, const char* what) {
+    if (!ok) {
+        std::fprintf(stderr, "fuzz invariant broken: %s\n", what);
+        std::abort();
+    }
+}
+
+}  // namespace talvex::fuzz

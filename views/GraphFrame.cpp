@@ -26,6 +26,7 @@ CGraphView::CGraphView(const FrameLayout& layout, const QString& scaleText, cons
       m_scaleText(scaleText),
       m_title(title),
       labelFont(SongFont(kLabelPointSize)) {
+    labelFont.setStyleStrategy(QFont::NoAntialias);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(1);
     setMouseTracking(true);
@@ -102,6 +103,7 @@ const QImage& CGraphView::Render(QSize clientSize) {
     canvas.FillSolidRect(kPlotLeft, kPlotTop, 1, 1, kNavy);  // also the texts' background
     canvas.SetTextColor(kYellow);
     canvas.TextOut(kPlotLeft, m_layout.TextLineY(), m_scaleText);
+    m_readout.clear();
     if (!(m_layout.readoutNeedsSamples && sampleCount == 0)) DrawCursorAndReadout(canvas);
     canvas.TextOut(kTitlePos.x(), kTitlePos.y(), m_title);
     m_textCells = canvas.TextCells();
@@ -149,7 +151,7 @@ void CGraphView::DrawGridAndTicks(Canvas& canvas) const {
     }
 }
 
-void CGraphView::DrawCursorAndReadout(Canvas& canvas) const {
+void CGraphView::DrawCursorAndReadout(Canvas& canvas) {
     const int textY = m_layout.TextLineY();
     if (cursorShown && m_layout.CursorInPlot(cursorPoint)) {
         canvas.SelectPen(kRed);
@@ -157,10 +159,11 @@ void CGraphView::DrawCursorAndReadout(Canvas& canvas) const {
         canvas.LineTo(kPlotRight, cursorPoint.y());
         canvas.MoveTo(cursorPoint.x(), kPlotTop);
         canvas.LineTo(cursorPoint.x(), m_layout.PlotBottom());
-        canvas.TextOut(kReadoutX, textY, CursorReadout(SampleIndexAt(cursorPoint.x())));
+        m_readout = CursorReadout(SampleIndexAt(cursorPoint.x()));
     } else {
-        canvas.TextOut(kReadoutX, textY, IdleReadout());
+        m_readout = IdleReadout();
     }
+    canvas.TextOut(kReadoutX, textY, m_readout);
 }
 
 QPoint CGraphView::ClientPoint(QPoint widgetPoint) const {

@@ -1,7 +1,8 @@
 #pragma once
 // CGraphView: the frame the three graph views share, written once.
 //
-// It keeps sampleCount, labelFont (10-pt Song/Ming CJK font), cursorPoint and cursorShown, the
+// It keeps sampleCount, labelFont (10-pt Song/Ming CJK font, drawn without antialiasing as GDI
+// draws such a face at this size, in whole yellow pixels), cursorPoint and cursorShown, the
 // append-and-restart rule and the paint sequence: background, plot, baseline, samples (the
 // view's), border, grid, ticks, scale text, cross-hair and read-out (the view's texts), title.
 // A paint renders the whole picture off-screen into an image and copies it to the widget in one
@@ -36,6 +37,8 @@ class CGraphView : public QFrame {
     const QImage& Render(QSize clientSize);
     /// Text cells filled by the last Render, in drawing order.
     const std::vector<QRect>& TextCells() const { return m_textCells; }
+    /// The read-out the last Render drew; empty when it drew none.
+    const QString& LastReadout() const { return m_readout; }
 
     int SampleCount() const { return sampleCount; }
     bool CursorShown() const { return cursorShown; }
@@ -74,7 +77,7 @@ class CGraphView : public QFrame {
   private:
     void DrawFrameLines(talvex::views::Canvas& canvas) const;
     void DrawGridAndTicks(talvex::views::Canvas& canvas) const;
-    void DrawCursorAndReadout(talvex::views::Canvas& canvas) const;
+    void DrawCursorAndReadout(talvex::views::Canvas& canvas);
     QPoint ClientPoint(QPoint widgetPoint) const;
 
     const talvex::views::FrameLayout m_layout;
@@ -85,4 +88,5 @@ class CGraphView : public QFrame {
     bool cursorShown = false;
     QImage m_picture;
     std::vector<QRect> m_textCells;
+    QString m_readout;
 };

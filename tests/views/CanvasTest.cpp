@@ -1,0 +1,194 @@
+// The canvas against the measured GDI pixel rules: fills, 1-px and 2-px lines, the dot
+// ellipse, SetPixel, opaque text, clipping.
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "Canvas.h"
+#include "CjkFont.h"
+#include "Colours.h"
+
+using namespace talvex::views;
+
+namespace {
+
+constexpr QRgb kUntouched = qRgb(1, 2, 3);
+
+using Pixels = std::set<std::pair<int, int>>;
+
+QImage Blank(int width = 1200, int height = 300) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(kUntouched);
+    return image;
+}
+
+Pixels Painted(const QImage& image) {
+    Pixels painted;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != kUntouched) painted.insert({x, y});
+        }
+    }
+    return painted;
+}
+
+Pixels Box(int x0, int x1, int y0, int y1) {  // inclusive ranges
+    Pixels box;
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) box.insert({x, y});
+    }
+    return box;
+}
+
+Pixels Union(Pixels a, const Pixels& b) {
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
+}  // namespace
+
+TEST(Canvas, FillSolidRectPaintsExactlyItsRectangleAndSetsTheBackground) {
+    QImage image = Blank();
+    Canvas canvas(&image);
+    canvas.FillSolidRect(35, 5, 1000, 200, kBlack);
+    EXPECT_EQ(Painted(image), Box(35, 1034, 5, 204));
+    EXPECT_EQ(Painted(image).size(), 200000u);
+    EXPECT_EQ(canvas.BackgroundColor(), kBlack);
+    canvas.FillSolidRect(35, 5, 1, 1, kNavy);
+    EXPECT_EQ(image.pixel(35, 5), kNavy);
+    EXPECT_EQ(image.pixel(36, 5), kBlack);
+    EXPECT_EQ(canvas.BackgroundColor(), kNavy);
+}
+
+struct LineCase {
+    const char* name;
+    int penWidth;
+    std::vector<std::pair<int, int>> points;  // MoveTo the first, LineTo each of the others
+    Pixels expected;
+};
+
+TEST(Canvas, LinesFollowTheGdiRules) {
+    Pixels diagonal;
+    for (int k = 0; k <= 9; ++k) diagonal.insert({200 + k, 180 - k});
+    const std::vector<LineCase> cases = {
+        {"1px up", 1, {{100, 180}, {100, 170}}, Box(100, 100, 171, 180)},
+        {"1px down", 1, {{110, 180}, {110, 190}}, Box(110, 110, 180, 189)},
+        {"1px right", 1, {{120, 180}, {130, 180}}, Box(120, 129, 180, 180)},
+        {"1px left", 1, {{150, 180}, {140, 180}}, Box(141, 150, 180, 180)},
+        {"1px zero length", 1, {{160, 180}, {160, 180}}, {}},
+        {"1px length one", 1, {{170, 180}, {171, 180}}, {{170, 180}}},
+        {"1px 45 degrees", 1, {{200, 180}, {210, 170}}, diagonal},
+        {"1px two segments",
+         1,
+         {{300, 100}, {310, 100}, {310, 110}},
+         Union(Box(300, 309, 100, 100), Box(310, 310, 100, 109))},
+        {"1px clipped at the left edge", 1, {{-5, 10}, {5, 10}}, Box(0, 4, 10, 10)},
+        {"1px wholly outside", 1, {{-50, -5}, {2000, -5}}, {}},
+        {"2px baseline", 2, {{35, 180}, {1035, 180}}, Box(34, 1035, 179, 180)},
+        {"2px baseline right to left", 2, {{1035, 180}, {35, 180}}, Box(34, 1035, 179, 180)},
+        {"2px up", 2, {{60, 100}, {60, 50}}, Box(59, 60, 49, 100)},
+        {"2px down", 2, {{80, 50}, {80, 100}}, Box(79, 80, 49, 100)},
+        {"2px clipped at the top", 2, {{90, 0}, {90, 3}}, Box(89, 90, 0, 3)},
+    };
+    for (const LineCase& c : cases) {
+        QImage image = Blank();
+        Canvas canvas(&image);
+        canvas.SelectPen(kRed, c.penWidth);
+        canvas.MoveTo(c.points[0].first, c.points[0].second);
+        for (size_t i = 1; i < c.points.size(); ++i) {
+            canvas.LineTo(c.points[i].first, c.points[i].second);
+        }
+        EXPECT_EQ(Painted(image), c.expected) << c.name;
+    }
+}
+
+TEST(Canvas, DotEllipseHasTheMeasuredPatternAtEveryCentre) {
+    // R red outline, W white fill, . untouched; the 5x5 window from (cx - 2, cy - 2).
+    const char* const pattern[5] = {".RR..", "RWWR.", "RWWR.", ".RR..", "....."};
+    for (const auto& [cx, cy] : std::vector<std::pair<int, int>>{{40, 80}, {45, 30}, {7, 3}}) {
+        QImage image = Blank();
+        Canvas canvas(&image);
+        canvas.SelectPen(kRed);
+        canvas.Ellipse(cx - 2, cy - 2, cx + 2, cy + 2);
+        Pixels red;
+        Pixels white;
+        for (int row = 0; row < 5; ++row) {
+            for (int col = 0; col < 5; ++col) {
+                const std::pair<int, int> p{cx - 2 + col, cy - 2 + row};
+                if (pattern[row][col] == 'R') red.insert(p);
+                if (pattern[row][col] == 'W') white.insert(p);
+            }
+        }
+        EXPECT_EQ(Painted(image), Union(red, white)) << cx << "," << cy;
+        for (const auto& [x, y] : white) EXPECT_EQ(image.pixel(x, y), kWhite);
+        for (const auto& [x, y] : red) EXPECT_EQ(image.pixel(x, y), kRed);
+    }
+}
+
+TEST(Canvas, EllipseAndPixelsAreClippedAtTheImageEdge) {
+    QImage image = Blank(10, 10);
+    Canvas canvas(&image);
+    canvas.SelectPen(kRed);
+    canvas.Ellipse(-2, -2, 2, 2);  // centred on (0, 0): only its lower right quarter shows
+    canvas.SetPixel(-1, 5, kYellow);
+    canvas.SetPixel(10, 5, kYellow);
+    canvas.SetPixel(5, 10, kYellow);
+    EXPECT_EQ(Painted(image), (Pixels{{0, 0}, {1, 0}, {0, 1}}));
+    EXPECT_EQ(image.pixel(0, 0), kWhite);
+    EXPECT_EQ(image.pixel(1, 0), kRed);
+    canvas.SetPixel(9, 9, kYellow);
+    EXPECT_EQ(image.pixel(9, 9), kYellow);
+    EXPECT_EQ(Painted(image).size(), 4u);
+}
+
+TEST(Canvas, OpaqueTextFillsExactlyItsCellThenDrawsGlyphs) {
+    QImage image = Blank();
+    Canvas canvas(&image);
+    QFont font = SongFont(10);
+    font.setStyleStrategy(QFont::NoAntialias);  // as the views draw: whole pixels
+    canvas.SelectFont(font);
+    canvas.FillSolidRect(0, 0, 0, 0, kNavy);  // an empty fill still sets the background
+    canvas.SetTextColor(kYellow);
+    const QString text = QString::fromUtf8("Scale:50度");
+    canvas.TextOut(35, 107, text);
+
+    const QFontMetrics metrics(font, &image);
+    const QRect cell(35, 107, metrics.horizontalAdvance(text),
+                     metrics.ascent() + metrics.descent());
+    ASSERT_EQ(canvas.TextCells().size(), 1u);
+    EXPECT_EQ(canvas.TextCells()[0], cell);
+    EXPECT_EQ(canvas.TextCell(35, 107, text), cell);
+    EXPECT_EQ(Painted(image), Box(cell.left(), cell.right(), cell.top(), cell.bottom()));
+    int yellow = 0;
+    int navy = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            yellow += image.pixel(x, y) == kYellow;
+            navy += image.pixel(x, y) == kNavy;
+        }
+    }
+    EXPECT_GT(yellow, 20);  // glyphs in the text colour on the background colour, nothing else
+    EXPECT_EQ(yellow + navy, cell.width() * cell.height());
+}
+
+TEST(CjkFont, ChoosesAnInstalledCjkFamilyThatHoldsEveryTextOfTheViews) {
+    for (const int points : {9, 10}) {
+        const QFont font = SongFont(points);
+        const QFontInfo info(font);
+        EXPECT_TRUE(IsCjkFamily(info.family())) << info.family().toStdString();
+        EXPECT_EQ(info.pointSize(), points);
+        const QFontMetrics metrics(font);
+        const QString texts = QString::fromUtf8(
+            "度盘点次，成功错误读冲突率Point:S_mvN_SL_Uid Scale:250mv50Snr B20 PA0123456789.%");
+        for (const QChar c : texts) {
+            EXPECT_TRUE(metrics.inFont(c))
+                << "no glyph for U+" << std::hex << static_cast<int>(c.unicode());
+        }
+    }
+}

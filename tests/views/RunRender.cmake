@@ -1,0 +1,11 @@
+# Runs talvex-render on INPUT into OUT and checks that it wrote the three pictures.
+file(REMOVE_RECURSE ${OUT})
+execute_process(COMMAND ${RENDER} --out ${OUT} --cursor 135,100 ${INPUT} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "talvex-render exited with ${rc}")
+endif()
+foreach(picture snr.png channel.png pa.png)
+    if(NOT EXISTS ${OUT}/${picture})
+        message(FATAL_ERROR "talvex-render did not write ${picture}")
+    endif()
+endforeach()

@@ -154,6 +154,31 @@ def main():
                       frame(bytes([2, 0, 0, 0, 0x1F, 0x55]))),
     ])
 
+    write("field_parsing", [t.encode() for t in [
+        "0", "100", "  42  ", "\t-7\t", "+5", "-", "", " ", "1 2", "4a", "4294967295",
+        "4294967296", "2147483647", "-2147483648", "-2147483649", "0" * 30 + "12",
+        " " * 29 + "12", "\uff11\uff12", "\u0661", "12\u00a0"]])
+
+    import struct
+    def snr_batch(n):
+        out = bytes([0, n])
+        for i in range(n):
+            out += struct.pack("<iiiiiIII", 100 + i, 98, 95, 1, 2, 310 + 40 * i, 16 * i, 1241)
+        return out
+    def temps(op, n, values):
+        return bytes([op, n]) + b"".join(struct.pack("<h", v) for v in values[:n])
+    render = lambda view, w=1036, h=230: bytes([5 + view]) + struct.pack("<HH", w, h)
+    cursor = lambda view, on, x, y: bytes([4, on]) + struct.pack("<hh", x, y) + bytes([view])
+    write("views", [
+        snr_batch(10) + render(1),
+        snr_batch(10) + cursor(0, 1, 500, 100) + render(1),
+        temps(1, 10, [0, 1, 2, 3, 0, 1, 2, 3, 0, 1]) + temps(1, 10, [25, 30, -10, 200, 80] * 2)[2:]
+        + cursor(1, 1, 40, 50) + render(2, 1036, 130),
+        temps(2, 10, [45, -10, 32767, -32768, 180] * 2) + render(0, 1036, 130),
+        bytes([0x82]) + struct.pack("<H", 1200) + render(0) + bytes([3, 2]) + render(0, 5, 5),
+        snr_batch(5) + cursor(0, 1, 1035, 205) + render(1, 2000, 900),
+    ])
+
 
 if __name__ == "__main__":
     main()

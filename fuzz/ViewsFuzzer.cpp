@@ -1,0 +1,128 @@
+// The three graph views driven by a fuzzed script of AddData, ClearData, cursor moves and
+// renders at arbitrary client sizes, with arbitrary sample values and batch sizes (including
+// negative and larger than the storage). Runs on Qt's offscreen platform.
+//
+// Script, one operation after another:
+//   op & 7 == 0..2  AddData to the SNR, channel or PA view; count: (int8) next byte, or with
+//                   op bit 7 set a 16-bit count below 5000; the values follow
+//   op & 7 == 3     ClearData on view (next byte % 3)
+//   op & 7 == 4     cursor on/off (next byte bit 0) at (int16 x, int16 y), on view (byte % 3)
+//   op & 7 == 5..7  Render view (op % 3) at width (u16 % 1300) x height (u16 % 400)
+
+#include <QApplication>
+#include <memory>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "StaticChannel.h"
+#include "StaticPa.h"
+#include "StaticSnr.h"
+
+using namespace talvex::fuzz;
+
+namespace {
+
+constexpr int kMaxRenders = 6;
+constexpr int kLargeBatchLimit = 5000;
+constexpr int kMaxWidth = 1300;
+constexpr int kMaxHeight = 400;
+
+struct Views {
+    CStaticSnr snr;
+    CStaticChannel channel;
+    CStaticPa pa;
+
+    CGraphView& At(int i) {
+        switch (i % 3) {
+            case 0:
+                return snr;
+            case 1:
+                return channel;
+            default:
+                return pa;
+        }
+    }
+};
+
+int BatchCount(ByteReader& in, uint8_t op) {
+    if (op & 0x80) return in.U16() % kLargeBatchLimit;
+    return static_cast<int8_t>(in.U8());
+}
+
+// A heap array of exactly max(count, 0) entries, filled from the input.
+template <typename T>
+std::unique_ptr<T[]> Values(ByteReader& in, int count) {
+    const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
+    std::unique_ptr<T[]> values(new T[n]);
+    for (size_t i = 0; i < n; ++i) in.Fill(reinterpret_cast<uint8_t*>(&values[i]), sizeof(T));
+    return values;
+}
+
+void Render(CGraphView& view, ByteReader& in) {
+    const int width = in.U16() % kMaxWidth;
+    const int height = in.U16() % kMaxHeight;
+    const QImage& picture = view.Render(QSize(width, height));
+    if (width > 0 && height > 0) {
+        Require(picture.width() == width && picture.height() == height, "picture size");
+    }
+}
+
+void Run(Views& views, ByteReader& in) {
+    int renders = 0;
+    while (in.Remaining() > 0) {
+        const uint8_t op = in.U8();
+        switch (op & 7) {
+            case 0: {
+                const int count = BatchCount(in, op);
+                auto records = Values<SnrRecord>(in, count);
+                views.snr.AddData(count, records.get());
+                break;
+            }
+            case 1: {
+                const int count = BatchCount(in, op);
+                auto channel = Values<int16_t>(in, count);
+                auto b20 = Values<int16_t>(in, count);
+                views.channel.AddData(count, channel.get(), b20.get());
+                break;
+            }
+            case 2: {
+                const int count = BatchCount(in, op);
+                auto pa = Values<int16_t>(in, count);
+                views.pa.AddData(count, pa.get());
+                break;
+            }
+            case 3:
+                views.At(in.U8()).ClearData();
+                break;
+            case 4: {
+                const bool shown = in.U8() & 1;
+                const auto x = static_cast<int16_t>(in.U16());
+                const auto y = static_cast<int16_t>(in.U16());
+                views.At(in.U8()).SetCursor(shown, QPoint(x, y));
+                break;
+            }
+            default:
+                if (renders++ < kMaxRenders) Render(views.At(op), in);
+                break;
+        }
+        for (int v = 0; v < 3; ++v) {
+            const int count = views.At(v).SampleCount();
+            Require(count >= 0 && count <= talvex::views::kStorageSize, "sample count in storage");
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ByteReader in(data, size);
+    auto views = std::make_unique<Views>();
+    Run(*views, in);
+    return 0;
+}

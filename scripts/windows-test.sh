@@ -27,10 +27,10 @@ wineserver=$(find_tool wineserver64 wineserver /usr/lib/wine/wineserver64 /usr/l
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/talvex-windows.XXXXXX")
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-sim_pids=()
+helper_pids=()
 cleanup() {
     local pid
-    for pid in "${sim_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${helper_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     "$wineserver" -k >/dev/null 2>&1 || true
     rm -rf "$work"
 }
@@ -38,50 +38,9 @@ trap cleanup EXIT
 
 step() { printf '== %s (%ds)\n' "$*" "$SECONDS"; }
 
-step "cross-build"
-scripts/windows-build.sh >"$work/build.log" 2>&1 || {
-    tail -40 "$work/build.log"
-    exit 1
-}
-
-step "Wine prefix"
-mkdir -p "$WINEPREFIX"
-"$wineserver" -p >/dev/null 2>&1  # stays up for the whole run, so each program starts quickly
-"$wine" wineboot -i >/dev/null 2>&1
-
-step "unit tests under Wine"
-mapfile -t unit_tests < <(find build/windows/tests -name '*_tests.exe' | sort)
-if ((${#unit_tests[@]} == 0)); then
-    echo "windows-test: no unit-test programs in build/windows/tests" >&2
-    exit 1
-fi
-for exe in "${unit_tests[@]}"; do
-    if ! "$wine" "$exe" --gtest_brief=1 >"$work/unit.log" 2>&1; then
-        cat "$work/unit.log"
-        echo "windows-test: FAILED $exe" >&2
-        exit 1
-    fi
-    printf '%s: %s\n' "${exe##*/}" "$(grep -E '^\[  PASSED  \]' "$work/unit.log" | tr -d '\r')"
-done
-$unit_only && exit 0
-
-step "Linux simulator and talvexctl"
-if [[ ! -f build/default/CMakeCache.txt ]]; then
-    cmake --preset default >/dev/null
-fi
-cmake --build build/default --target talvex-sim talvexctl >"$work/linux-build.log" 2>&1 || {
-    tail -40 "$work/linux-build.log"
-    exit 1
-}
-sim=build/default/sim/talvex-sim
-linux_ctl=build/default/cli/talvexctl
-windows_ctl=build/windows/cli/talvexctl.exe
-
-# Starts a simulated reader; prints the path of its pseudo-terminal.
-start_sim() {
-    local out="$work/sim$1.out" i
-    "$sim" >"$out" 2>"$work/sim$1.err" &
-    sim_pids+=($!)
+# Prints the first line that a helper writes to file out, waiting up to 10 s for it.
+wait_for_line() {
+    local out=$1 err=$2 i
     for ((i = 0; i < 100; ++i)); do
         if [[ -s "$out" ]] && head -1 "$out" | grep -q .; then
             head -1 "$out"
@@ -89,14 +48,77 @@ start_sim() {
         fi
         sleep 0.1
     done
-    echo "windows-test: the simulator printed no pty path" >&2
-    cat "$work/sim$1.err" >&2
+    echo "windows-test: no device path from a helper" >&2
+    cat "$err" >&2
     return 1
 }
 
+# Starts a simulated reader named $1; sim_pty_$1 gets the path of its pseudo-terminal.
+start_sim() {
+    "$sim" >"$work/sim-$1.out" 2>"$work/sim-$1.err" &
+    helper_pids+=($!)
+    printf -v "sim_pty_$1" '%s' "$(wait_for_line "$work/sim-$1.out" "$work/sim-$1.err")"
+}
+
+step "cross-build"
+scripts/windows-build.sh >"$work/build.log" 2>&1 || {
+    tail -40 "$work/build.log"
+    exit 1
+}
+
+step "Linux helpers"
+linux_targets=(talvex-pty-pair)
+$unit_only || linux_targets+=(talvex-sim talvexctl)
+if [[ ! -f build/default/CMakeCache.txt ]]; then
+    cmake --preset default >/dev/null
+fi
+cmake --build build/default --target "${linux_targets[@]}" >"$work/linux-build.log" 2>&1 || {
+    tail -40 "$work/linux-build.log"
+    exit 1
+}
+pty_pair=build/default/tests/windows/talvex-pty-pair
+sim=build/default/sim/talvex-sim
+linux_ctl=build/default/cli/talvexctl
+windows_ctl=build/windows/cli/talvexctl.exe
+
+step "Wine prefix"
+mkdir -p "$WINEPREFIX"
+"$wineserver" -p >/dev/null 2>&1  # stays up for the whole run, so each program starts quickly
+"$wine" wineboot -i >/dev/null 2>&1
+
+step "unit tests under Wine"
+# Two COM ports wired to each other for the Win32 port tests.
+"$pty_pair" >"$work/pair.out" 2>"$work/pair.err" &
+helper_pids+=($!)
+read -r pair_a pair_b < <(wait_for_line "$work/pair.out" "$work/pair.err")
+ln -sfn "$pair_a" "$WINEPREFIX/dosdevices/com8"
+ln -sfn "$pair_b" "$WINEPREFIX/dosdevices/com9"
+mapfile -t unit_tests < <(find build/windows/tests -name '*_tests.exe' | sort)
+if ((${#unit_tests[@]} == 0)); then
+    echo "windows-test: no unit-test programs in build/windows/tests" >&2
+    exit 1
+fi
+for exe in "${unit_tests[@]}"; do
+    if ! TALVEX_COM_A=COM8 TALVEX_COM_B=COM9 "$wine" "$exe" --gtest_brief=1 \
+        >"$work/unit.log" 2>&1; then
+        tr -d '\r' <"$work/unit.log"
+        echo "windows-test: FAILED $exe" >&2
+        exit 1
+    fi
+    if grep -q '^\[  SKIPPED \]' "$work/unit.log"; then
+        tr -d '\r' <"$work/unit.log"
+        echo "windows-test: $exe skipped tests" >&2
+        exit 1
+    fi
+    printf '%s: %s\n' "${exe##*/}" "$(grep -E '^\[  PASSED  \]' "$work/unit.log" | tr -d '\r')"
+done
+$unit_only && exit 0
+
 com=COM7
-linux_pty=$(start_sim linux)
-windows_pty=$(start_sim windows)
+start_sim linux
+start_sim windows
+linux_pty=$sim_pty_linux
+windows_pty=$sim_pty_windows
 ln -sfn "$windows_pty" "$WINEPREFIX/dosdevices/${com,,}"
 
 step "command table: Wine talvexctl.exe on $com against Linux talvexctl"

@@ -13,9 +13,10 @@ uint16_t CReader::frameCrc16(const uint8_t* data, int32_t length) {
     uint32_t crc = 0xFFFF;
     for (int32_t i = 0; i < length; ++i) {
         crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit) {
-            // Bit by bit, without a table; the mask form keeps the loop free of branches.
-            crc = (crc >> 1) ^ (kReflectedPolynomial & (0u - (crc & 1u)));
+        for (int bit = 0; bit < 8; ++bit) {  // bit by bit, without a table
+            const uint32_t lowBit = crc & 1u;
+            crc >>= 1;
+            if (lowBit != 0) crc ^= kReflectedPolynomial;
         }
     }
     return static_cast<uint16_t>(~crc);

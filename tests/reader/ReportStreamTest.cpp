@@ -177,6 +177,13 @@ TEST(ReceiveFrame, DeadlineSurvivesTheTickCounterWrapping) {
     EXPECT_EQ(quiet.Now(), 9u);
 }
 
+TEST(ReceiveFrame, LongTimeoutStillTakesTheFirstReport) {
+    FakePort port;
+    port.Arrive(10, ExampleReport());
+    EXPECT_EQ(Receive(port, kReport, 0x80000000u).length, 42);
+    EXPECT_EQ(port.Now(), 10u);
+}
+
 TEST(ReceiveFrame, NoPortOrNoDestinationIsZero) {
     FakePort port;
     port.Arrive(0, ExampleReport());

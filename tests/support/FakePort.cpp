@@ -7,28 +7,37 @@
 namespace talvex::testing {
 
 void FakePort::Arrive(uint32_t atMs, const Bytes& bytes) {
+    if (!HasUnread()) {
+        line_.clear();
+        head_ = 0;
+    }
     // Keep the line in arrival order; bytes of one call keep their order.
-    auto pos = std::upper_bound(line_.begin(), line_.end(), atMs,
-                                [](uint32_t t, const Arrival& a) { return t < a.at; });
+    if (!HasUnread() || line_.back().at <= atMs) {  // the common case: appended, no search
+        for (uint8_t b : bytes) line_.push_back({atMs, b});
+        return;
+    }
+    auto pos = std::upper_bound(line_.begin() + static_cast<std::ptrdiff_t>(head_), line_.end(),
+                                atMs, [](uint32_t t, const Arrival& a) { return t < a.at; });
     std::vector<Arrival> items;
     for (uint8_t b : bytes) items.push_back({atMs, b});
     line_.insert(pos, items.begin(), items.end());
 }
 
 size_t FakePort::QueuedBytes() const {
-    return static_cast<size_t>(
-        std::count_if(line_.begin(), line_.end(), [&](const Arrival& a) { return HasArrived(a); }));
+    return static_cast<size_t>(std::count_if(line_.begin() + static_cast<std::ptrdiff_t>(head_),
+                                             line_.end(),
+                                             [&](const Arrival& a) { return HasArrived(a); }));
 }
 
 size_t FakePort::PendingBytes() const {
-    return line_.size() - QueuedBytes();
+    return line_.size() - head_ - QueuedBytes();
 }
 
 void FakePort::DiscardInput() {
     discards_.push_back(now_);
-    line_.erase(
-        std::remove_if(line_.begin(), line_.end(), [&](const Arrival& a) { return HasArrived(a); }),
-        line_.end());
+    line_.erase(std::remove_if(line_.begin() + static_cast<std::ptrdiff_t>(head_), line_.end(),
+                               [&](const Arrival& a) { return HasArrived(a); }),
+                line_.end());
 }
 
 bool FakePort::WriteAll(const uint8_t* data, int32_t length) {
@@ -41,25 +50,25 @@ bool FakePort::WriteAll(const uint8_t* data, int32_t length) {
 
 int32_t FakePort::ReadQueued(uint8_t* buffer, int32_t capacity) {
     const int index = readCalls_++;
-    if (std::find(failReads_.begin(), failReads_.end(), index) != failReads_.end()) return -1;
+    if (!failReads_.empty() &&
+        std::find(failReads_.begin(), failReads_.end(), index) != failReads_.end()) {
+        return -1;
+    }
     if (HungUp()) return -1;
     int32_t n = 0;
-    while (n < capacity && !line_.empty() && HasArrived(line_.front())) {
-        buffer[n++] = line_.front().byte;
-        line_.pop_front();
-    }
+    while (n < capacity && HasUnread() && HasArrived(Front())) buffer[n++] = line_[head_++].byte;
     return n;
 }
 
 bool FakePort::WaitReadable(uint32_t timeoutMs) {
     ++waitCalls_;
     if (HungUp()) return true;
-    if (!line_.empty() && HasArrived(line_.front())) return true;
+    if (HasUnread() && HasArrived(Front())) return true;
     uint32_t wake = now_ + timeoutMs;
     bool byte = false;
-    if (!line_.empty() &&
-        static_cast<int32_t>(line_.front().at - now_) <= static_cast<int32_t>(timeoutMs)) {
-        wake = line_.front().at;
+    // The front byte has not arrived, so its distance is below 2^31: compare it unsigned.
+    if (HasUnread() && Front().at - now_ <= timeoutMs) {
+        wake = Front().at;
         byte = true;
     }
     if (hangUpAt_ >= 0 && static_cast<uint32_t>(hangUpAt_) - now_ < wake - now_) {

@@ -6,7 +6,6 @@
 // fail, and the line can hang up, on cue. Optionally a responder answers each written request.
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -72,7 +71,11 @@ class FakePort final : public SerialPort {
     bool HasArrived(const Arrival& a) const { return static_cast<int32_t>(now_ - a.at) >= 0; }
 
     uint32_t now_ = 0;
-    std::deque<Arrival> line_;  // in arrival order
+    bool HasUnread() const { return head_ < line_.size(); }
+    const Arrival& Front() const { return line_[head_]; }
+
+    std::vector<Arrival> line_;  // in arrival order; line_[head_ ..] is not read yet
+    size_t head_ = 0;
     std::vector<Write> writes_;
     std::vector<uint32_t> discards_;
     std::vector<uint32_t> sleeps_;

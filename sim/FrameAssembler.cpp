@@ -1,0 +1,81 @@
+// Request frames cut out of a noisy, split byte stream.
+
+#include "FrameAssembler.h"
+
+#include "FrameLayout.h"
+#include "Reader.h"
+
+namespace talvex::sim {
+
+using namespace talvex::frame;
+
+size_t FrameAssembler::CandidateSize(const uint8_t* span, size_t available) {
+    if (available < 3 || span[kStart0Pos] != kStart0 || span[kStart1Pos] != kStart1) return 0;
+    const uint8_t lengthByte = span[kLengthPos];
+    if (lengthByte == 0) return kLongFrameSize;
+    const size_t size = size_t{lengthByte} + kLengthOverhead;
+    return size < kMinFrameSize ? 0 : size;
+}
+
+bool FrameAssembler::IsValidFrame(const uint8_t* span, size_t size) {
+    const auto total = static_cast<int32_t>(size);
+    return CReader::GetFrameCrc(span, total) ==
+           CReader::frameCrc16(span + kCrcCoverageStart, total - kNonCoveredBytes);
+}
+
+bool FrameAssembler::ValidFrameBehind(size_t from) const {
+    for (size_t j = from; j + kMinFrameSize <= pending_.size(); ++j) {
+        const size_t size = CandidateSize(pending_.data() + j, pending_.size() - j);
+        if (size != 0 && j + size <= pending_.size() && IsValidFrame(pending_.data() + j, size)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<FrameAssembler::Bytes> FrameAssembler::Feed(const uint8_t* data, size_t length) {
+    pending_.insert(pending_.end(), data, data + length);
+    if (pending_.size() > kMaxPending) {
+        pending_.erase(pending_.begin(),
+                       pending_.begin() + static_cast<ptrdiff_t>(pending_.size() - kMaxPending));
+    }
+    std::vector<Bytes> frames;
+    size_t pos = 0;
+    while (pos < pending_.size()) {
+        if (pending_[pos] != kStart0) {
+            ++pos;
+            continue;
+        }
+        const size_t available = pending_.size() - pos;
+        if (available < 3) {
+            if (available == 2 && pending_[pos + 1] != kStart1) {
+                ++pos;
+                continue;
+            }
+            break;  // "~" or "~U" at the end: wait for more
+        }
+        const size_t size = CandidateSize(pending_.data() + pos, available);
+        if (size == 0) {
+            ++pos;
+            continue;
+        }
+        if (size > available) {
+            if (ValidFrameBehind(pos + 1)) {
+                ++pos;  // a stray start: give it up for the frame behind it
+                continue;
+            }
+            break;  // wait for the rest
+        }
+        if (IsValidFrame(pending_.data() + pos, size)) {
+            const auto first = pending_.begin() + static_cast<ptrdiff_t>(pos);
+            frames.emplace_back(first, first + static_cast<ptrdiff_t>(size));
+            pos += size;
+        } else {
+            ++pos;  // a rejected candidate is searched again from its second byte
+        }
+    }
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(pos));
+    return frames;
+}
+
+}  // namespace talvex::sim

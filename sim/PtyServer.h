@@ -1,0 +1,135 @@
+#pragma once
+// The simulated reader on a pseudo-terminal, served on its own thread.
+//
+// Start() opens a pty pair in raw mode and serves the slave's client: request bytes go through
+// a ReaderModel, answers and reports go back paced at the byte time (8N1) of the client's baud
+// rate, read from the master side, or of Options::baud. A report rate above what the line
+// carries is capped by the line (and said once through Options::onNotice).
+//
+// Nothing spins: the thread sleeps in poll() until a byte comes, the next byte may go out or a
+// timer is due. While no client has the slave open the master reports POLLHUP at once, so the
+// thread then polls only its wake-up pipe, with a timeout.
+//
+// Choices of this server:
+// - The first report follows the RunTest(1) answer after Options::firstReportDelayMs; RunTest(0)
+//   drops the reports not yet begun.
+// - Bytes due while no client is connected are lost, as on an unplugged cable; so are bytes the
+//   kernel cannot take (a client that does not read).
+// - Hang-up unlinks the symlink and closes the master, so the device node vanishes as a USB
+//   adapter's would; coming back opens a new pair and points the link at it. The reader's state
+//   (and a running test) survives both.
+// - Times of the faults run from Start().
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Options.h"
+#include "ReaderModel.h"
+
+namespace talvex::sim {
+
+class PtyServer {
+  public:
+    explicit PtyServer(Options options = {});
+    ~PtyServer();
+    PtyServer(const PtyServer&) = delete;
+    PtyServer& operator=(const PtyServer&) = delete;
+
+    /// Opens the pty pair and starts serving; false on failure.
+    bool Start();
+    /// Stops serving, removes the link and closes the pty. Safe to call twice.
+    void Stop();
+    /// The slave's path, or the link's when Options::linkPath is set.
+    std::string DevicePath() const;
+
+    // ---- Observation (thread-safe) ----
+    /// Every valid request frame received, whatever its address, in order.
+    std::vector<std::vector<uint8_t>> ReceivedRequests() const;
+    uint32_t ReportsSent() const;
+    uint32_t AnswersSent() const;
+    /// Times the client discarded its receive queue.
+    uint32_t ClientFlushes() const;
+    /// A copy of the reader's state.
+    ReaderState State() const;
+    bool TestRunning() const;
+    /// The baud rate the output is paced at now (0 before a client set one).
+    int LineBaud() const;
+    /// Reports per second the line carries at LineBaud().
+    double MaxReportRate() const;
+    bool HungUp() const;
+
+    // ---- Control (thread-safe) ----
+    /// The device vanishes now; returns once it has.
+    void HangUp();
+    /// The device comes back now (a new pty); returns once it has.
+    bool ComeBack();
+
+  private:
+    using Clock = std::chrono::steady_clock;
+    struct Outgoing {
+        Clock::time_point due;
+        Bytes bytes;
+    };
+    struct OnLine {
+        Bytes bytes;
+        size_t sent = 0;
+        bool report = false;
+    };
+
+    bool OpenPty();
+    void ClosePty();
+    void UpdateLink();
+    void Serve();
+    int PollTimeoutMs(Clock::time_point now) const;
+    void ReadRequests(Clock::time_point now);
+    void HandleData(const uint8_t* data, size_t length, Clock::time_point now);
+    void ScheduleReports(Clock::time_point now);
+    void ReleaseDue(Clock::time_point now);
+    void Transmit(Clock::time_point now);
+    void QueueOnLine(Bytes bytes, bool report);
+    void RunLifecycle(Clock::time_point now);
+    void Notice(const std::string& text) const;
+    void Wake() const;
+    double Seconds(Clock::time_point t) const;
+
+    Options options_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    ReaderModel model_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    int master_ = -1;
+    int wake_[2] = {-1, -1};
+    std::string slavePath_;
+    bool running_ = false;
+    bool hungUp_ = false;
+    bool clientAbsent_ = false;
+    bool hangUpFired_ = false;
+    enum class Request { None, HangUp, ComeBack } request_ = Request::None;
+
+    Clock::time_point start_;
+    Clock::time_point hangUpAt_;
+    Clock::time_point comeBackAt_;
+    std::deque<Outgoing> scheduled_;  // answers waiting for their delay
+    std::deque<OnLine> line_;         // frames being sent, at the byte time
+    Clock::time_point nextByteAt_;
+    Clock::time_point nextReportAt_;
+    Clock::time_point nextCmd55At_;
+    bool wasRunning_ = false;
+    uint32_t answersSeen_ = 0;
+    uint32_t answersSent_ = 0;
+    uint32_t reportsSent_ = 0;
+    uint32_t clientFlushes_ = 0;
+    int lineBaud_ = 0;
+    int noticedBaud_ = 0;
+    uint32_t noiseState_ = 0x2545F491;
+};
+
+}  // namespace talvex::sim

@@ -1,0 +1,353 @@
+// The simulated reader's commands: each request is checked, applied to the state and answered.
+
+#include "ReaderModel.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "CommandCodes.h"
+#include "FrameLayout.h"
+#include "Reader.h"
+
+namespace talvex::sim {
+
+using namespace talvex::frame;
+
+namespace {
+
+// Tag requests: UID (wire order) from 9, then first block / value, block count, data.
+constexpr int kTagUidPos = 9;
+constexpr int kTagUidSize = 8;
+constexpr int kTagFirstBlockPos = 17;
+constexpr int kTagValuePos = 17;
+constexpr int kTagCountPos = 18;
+constexpr int kTagDataPos = 19;
+constexpr int kInventoryEntryFiller = 0x00;  // the ninth byte of an inventory entry
+constexpr int kMaxTagReadBlocks = 60;
+
+// Card requests: a common header with the identifier, then the command's own bytes from 29.
+constexpr int kCardIdPos = 12;
+constexpr int kCardIdSize = 4;
+constexpr int kCardBlockPos = 29;
+constexpr int kCardCountPos = 30;
+constexpr int kCardDataPos = 31;
+constexpr int kCardValuePos = 30;
+constexpr int kCardValueBytePos = 34;
+constexpr int kCardExtraPos = 35;
+constexpr int kMaxCardReadBlocks = 15;  // 11 + 16 n + 4 bytes must fit in 255
+constexpr int kListCardRecordSize = 13;
+constexpr int kListCardIdOffset = 3;
+
+// Command 0x55 answers: the number of tags in the field, then the first one's UID.
+constexpr size_t kCmd55UidSize = 8;
+
+constexpr int kControlAntennaPatternSize = 6;
+constexpr int kSystemConfigSize = 6;
+constexpr int kDataBlockParamCount = 5;
+constexpr int kDataBlockSize = 680;
+constexpr uint8_t kRfOff = 0;
+constexpr uint8_t kRfOn = 1;
+constexpr uint8_t kRfReset = 2;
+
+int ParamCount(const Bytes& request) {
+    return static_cast<int>(request.size()) - kParamPos - kCrcSize;
+}
+
+// The bytes a request carries up to (but not including) position end, if it is that long.
+bool Has(const Bytes& request, int end) {
+    return static_cast<int>(request.size()) - kCrcSize >= end;
+}
+
+int32_t Get32(const uint8_t* p) {
+    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                                (static_cast<uint32_t>(p[2]) << 16) |
+                                (static_cast<uint32_t>(p[3]) << 24));
+}
+
+bool IsTagUidCommand(uint8_t code) {
+    return code == cmd::kTagCmd24 || code == cmd::kTagCmd25 || code == cmd::kTagCmd26 ||
+           code == cmd::kTagCmd27 || code == cmd::kTagCmd2C;
+}
+
+bool TakesValue(uint8_t code) {
+    return code == cmd::kTagCmd24 || code == cmd::kTagCmd26 || code == cmd::kTagCmd2C;
+}
+
+}  // namespace
+
+ReaderModel::ReaderModel(const Options& options)
+    : options_(options),
+      state_(DefaultReaderState()),
+      reports_(options.uidSuccessRate, options.seed) {}
+
+std::vector<Bytes> ReaderModel::Feed(const uint8_t* data, size_t length) {
+    std::vector<Bytes> answers;
+    for (const Bytes& frame : assembler_.Feed(data, length)) {
+        if (frame[kCodePos] == kResponseMarker) continue;  // another reader's answer
+        requests_.push_back(frame);
+        if (CReader::GetDestAddress(frame.data()) != options_.address) continue;
+        const uint8_t code = frame[kCodePos];
+        const Answer a = Execute(frame);
+        answers.push_back(code == cmd::kListen55 && a.status == kStatusOk
+                              ? Cmd55Answer()
+                              : BuildAnswer(options_.address, code, a.data, a.status));
+    }
+    return answers;
+}
+
+Bytes ReaderModel::NextReport(double nowSeconds) {
+    const ReportFields fields = reports_.Next(state_, nowSeconds);
+    ++reportsMade_;
+    const bool badCrc =
+        options_.badCrcEveryN > 0 && fields.inventoryCount % options_.badCrcEveryN == 0;
+    return BuildReport(options_.address, fields, badCrc);
+}
+
+Bytes ReaderModel::Cmd55Answer() const {
+    const bool inField = state_.rf == RfState::On;
+    Bytes data = {static_cast<uint8_t>(inField ? state_.tags.size() : 0)};
+    if (inField && !state_.tags.empty()) {
+        data.insert(data.end(), state_.tags[0].wireUid.begin(), state_.tags[0].wireUid.end());
+    } else {
+        data.resize(1 + kCmd55UidSize, 0);
+    }
+    return BuildAnswer(options_.address, cmd::kListen55, data, kStatusOk);
+}
+
+ReaderModel::Answer ReaderModel::Refused(const Bytes& request, uint8_t status) const {
+    Answer a;
+    a.status = status;
+    switch (request[kCodePos]) {
+        case cmd::kReadBlocks: {
+            const int count = Has(request, kTagCountPos + 1) ? request[kTagCountPos] : 0;
+            a.data.assign(size_t(std::min(count, kMaxTagReadBlocks)) * TagState::kBlockSize, 0);
+            break;
+        }
+        case cmd::kCardReadValue:
+            a.data.assign(5, 0);  // value and its byte
+            break;
+        case cmd::kListCards:
+        case cmd::kCardReadBlocks:
+        case cmd::kCardWriteBlocks:
+            a.data.assign(1, 0);  // a count of 0
+            break;
+        default:
+            break;
+    }
+    return a;
+}
+
+ReaderModel::Answer ReaderModel::Execute(const Bytes& request) {
+    if (options_.failingStatus != kStatusOk) return Refused(request, options_.failingStatus);
+    bool handled = false;
+    Answer a = MonitorCommand(request, handled);
+    if (!handled) a = TagCommand(request, handled);
+    if (!handled) a = CardCommand(request, handled);
+    if (!handled) a = Refused(request, kStatusBadRequest);
+    return a;
+}
+
+ReaderModel::Answer ReaderModel::MonitorCommand(const Bytes& request, bool& handled) {
+    handled = true;
+    const uint8_t* p = request.data() + kParamPos;
+    const int n = ParamCount(request);
+    ReaderState& s = state_;
+    switch (request[kCodePos]) {
+        case cmd::kSetTiming:
+            if (n < 3) return Refused(request, kStatusBadRequest);
+            s.fwtMs = p[0];
+            s.nrtUs = static_cast<uint16_t>(p[1] | (p[2] << 8));
+            return {};
+        case cmd::kSetModDepth:
+            if (n < 1) return Refused(request, kStatusBadRequest);
+            s.modDepth = p[0];
+            return {};
+        case cmd::kRunTest:
+            if (n < 1) return Refused(request, kStatusBadRequest);
+            s.testRunning = (p[0] & 1) != 0;
+            return {};
+        case cmd::kSetAlarm:
+            if (n < 3) return Refused(request, kStatusBadRequest);
+            s.channelSelection = p[0];
+            s.b20Alarm = p[1];
+            s.paAlarm = p[2];
+            return {};
+        case cmd::kGetAlarm:
+            return {{s.channelSelection, s.b20Alarm, s.paAlarm}, kStatusOk};
+        case cmd::kControlRf:
+            if (n < 1) return Refused(request, kStatusBadRequest);
+            if (p[0] == kRfOff) {
+                s.rf = RfState::Off;
+            } else if (p[0] == kRfOn) {
+                s.rf = RfState::On;
+            } else if (p[0] == kRfReset) {
+                s.rf = RfState::On;
+                ++s.rfResets;
+            } else {
+                return Refused(request, kStatusBadRequest);
+            }
+            return {};
+        case cmd::kAntenna:
+            if (request[kOptionPos] == cmd::kSelectAntennaMode) {
+                s.antennaCount = n;
+                s.antennaIndex = static_cast<int>(std::find(p, p + n, 1) - p);
+                return {};
+            }
+            if (n < kControlAntennaPatternSize) return Refused(request, kStatusBadRequest);
+            s.antennaMode = request[kOptionPos];
+            std::copy(p, p + kControlAntennaPatternSize, s.antennaPattern.begin());
+            return {};
+        case cmd::kConfigSystem:
+            if (n < kSystemConfigSize) return Refused(request, kStatusBadRequest);
+            std::copy(p, p + kSystemConfigSize, s.systemConfig.begin());
+            return {};
+        case cmd::kF5:
+            return {{s.deviceStatus}, kStatusOk};
+        case cmd::kDataBlock:
+            if (n < kDataBlockParamCount + kDataBlockSize) {
+                return Refused(request, kStatusBadRequest);
+            }
+            std::copy(p, p + kDataBlockParamCount, s.dataBlockParams.begin());
+            s.dataBlock.assign(p + kDataBlockParamCount, p + kDataBlockParamCount + kDataBlockSize);
+            return {};
+        case cmd::kListen55:
+            return {};
+        default:
+            handled = false;
+            return {};
+    }
+}
+
+TagState* ReaderModel::FindTag(const uint8_t* wireUid) {
+    if (state_.rf != RfState::On) return nullptr;
+    for (TagState& t : state_.tags) {
+        if (std::equal(t.wireUid.begin(), t.wireUid.end(), wireUid)) return &t;
+    }
+    return nullptr;
+}
+
+CardState* ReaderModel::FindCard(const uint8_t* id) {
+    if (state_.rf != RfState::On) return nullptr;
+    for (CardState& c : state_.cards) {
+        if (std::equal(c.id.begin(), c.id.end(), id)) return &c;
+    }
+    return nullptr;
+}
+
+ReaderModel::Answer ReaderModel::TagCommand(const Bytes& request, bool& handled) {
+    handled = true;
+    const uint8_t code = request[kCodePos];
+    if (code == cmd::kInventory) {
+        Answer a;
+        if (state_.rf != RfState::On) return a;
+        for (const TagState& t : state_.tags) {
+            a.data.insert(a.data.end(), t.wireUid.begin(), t.wireUid.end());
+            a.data.push_back(kInventoryEntryFiller);
+        }
+        return a;
+    }
+    const bool blockCommand = code == cmd::kReadBlocks || code == cmd::kWriteBlocks;
+    if (!blockCommand && !IsTagUidCommand(code)) {
+        handled = false;
+        return {};
+    }
+    const int needed =
+        blockCommand ? kTagCountPos + 1 : (TakesValue(code) ? kTagValuePos + 1 : kTagUidPos + 8);
+    if (!Has(request, needed)) return Refused(request, kStatusBadRequest);
+    TagState* tag = FindTag(request.data() + kTagUidPos);
+    if (tag == nullptr) return Refused(request, kStatusNoTag);
+    if (!blockCommand) {
+        tag->lastCommand = code;
+        tag->lastValue = TakesValue(code) ? request[kTagValuePos] : 0;
+        return {};
+    }
+    const int first = request[kTagFirstBlockPos];
+    const int count = request[kTagCountPos];
+    if (first + count > TagState::kBlockCount || count > kMaxTagReadBlocks) {
+        return Refused(request, kStatusBadBlock);
+    }
+    const auto offset = static_cast<ptrdiff_t>(first * TagState::kBlockSize);
+    const auto size = static_cast<ptrdiff_t>(count * TagState::kBlockSize);
+    if (code == cmd::kReadBlocks) {
+        return {Bytes(tag->blocks.begin() + offset, tag->blocks.begin() + offset + size),
+                kStatusOk};
+    }
+    if (!Has(request, kTagDataPos + static_cast<int>(size))) {
+        return Refused(request, kStatusBadRequest);
+    }
+    std::copy(request.begin() + kTagDataPos, request.begin() + kTagDataPos + size,
+              tag->blocks.begin() + offset);
+    return {};
+}
+
+ReaderModel::Answer ReaderModel::CardCommand(const Bytes& request, bool& handled) {
+    handled = true;
+    const uint8_t code = request[kCodePos];
+    if (code == cmd::kListCards) {
+        Answer a{{0}, kStatusOk};
+        if (state_.rf != RfState::On) return a;
+        for (const CardState& c : state_.cards) {
+            Bytes record(kListCardRecordSize, 0);
+            record[0] = static_cast<uint8_t>(a.data[0]);  // record number
+            record[2] = kCardIdSize;
+            std::copy(c.id.begin(), c.id.end(), record.begin() + kListCardIdOffset);
+            a.data.insert(a.data.end(), record.begin(), record.end());
+            ++a.data[0];
+        }
+        return a;
+    }
+    if (code < cmd::kCardReadBlocks || code > cmd::kCardValueCmd) {
+        handled = false;
+        return {};
+    }
+    static constexpr int kNeeded[] = {kCardCountPos + 1, kCardCountPos + 1, kCardBlockPos + 1,
+                                      kCardValueBytePos + 1, kCardExtraPos + 1};
+    if (!Has(request, kNeeded[code - cmd::kCardReadBlocks])) {
+        return Refused(request, kStatusBadRequest);
+    }
+    CardState* card = FindCard(request.data() + kCardIdPos);
+    if (card == nullptr) return Refused(request, kStatusNoTag);
+    const uint8_t block = request[kCardBlockPos];
+    if (block >= CardState::kBlockCount) return Refused(request, kStatusBadBlock);
+    const uint8_t* p = request.data();
+    switch (code) {
+        case cmd::kCardReadBlocks:
+        case cmd::kCardWriteBlocks: {
+            const int count = request[kCardCountPos];
+            const int maxCount = code == cmd::kCardReadBlocks ? kMaxCardReadBlocks : 14;
+            if (block + count > CardState::kBlockCount || count > maxCount) {
+                return Refused(request, kStatusBadBlock);
+            }
+            const auto offset = static_cast<ptrdiff_t>(block * CardState::kBlockSize);
+            const auto size = static_cast<ptrdiff_t>(count * CardState::kBlockSize);
+            Answer a{{static_cast<uint8_t>(count)}, kStatusOk};
+            if (code == cmd::kCardReadBlocks) {
+                a.data.insert(a.data.end(), card->blocks.begin() + offset,
+                              card->blocks.begin() + offset + size);
+                return a;
+            }
+            if (!Has(request, kCardDataPos + static_cast<int>(size))) {
+                return Refused(request, kStatusBadRequest);
+            }
+            std::copy(request.begin() + kCardDataPos, request.begin() + kCardDataPos + size,
+                      card->blocks.begin() + offset);
+            return a;
+        }
+        case cmd::kCardReadValue: {
+            const CardValue v = card->values[block];
+            Answer a;
+            Put32(a.data, static_cast<uint32_t>(v.value));
+            a.data.push_back(v.valueByte);
+            return a;
+        }
+        case cmd::kCardWriteValue:
+            card->values[block] = {Get32(p + kCardValuePos), p[kCardValueBytePos]};
+            return {};
+        default:  // CardValueCmd
+            card->lastValueCommand = {block, Get32(p + kCardValuePos), p[kCardValueBytePos],
+                                      p[kCardExtraPos]};
+            return {};
+    }
+}
+
+}  // namespace talvex::sim

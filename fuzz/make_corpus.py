@@ -18,7 +18,7 @@ def crc16(data):
 
 def frame(body):
     """body: the bytes from position 3 on, without CRC."""
-    out = bytes([0x7E, 0x55, len(body) + 2]) + bytes(body)
+    out = bytes([0x7E, 0x55, (len(body) + 2) if len(body) < 254 else 0]) + bytes(body)
     crc = crc16(out[2:])
     return out + bytes([crc & 0xFF, crc >> 8])
 
@@ -177,6 +177,22 @@ def main():
         temps(2, 10, [45, -10, 32767, -32768, 180] * 2) + render(0, 1036, 130),
         bytes([0x82]) + struct.pack("<H", 1200) + render(0) + bytes([3, 2]) + render(0, 5, 5),
         snr_batch(5) + cursor(0, 1, 1035, 205) + render(1, 2000, 900),
+    ])
+
+    def feed(b):
+        out = b""
+        while b:
+            out += bytes([0, min(len(b), 255)]) + b[:255]
+            b = b[255:]
+        return out
+    head = bytes([1, 0, 0, 240])
+    write("sim_requests", [
+        head + feed(FRAMES[0]) + bytes([2, 10, 2, 10]) + feed(FRAMES[1]),
+        head + feed(request(0xF0, b"\x01\x00") + request(0x11, b"\x00")) + bytes([3]),
+        head + feed(b"\x7e\x55\x7e" + request(0x07)),
+        head + feed(request(0x66, bytes(685))) + bytes([1]) + feed(request(0x03, b"\x01")),
+        head + feed(request(0x22, uid + b"\x00\x02") + request(0x23, uid + b"\x05\x01abcd")),
+        head + feed(request(0x70, bytes(21) + b"\x04\x01")) + feed(request(0x16, b"\x00")),
     ])
 
 

@@ -1,0 +1,81 @@
+// The simulator's request side: arbitrary line bytes, cut anywhere, through its frame
+// assembler and reader model, mixed with discards, reports and unsolicited answers. Every frame
+// it takes must have been sent whole with a valid CRC, every frame it sends must be valid, and
+// its pending bytes stay bounded.
+//
+// Input: [0..1] reader address, [2] failing status, [3] UID success rate (/255), then
+// operations: op & 3 == 0 feed the next (next byte) bytes; 1 discard the partial input;
+// 2 next report (clock + next byte x 10 ms); 3 an unsolicited command-0x55 answer.
+
+#include <algorithm>
+
+#include "FuzzSupport.h"
+#include "Reader.h"
+#include "ReaderModel.h"
+
+using namespace talvex;
+using namespace talvex::fuzz;
+
+namespace {
+
+void CheckSent(const sim::Bytes& f) {
+    const auto size = static_cast<int32_t>(f.size());
+    Require(size >= frame::kMinFrameSize && size <= frame::kMaxFrameSize, "sent frame size");
+    int32_t offset = -1;
+    Require(CReader::FindFrame(f.data(), size, &offset) && offset == 0, "sent frame valid");
+    Require(f[frame::kLengthPos] + frame::kLengthOverhead == size, "sent frame length byte");
+}
+
+bool Contains(const std::vector<uint8_t>& fed, const sim::Bytes& f) {
+    return std::search(fed.begin(), fed.end(), f.begin(), f.end()) != fed.end();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ByteReader in(data, size);
+    sim::Options options;
+    options.address = in.U16();
+    options.failingStatus = in.U8();
+    options.uidSuccessRate = in.U8() / 255.0;
+    sim::ReaderModel model(options);
+    sim::FrameAssembler assembler;
+    std::vector<uint8_t> fed;
+    double now = 0;
+
+    while (in.Remaining() > 0) {
+        const uint8_t op = in.U8();
+        switch (op & 3) {
+            case 0: {
+                std::vector<uint8_t> chunk(in.U8());
+                in.Fill(chunk.data(), chunk.size());
+                fed.insert(fed.end(), chunk.begin(), chunk.end());
+                for (const auto& answer : model.Feed(chunk)) CheckSent(answer);
+                for (const auto& f : assembler.Feed(chunk.data(), chunk.size())) {
+                    Require(sim::FrameAssembler::IsValidFrame(f.data(), f.size()), "taken valid");
+                    Require(Contains(fed, f), "taken frame was sent whole");
+                }
+                Require(assembler.PendingBytes() <= sim::FrameAssembler::kMaxPending,
+                        "pending bounded");
+                break;
+            }
+            case 1:
+                model.DiscardPartialInput();
+                assembler.Clear();
+                fed.clear();
+                break;
+            case 2:
+                now += in.U8() * 0.01;
+                if (model.TestRunning()) CheckSent(model.NextReport(now));
+                break;
+            default:
+                CheckSent(model.Cmd55Answer());
+                break;
+        }
+    }
+    for (const auto& request : model.ReceivedRequests()) {
+        Require(sim::FrameAssembler::IsValidFrame(request.data(), request.size()),
+                "kept requests valid");
+    }
+    return 0;
+}

@@ -130,7 +130,10 @@ run_both() {
     "$linux_ctl" --port "$linux_pty" "$@" >"$work/linux.out" 2>"$work/linux.err" || linux_rc=$?
     "$wine" "$windows_ctl" --port "$com" "$@" >"$work/windows.raw" 2>"$work/windows.err" ||
         windows_rc=$?
-    tr -d '\r' <"$work/windows.raw" >"$work/windows.out"  # the console's line ends
+    # Host timestamps of monitor rows differ by nature; the console ends lines with CR LF.
+    local time_stamp='s/[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}Z/TIME/g'
+    sed -E -i "$time_stamp" "$work/linux.out"
+    tr -d '\r' <"$work/windows.raw" | sed -E "$time_stamp" >"$work/windows.out"
     if [[ $linux_rc -ne $windows_rc ]] || ! cmp -s "$work/linux.out" "$work/windows.out"; then
         echo "DIFFERS  $label: exit $linux_rc (Linux) vs $windows_rc (Windows)"
         diff "$work/linux.out" "$work/windows.out" | head -20 || true

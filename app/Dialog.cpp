@@ -1,0 +1,313 @@
+#include "Dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+#include "AppIcon.h"
+#include "AutoRadioButton.h"
+#include "CjkFont.h"
+#include "ControlIds.h"
+#include "DataExchange.h"
+#include "GroupFrame.h"
+#include "NumberEdit.h"
+
+namespace talvex::app {
+namespace {
+
+constexpr char kControlIdProperty[] = "controlId";
+constexpr int kComboClosedHeight = 14;  // dialog units, the height of an edit
+constexpr int kIconSize = 32;
+
+bool IsPushButton(ControlKind kind) {
+    return kind == ControlKind::PushButton || kind == ControlKind::DefPushButton;
+}
+
+bool IsButton(ControlKind kind) {
+    return IsPushButton(kind) || kind == ControlKind::CheckBox || kind == ControlKind::RadioButton;
+}
+
+Qt::FocusPolicy FocusPolicyFor(const ControlTemplate& control) {
+    switch (control.kind) {
+        case ControlKind::GroupBox:
+        case ControlKind::StaticText:
+        case ControlKind::Graph:
+        case ControlKind::Icon:
+            return Qt::NoFocus;
+        default:
+            return control.tabStop ? Qt::StrongFocus : Qt::ClickFocus;
+    }
+}
+
+QComboBox* MakeDropDownList(const ControlTemplate& control, const DialogUnits& units,
+                            QWidget* parent) {
+    auto* combo = new QComboBox(parent);
+    combo->setEditable(false);
+    for (const std::string& item : control.items) combo->addItem(QString::fromStdString(item));
+    const int closed = units.Y(kComboClosedHeight);
+    combo->setGeometry(units.X(control.x), units.Y(control.y), units.X(control.cx), closed);
+    // The template's height is that of the opened list.
+    const int itemHeight = combo->fontMetrics().height() + 2;
+    combo->setMaxVisibleItems(std::max(1, (units.Y(control.cy) - closed) / itemHeight));
+    return combo;
+}
+
+}  // namespace
+
+CDialog::CDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
+    : QDialog(parent), m_template(dialogTemplate) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QString::fromStdString(m_template.caption));
+}
+
+void CDialog::Create() {
+    if (m_created) return;
+    m_created = true;
+    setFont(views::SongFont(kDialogFontPoints));
+    const DialogUnits base = DialogUnits::FromFont(font());
+    m_units = base.Scaled(LayoutScale(base));
+    setFixedSize(m_units.MapSize(m_template.cx, m_template.cy));
+    CreateControls();
+    AssignRadioGroups();
+    ChainTabOrder();
+    if (OnInitDialog()) FocusFirstTabStop();
+    // Centred over the owner, or on the screen.
+    const QRect area = parentWidget() != nullptr ? parentWidget()->window()->frameGeometry()
+                       : screen() != nullptr     ? screen()->availableGeometry()
+                                                 : QRect(QPoint(0, 0), size());
+    move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+void CDialog::CreateControls() {
+    std::vector<QWidget*> frames;
+    for (const ControlTemplate& control : m_template.controls) {
+        const QString text = QString::fromStdString(control.text);
+        const QRect rect = m_units.Map(control.x, control.y, control.cx, control.cy);
+        QWidget* window = nullptr;
+        switch (control.kind) {
+            case ControlKind::GroupBox:
+                window = new CGroupFrame(text, this);
+                frames.push_back(window);
+                break;
+            case ControlKind::RadioButton:
+                window = new CAutoRadioButton(text, this);
+                break;
+            case ControlKind::CheckBox:
+                window = new QCheckBox(text, this);
+                break;
+            case ControlKind::PushButton:
+            case ControlKind::DefPushButton: {
+                auto* button = new QPushButton(text, this);
+                button->setAutoDefault(false);
+                button->setDefault(control.kind == ControlKind::DefPushButton);
+                window = button;
+                break;
+            }
+            case ControlKind::StaticText: {
+                auto* label = new QLabel(text, this);
+                label->setTextFormat(Qt::PlainText);
+                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+                window = label;
+                break;
+            }
+            case ControlKind::DropDownList:
+                window = MakeDropDownList(control, m_units, this);
+                break;
+            case ControlKind::Edit:
+                window = new CNumberEdit(this);
+                break;
+            case ControlKind::Graph: {
+                window = GraphControl(control.id);
+                window->setParent(this);
+                // The sunken client edge: the view draws inside it, at client coordinates.
+                if (auto* edge = dynamic_cast<QFrame*>(window)) {
+                    edge->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+                }
+                window->setAccessibleName(text);  // the template's text, never drawn
+                break;
+            }
+            case ControlKind::Icon: {
+                auto* icon = new QLabel(this);
+                icon->setPixmap(AppIconPixmap(kIconSize));
+                window = icon;
+                break;
+            }
+        }
+        if (control.kind == ControlKind::DropDownList) {
+            // geometry set with the list's closed height
+        } else if (control.kind == ControlKind::Icon) {
+            window->setGeometry(rect.x(), rect.y(), kIconSize, kIconSize);
+        } else {
+            window->setGeometry(rect);
+        }
+        // Buttons paint their whole rectangle, so a frame line under a title button is hidden.
+        if (IsButton(control.kind)) window->setAutoFillBackground(true);
+        window->setFocusPolicy(FocusPolicyFor(control));
+        window->setProperty(kControlIdProperty, control.id);
+        if (control.disabled) window->setEnabled(false);
+        if (control.hidden) window->setHidden(true);
+        if (auto* button = qobject_cast<QAbstractButton*>(window)) {
+            const int id = control.id;
+            connect(button, &QAbstractButton::clicked, this, [this, id] { OnClicked(id); });
+        }
+        m_controls.push_back(window);
+    }
+    for (QWidget* frame : frames) frame->lower();
+}
+
+void CDialog::AssignRadioGroups() {
+    for (size_t row = 0; row < m_template.controls.size(); ++row) {
+        if (m_template.controls[row].kind != ControlKind::RadioButton) continue;
+        if (!m_template.controls[row].group) continue;
+        std::vector<CAutoRadioButton*> group;
+        for (QRadioButton* radio : RadioGroupFrom(m_template.controls[row].id)) {
+            group.push_back(static_cast<CAutoRadioButton*>(radio));
+        }
+        for (CAutoRadioButton* radio : group) radio->SetGroup(group);
+    }
+}
+
+void CDialog::ChainTabOrder() {
+    QWidget* previous = nullptr;
+    for (QWidget* window : m_controls) {
+        if (window->focusPolicy() == Qt::NoFocus) continue;
+        if (previous != nullptr) setTabOrder(previous, window);
+        previous = window;
+    }
+}
+
+void CDialog::FocusFirstTabStop() {
+    for (size_t row = 0; row < m_controls.size(); ++row) {
+        QWidget* window = m_controls[row];
+        if (!m_template.controls[row].tabStop || window->isHidden() || !window->isEnabled()) {
+            continue;
+        }
+        window->setFocus(Qt::TabFocusReason);
+        return;
+    }
+}
+
+QWidget* CDialog::GetDlgItem(int id) const {
+    if (id == IDC_STATIC) return nullptr;
+    for (size_t row = 0; row < m_controls.size(); ++row) {
+        if (m_template.controls[row].id == id) return m_controls[row];
+    }
+    return nullptr;
+}
+
+QString CDialog::GetDlgItemText(int id) const {
+    QWidget* control = GetDlgItem(id);
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text();
+    if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->currentText();
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text();
+    if (auto* label = qobject_cast<QLabel*>(control)) return label->text();
+    return {};
+}
+
+void CDialog::SetDlgItemText(int id, const QString& text) {
+    QWidget* control = GetDlgItem(id);
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(text);
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(text);
+    if (auto* label = qobject_cast<QLabel*>(control)) label->setText(text);
+}
+
+std::vector<QRadioButton*> CDialog::RadioGroupFrom(int id) const {
+    std::vector<QRadioButton*> group;
+    const auto& rows = m_template.controls;
+    size_t row = 0;
+    while (row < rows.size() && rows[row].id != id) ++row;
+    for (size_t r = row; r < rows.size() && r < m_controls.size(); ++r) {
+        if (r > row && rows[r].group) break;
+        if (rows[r].kind == ControlKind::RadioButton) {
+            group.push_back(static_cast<QRadioButton*>(m_controls[r]));
+        }
+    }
+    return group;
+}
+
+bool CDialog::UpdateData(bool saveAndValidate) {
+    CDataExchange dx(this, saveAndValidate);
+    DoDataExchange(&dx);
+    return !dx.Failed();
+}
+
+void CDialog::DoDataExchange(CDataExchange*) {}
+
+bool CDialog::OnInitDialog() {
+    UpdateData(false);
+    return true;
+}
+
+QWidget* CDialog::GraphControl(int) {
+    return new QFrame;
+}
+
+double CDialog::LayoutScale(const DialogUnits&) const {
+    return 1.0;
+}
+
+void CDialog::OnClicked(int id) {
+    if (id == IDOK) OnOK();
+    if (id == IDCANCEL) OnCancel();
+}
+
+void CDialog::OnOK() {
+    if (UpdateData(true)) EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
+
+void CDialog::EndDialog(int result) {
+    done(result == IDOK ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void CDialog::setVisible(bool visible) {
+    if (visible) Create();
+    QDialog::setVisible(visible);
+}
+
+void CDialog::done(int result) {
+    QDialog::done(result);
+    DestroyOnce();
+}
+
+void CDialog::reject() {
+    OnCancel();
+}
+
+void CDialog::DestroyOnce() {
+    if (m_destroyed) return;
+    m_destroyed = true;
+    OnDestroy();
+}
+
+void CDialog::keyPressEvent(QKeyEvent* event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const int key = event->key();
+    if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        auto* button = qobject_cast<QPushButton*>(focusWidget());
+        if (button != nullptr && button->isEnabled()) {
+            button->click();
+        } else {
+            OnOK();
+        }
+        event->accept();
+        return;
+    }
+    if (plain && key == Qt::Key_Escape) {
+        OnCancel();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace talvex::app

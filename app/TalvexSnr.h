@@ -1,0 +1,36 @@
+#pragma once
+// CTalvexSnrApp: the application object. InitInstance runs the main window modally and returns
+// false, so the program ends when the window closes. Its name is the executable's file name
+// without extension, the caption of every message box that gives none.
+
+#include <QString>
+
+class QWidget;
+
+namespace talvex::app {
+
+/// What the command line asked for (see CommandLine.h).
+struct StartOptions {
+    QString port;       // --port NAME: added to the port list and selected
+    bool demo = false;  // --demo: a simulated reader on a pseudo-terminal, selected
+};
+
+class CTalvexSnrApp {
+  public:
+    CTalvexSnrApp() = default;
+    virtual ~CTalvexSnrApp() = default;
+
+    /// Runs the main window; returns false when it has closed (and true never).
+    virtual bool InitInstance();
+
+    StartOptions m_options;
+    QWidget* m_pMainWnd = nullptr;
+};
+
+/// The one application object.
+extern CTalvexSnrApp theApp;
+
+/// The application's version, also in the Windows version resource.
+inline constexpr char kAppVersion[] = "1.2.0.0";
+
+}  // namespace talvex::app

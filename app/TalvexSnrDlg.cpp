@@ -1,0 +1,215 @@
+// The main window: creation, bindings, defaults, the About entry and the message map.
+
+#include "TalvexSnrDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTimerEvent>
+
+#include "AboutDlg.h"
+#include "AppIcon.h"
+#include "ControlIds.h"
+#include "DataExchange.h"
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace talvex::app {
+namespace {
+
+const char kAboutMenuText[] = "关于 TalvexSnr(&A)...";  // string 101
+
+QMenu* MakeAboutMenu(QWidget* owner, const std::function<void()>& onAbout) {
+    const QString text = QString::fromUtf8(kAboutMenuText);
+    if (text.isEmpty()) return nullptr;
+    auto* menu = new QMenu(owner);
+    menu->addAction(text, owner, onAbout);
+    return menu;
+}
+
+}  // namespace
+
+CTalvexSnrDlg::CTalvexSnrDlg(QWidget* parent)
+    : CDialog(MainWindowTemplate(), parent), m_hIcon(AppIcon()) {
+    // Own taskbar entry, minimise box, no maximise box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    m_portOpener = [this](const char* name, const char* baud) {
+        return m_reader.OpenPort(name, baud);
+    };
+}
+
+CTalvexSnrDlg::~CTalvexSnrDlg() {
+    DestroyOnce();
+}
+
+QWidget* CTalvexSnrDlg::GraphControl(int id) {
+    switch (id) {
+        case IDC_STATIC_SNR:
+            return &m_viewSnr;
+        case IDC_STATIC_CHANNEL:
+            return &m_viewChannel;
+        case IDC_STATIC_PA:
+            return &m_viewPa;
+        default:
+            return CDialog::GraphControl(id);
+    }
+}
+
+double CTalvexSnrDlg::LayoutScale(const DialogUnits& units) const {
+    std::vector<GraphNeed> needs;
+    for (const ControlTemplate& control : MainWindowTemplate().controls) {
+        if (control.kind != ControlKind::Graph) continue;
+        const CGraphView* view = &m_viewPa;
+        if (control.id == IDC_STATIC_SNR) view = &m_viewSnr;
+        if (control.id == IDC_STATIC_CHANNEL) view = &m_viewChannel;
+        const QSize client = view->MinimumClientSize();
+        needs.push_back({control.cx, control.cy, client.width(), client.height()});
+    }
+    return ScaleForGraphs(units, needs.data(), static_cast<int>(needs.size()));
+}
+
+void CTalvexSnrDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_COMBO_ANTCOUNT, m_comboAntCount);
+    DDX_Control(pDX, IDC_COMBO_ANTINDEX, m_comboAntIndex);
+    DDX_Control(pDX, IDC_COMBO_RF, m_comboRf);
+    DDX_Control(pDX, IDC_CHECK_GROUP3, m_checkGroup3);
+    DDX_Control(pDX, IDC_CHECK_GROUP2, m_checkGroup2);
+    DDX_Control(pDX, IDC_CHECK_GROUP1, m_checkGroup1);
+    DDX_Control(pDX, IDC_CHECK_3P, m_check3P);
+    DDX_Control(pDX, IDC_CHECK_3N, m_check3N);
+    DDX_Control(pDX, IDC_CHECK_2P, m_check2P);
+    DDX_Control(pDX, IDC_CHECK_2N, m_check2N);
+    DDX_Control(pDX, IDC_CHECK_1P, m_check1P);
+    DDX_Control(pDX, IDC_CHECK_1N, m_check1N);
+    DDX_Control(pDX, IDC_COMBO_MODDEPTH, m_comboModDepth);
+    DDX_Control(pDX, IDC_COMBO_CHANNEL, m_comboChannel);
+    DDX_Control(pDX, IDC_STATIC_CHANNEL, m_viewChannel);
+    DDX_Control(pDX, IDC_STATIC_PA, m_viewPa);
+    DDX_Control(pDX, IDC_STATIC_SNR, m_viewSnr);
+    DDX_Control(pDX, IDC_COMBO_BAUD, m_comboBaud);
+    DDX_Control(pDX, IDC_COMBO_PORT, m_comboPort);
+    DDX_Text(pDX, IDC_EDIT_B20ALARM, m_nB20Alarm);
+    DDX_Text(pDX, IDC_EDIT_PAALARM, m_nPaAlarm);
+    DDX_Text(pDX, IDC_EDIT_FWT, m_nFwt);
+    DDX_Radio(pDX, IDC_RADIO_1P, m_nGroup1Polarity);
+    DDX_Radio(pDX, IDC_RADIO_2P, m_nGroup2Polarity);
+    DDX_Radio(pDX, IDC_RADIO_3P, m_nGroup3Polarity);
+    DDX_Radio(pDX, IDC_RADIO_COMPLEMENTARY, m_nAntennaMode);
+    DDX_Text(pDX, IDC_EDIT_NRT, m_nNrt);
+}
+
+bool CTalvexSnrDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    AddAboutEntry();
+    setWindowIcon(m_hIcon);
+    m_hPort = InvalidPortHandle();
+    m_comboBaud->setCurrentIndex(1);
+    m_comboPort->setCurrentIndex(0);
+    m_comboChannel->setCurrentIndex(0);
+    m_nB20Alarm = 0;
+    m_nPaAlarm = 100;
+    m_nFwt = 2;
+    m_nNrt = 500;
+    m_comboModDepth->setCurrentIndex(0);
+    m_nAntennaMode = -1;
+    m_nGroup1Polarity = -1;
+    m_nGroup2Polarity = -1;
+    m_nGroup3Polarity = -1;
+    m_comboAntCount->setCurrentIndex(7);
+    m_comboAntIndex->setCurrentIndex(0);
+    m_comboRf->setCurrentIndex(0);
+    UpdateData(false);
+    return true;
+}
+
+void CTalvexSnrDlg::AddAboutEntry() {
+#ifdef Q_OS_WIN
+    const auto hwnd = reinterpret_cast<HWND>(winId());
+    HMENU systemMenu = GetSystemMenu(hwnd, FALSE);
+    const std::wstring text = QString::fromUtf8(kAboutMenuText).toStdWString();
+    if (systemMenu != nullptr && !text.empty()) {
+        AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(systemMenu, MF_STRING, IDM_ABOUTBOX, text.c_str());
+    }
+#else
+    m_systemMenu = MakeAboutMenu(this, [this] { OnSysCommand(IDM_ABOUTBOX); });
+#endif
+}
+
+void CTalvexSnrDlg::OnSysCommand(unsigned nID) {
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg dlgAbout(this);
+        dlgAbout.exec();
+    }
+}
+
+#ifdef Q_OS_WIN
+bool CTalvexSnrDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    const auto* msg = static_cast<const MSG*>(message);
+    if (msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == IDM_ABOUTBOX) {
+        OnSysCommand(static_cast<unsigned>(msg->wParam));
+        *result = 0;
+        return true;
+    }
+    return CDialog::nativeEvent(eventType, message, result);
+}
+#endif
+
+void CTalvexSnrDlg::contextMenuEvent(QContextMenuEvent* event) {
+    if (m_systemMenu == nullptr) return CDialog::contextMenuEvent(event);
+    QWidget* under = childAt(event->pos());
+    const bool onBackground = under == nullptr || qobject_cast<QLabel*>(under) != nullptr;
+    if (event->reason() == QContextMenuEvent::Mouse && !onBackground) {
+        event->ignore();
+        return;
+    }
+    m_systemMenu->exec(event->globalPos());
+}
+
+void CTalvexSnrDlg::keyPressEvent(QKeyEvent* event) {
+    // Alt+Space opens the window's menu, as it opens the system menu where there is one.
+    if (m_systemMenu != nullptr && event->key() == Qt::Key_Space &&
+        event->modifiers() == Qt::AltModifier) {
+        m_systemMenu->exec(mapToGlobal(QPoint(0, 0)));
+        return;
+    }
+    CDialog::keyPressEvent(event);
+}
+
+void CTalvexSnrDlg::OnClicked(int id) {
+    CDialog::OnClicked(id);
+}
+
+void CTalvexSnrDlg::OnDestroy() {}
+
+void CTalvexSnrDlg::timerEvent(QTimerEvent* event) {
+    CDialog::timerEvent(event);
+}
+
+void CTalvexSnrDlg::SetTimer(int, int elapseMs) {
+    m_timerElapse = elapseMs;
+    m_timer.start(elapseMs, Qt::PreciseTimer, this);
+}
+
+void CTalvexSnrDlg::KillTimer(int) {
+    m_timer.stop();
+    m_timerElapse = -1;
+}
+
+int CTalvexSnrDlg::TimerElapse(int id) const {
+    return id == 1 ? m_timerElapse : -1;
+}
+
+void CTalvexSnrDlg::EnableDlgItem(int id, bool enable) {
+    if (QWidget* control = GetDlgItem(id)) control->setEnabled(enable);
+}
+
+}  // namespace talvex::app

@@ -1,0 +1,117 @@
+#pragma once
+// CTalvexSnrDlg: the main window (template 102). It owns the reader protocol object, the handle
+// of the open port and the three graph views for its whole life. Controls are addressed by their
+// template ids; the window's state lives in the controls and in m_hPort.
+//
+// Choices made for this GUI layer:
+// - Where the platform offers no reachable system menu, the About entry is offered in a context
+//   menu of the window background (right click) and by Alt+Space; on Windows it is appended to
+//   the native system menu.
+// - The minimised window's icon is drawn by the platform from the window icon.
+// - m_hPort starts as the "no port" value already in the constructor.
+
+#include <QBasicTimer>
+#include <QIcon>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "Dialog.h"
+#include "Reader.h"
+#include "StaticChannel.h"
+#include "StaticPa.h"
+#include "StaticSnr.h"
+
+class QCheckBox;
+class QComboBox;
+class QMenu;
+
+namespace talvex::app {
+
+class CTalvexSnrDlg : public CDialog {
+  public:
+    using PortOpener = std::function<PortHandle(const char* portName, const char* baudText)>;
+
+    explicit CTalvexSnrDlg(QWidget* parent = nullptr);
+    ~CTalvexSnrDlg() override;
+
+    // Set before the window opens.
+    /// Serial devices appended to the port list after "COM1".."COM19"; by default the devices
+    /// present on the machine are read when the window opens.
+    void SetPortDevices(std::vector<QString> devices) { m_portDevices = std::move(devices); }
+    /// A port name to add to the list (unless it is there) and select when the window opens.
+    void SetRequestedPort(const QString& name) { m_requestedPort = name; }
+    /// Replaces how Open opens a port (tests hand in a fake port this way).
+    void SetPortOpener(PortOpener opener) { m_portOpener = std::move(opener); }
+
+    /// The menu holding the About entry where no native system menu exists (nullptr otherwise).
+    QMenu* SystemMenu() const { return m_systemMenu; }
+    /// Elapse of the armed timer with this id in ms, or -1 when it is not armed.
+    int TimerElapse(int id) const;
+
+    // Handlers (message map).
+    void OnSysCommand(unsigned nID);
+
+    // Members, in declaration order.
+    PortHandle m_hPort = InvalidPortHandle();
+    QComboBox* m_comboAntCount = nullptr;
+    QComboBox* m_comboAntIndex = nullptr;
+    QComboBox* m_comboRf = nullptr;
+    QCheckBox* m_checkGroup3 = nullptr;
+    QCheckBox* m_checkGroup2 = nullptr;
+    QCheckBox* m_checkGroup1 = nullptr;
+    QCheckBox* m_check3P = nullptr;
+    QCheckBox* m_check3N = nullptr;
+    QCheckBox* m_check2P = nullptr;
+    QCheckBox* m_check2N = nullptr;
+    QCheckBox* m_check1P = nullptr;
+    QCheckBox* m_check1N = nullptr;
+    QComboBox* m_comboModDepth = nullptr;
+    QComboBox* m_comboChannel = nullptr;
+    CStaticChannel m_viewChannel;
+    CStaticPa m_viewPa;
+    CStaticSnr m_viewSnr;
+    QComboBox* m_comboBaud = nullptr;
+    QComboBox* m_comboPort = nullptr;
+    int32_t m_nB20Alarm = 0;
+    int32_t m_nPaAlarm = 0;
+    uint32_t m_nFwt = 0;
+    int32_t m_nGroup1Polarity = -1;
+    int32_t m_nGroup2Polarity = -1;
+    int32_t m_nGroup3Polarity = -1;
+    int32_t m_nAntennaMode = -1;
+    int32_t m_nNrt = 0;
+    QIcon m_hIcon;
+    CReader m_reader;
+
+  protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    bool OnInitDialog() override;
+    void OnClicked(int id) override;
+    void OnDestroy() override;
+    QWidget* GraphControl(int id) override;
+    double LayoutScale(const DialogUnits& units) const override;
+
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+#ifdef Q_OS_WIN
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
+#endif
+
+  private:
+    void AddAboutEntry();
+    void FillPortList();
+    void SetTimer(int id, int elapseMs);
+    void KillTimer(int id);
+    void EnableDlgItem(int id, bool enable);
+
+    QMenu* m_systemMenu = nullptr;
+    QBasicTimer m_timer;
+    int m_timerElapse = -1;
+    std::optional<std::vector<QString>> m_portDevices;
+    QString m_requestedPort;
+    PortOpener m_portOpener;
+};
+
+}  // namespace talvex::app

@@ -13,6 +13,14 @@
 // - SelectAntenna with a count whose low byte exceeds 247 sends nothing and returns 0.
 // - GetAlarm passes over an answer too short to hold its three data bytes before the CRC.
 // - ClosePort ignores the window's "no port" value (INVALID_HANDLE_VALUE) as well as null.
+//   Given either, SendRequest fails, ReadWindow returns -1 and ReceiveFrame 0, without touching
+//   a port; missing buffers or out arguments likewise give the failure result.
+// - ReadWindow with an interval of 0 paces at 1 ms.
+// - ReceiveFrame waits on the port between bytes instead of polling: same bytes consumed, same
+//   results, same deadline. After a failed read (a port that has gone) it sleeps to the
+//   deadline. The deadline is elapsed ticks since the start, so the 32-bit tick counter
+//   wrapping does not end the call at once.
+// - The POSIX port reports a read as failed once the line has hung up or reported an error.
 // - Output buffers of the tag, device and card commands come with their capacity; an answer
 //   whose count claims more than the frame holds or the caller's room is rejected (0), and the
 //   outputs are left as the caller put them.

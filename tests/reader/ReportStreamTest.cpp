@@ -184,6 +184,13 @@ TEST(ReceiveFrame, LongTimeoutStillTakesTheFirstReport) {
     EXPECT_EQ(port.Now(), 10u);
 }
 
+TEST(ReceiveFrame, ZeroTimeoutReadsNothing) {
+    FakePort port;
+    port.Arrive(0, ExampleReport());
+    EXPECT_EQ(Receive(port, kReport, 0).length, 0);
+    EXPECT_EQ(port.ReadCalls(), 0);
+}
+
 TEST(ReceiveFrame, NoPortOrNoDestinationIsZero) {
     FakePort port;
     port.Arrive(0, ExampleReport());

@@ -122,6 +122,23 @@ TEST(Transaction, FailedWriteOrReadOrNoPortIsZero) {
     EXPECT_EQ(reader.RunTest(InvalidPortHandle(), 1, 1), 0);
 }
 
+TEST(SerialLink, SendRequestAndClosePortLeaveNoPortAlone) {
+    CReader reader;
+    FakePort port;
+    const Bytes request = Hex("7E 55 08 00 00 01 00 07 00 2F 03");
+    EXPECT_FALSE(reader.SendRequest(&port, nullptr, 11));
+    EXPECT_FALSE(reader.SendRequest(&port, request.data(), -1));
+    EXPECT_FALSE(reader.SendRequest(nullptr, request.data(), 11));
+    EXPECT_FALSE(reader.SendRequest(InvalidPortHandle(), request.data(), 11));
+    EXPECT_TRUE(port.Writes().empty());
+    EXPECT_TRUE(port.Discards().empty());
+
+    reader.ClosePort(nullptr);
+    reader.ClosePort(InvalidPortHandle());
+    reader.ClosePort(&port);
+    EXPECT_TRUE(port.Closed());
+}
+
 TEST(SelectAntenna, PassesOverAFailedStatus) {
     CReader r;
     AnsweringPort onlyFailed(Answer(kAntenna, {}, 0x01));

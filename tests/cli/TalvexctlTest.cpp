@@ -1,0 +1,334 @@
+// talvexctl end to end: the program, run as a child process, against the simulated reader on a
+// pseudo-terminal.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "PtyServer.h"
+#include "Subprocess.h"
+
+namespace talvex::cli::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Generous: the machine may be loaded; a command takes about 100 ms, a silent one 250 ms.
+constexpr auto kCommandTimeout = 20s;
+
+// The window's start and stop sequences as the simulator receives them (reader 1).
+using Frame = std::vector<uint8_t>;
+const Frame kConfigSystem1 = {0x7E, 0x55, 0x0E, 0x00, 0x00, 0x01, 0x00, 0xF4, 0x00,
+                              0x02, 0x01, 0x00, 0x17, 0x01, 0x01, 0xDC, 0x84};
+const Frame kConfigSystem0 = {0x7E, 0x55, 0x0E, 0x00, 0x00, 0x01, 0x00, 0xF4, 0x00,
+                              0x02, 0x01, 0x00, 0x07, 0x01, 0x01, 0x49, 0x01};
+const Frame kRfReset = {0x7E, 0x55, 0x0A, 0x00, 0x00, 0x01, 0x00,
+                        0xF0, 0x00, 0x02, 0x00, 0x67, 0x15};
+const Frame kRunTest1 = {0x7E, 0x55, 0x09, 0x00, 0x00, 0x01, 0x00, 0x05, 0x00, 0x01, 0x00, 0x0C};
+const Frame kRunTest0 = {0x7E, 0x55, 0x09, 0x00, 0x00, 0x01, 0x00, 0x05, 0x00, 0x00, 0x89, 0x1D};
+const std::vector<Frame> kStartAndStop = {kConfigSystem1, kRfReset,       kRunTest1,
+                                          kRunTest0,      kConfigSystem0, kRfReset};
+
+class Talvexctl : public ::testing::Test {
+  protected:
+    void SetUp() override { Serve({}); }
+    void Serve(const sim::Options& options) {
+        if (server_) server_->Stop();
+        server_ = std::make_unique<sim::PtyServer>(options);
+        ASSERT_TRUE(server_->Start());
+        port_ = server_->DevicePath();
+    }
+    void TearDown() override {
+        if (server_) server_->Stop();
+    }
+
+    std::vector<std::string> Command(std::vector<std::string> args) const {
+        std::vector<std::string> argv = {TALVEXCTL_PATH, "--port", port_};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return argv;
+    }
+    ProcessResult Talk(std::vector<std::string> args) const {
+        return RunToEnd(Command(std::move(args)), kCommandTimeout);
+    }
+    // The one line a command printed, without its newline.
+    std::string Line(std::vector<std::string> args) const {
+        const ProcessResult r = Talk(std::move(args));
+        EXPECT_EQ(r.exitStatus, 0) << r.err;
+        EXPECT_EQ(r.out.empty() ? '\0' : r.out.back(), '\n');
+        return r.out.substr(0, r.out.find('\n'));
+    }
+
+    std::unique_ptr<sim::PtyServer> server_;
+    std::string port_;
+};
+
+struct Row {
+    std::vector<std::string> args;
+    int exitStatus;
+    const char* outPattern;  // the whole standard output, a regular expression
+    const char* errPart;     // a piece of standard error ("" when it must be empty)
+};
+
+void ExpectRow(const Row& row, const ProcessResult& r) {
+    std::string command;
+    for (const std::string& a : row.args) command += a + " ";
+    EXPECT_FALSE(r.timedOut) << command;
+    EXPECT_EQ(r.exitStatus, row.exitStatus) << command << "\n" << r.out << r.err;
+    EXPECT_TRUE(std::regex_match(r.out, std::regex(row.outPattern))) << command << "\n" << r.out;
+    if (*row.errPart == '\0') {
+        EXPECT_EQ(r.err, "") << command;
+    } else {
+        EXPECT_NE(r.err.find(row.errPart), std::string::npos) << command << "\n" << r.err;
+    }
+}
+
+TEST_F(Talvexctl, CommandsPrintTheirOutcomeAndExitByIt) {
+    const Row rows[] = {
+        {{"run-test", "1"}, 0, R"(run-test: ok, result \d+\n)", ""},
+        {{"run-test", "0"}, 0, R"(run-test: ok, result \d+\n)", ""},
+        {{"config-system", "0x1"}, 0, R"(config-system: ok, result \d+\n)", ""},
+        {{"control-rf", "2"}, 0, R"(control-rf: ok, result \d+\n)", ""},
+        {{"set-alarm", "2", "80", "180"}, 0, R"(set-alarm: ok, result \d+\n)", ""},
+        {{"get-alarm"},
+         0,
+         R"(get-alarm: ok, result \d+: channelSelection 2, b20Alarm 80, paAlarm 180\n)",
+         ""},
+        {{"--json", "get-alarm"},
+         0,
+         R"(\{"command":"get-alarm","result":\d+,"channelSelection":2,"b20Alarm":80,"paAlarm":180\}\n)",
+         ""},
+        {{"set-mod-depth", "1"}, 0, R"(set-mod-depth: ok, result \d+\n)", ""},
+        {{"set-timing", "2", "500"}, 0, R"(set-timing: ok, result \d+\n)", ""},
+        {{"control-antenna", "1", "000110000000"}, 0, R"(control-antenna: ok, result \d+\n)", ""},
+        {{"select-antenna", "8", "0"}, 0, R"(select-antenna: ok, result \d+\n)", ""},
+        {{"probe-f5"}, 0, R"(probe-f5: ok, result \d+: noAnswer 0\n)", ""},
+        {{"--json", "get-f5-status"},
+         0,
+         R"(\{"command":"get-f5-status","result":\d+,"status":\d+\}\n)",
+         ""},
+        {{"config-system12"}, 0, R"(config-system12: ok, result \d+\n)", ""},
+        {{"config-system02"}, 0, R"(config-system02: ok, result \d+\n)", ""},
+        {{"send-data-block", "1", "2", "3", "4", "5", "00FF"},
+         0,
+         R"(send-data-block: ok, result \d+\n)",
+         ""},
+        // Reader 2 is not on the line: no answer is accepted.
+        {{"--address", "2", "run-test", "1"},
+         1,
+         R"(run-test: failed, result 0 \(no accepted answer\)\n)",
+         ""},
+        {{"--address", "2", "--json", "probe-f5"},
+         1,
+         R"(\{"command":"probe-f5","result":0,"noAnswer":1\}\n)",
+         ""},
+        // Usage errors name the argument and its accepted form; the port is not touched.
+        {{"set-timing", "256", "500"},
+         2,
+         "",
+         "FWT: '256' is not a number 0 to 255 (decimal or 0x-hex)"},
+        {{"run-test", "2147483648"}, 2, "", "START: '2147483648' is not a number -2147483648"},
+        {{"run-test"}, 2, "", "missing argument START"},
+        {{"run-test", "1", "1"}, 2, "", "unexpected argument '1'"},
+        {{"set-alarm", "1", "0x", "3"}, 2, "", "B20ALARM: '0x' is not"},
+        {{"control-antenna", "1", "000110"},
+         2,
+         "",
+         "PATTERN: '000110' is not 6 bytes as 12 hex digits without separators"},
+        {{"read-blocks", "0", "1", "E0:04:01:00:12:34:56:78"}, 2, "", "UID: 'E0:04:01"},
+        {{"write-blocks", "0", "2", "11223344", "E004010012345678"},
+         2,
+         "",
+         "DATA: expected 8 bytes"},
+        {{"card-read-value", "4", "11223344", "0", "FFFFFFFFFF"}, 2, "", "KEY: 'FFFFFFFFFF'"},
+        {{"listen-cmd55", "0"}, 2, "", "SLOTS: expected a number 1 to 65535"},
+        {{"frobnicate"}, 2, "", "unknown command 'frobnicate'"},
+        {{"--address", "65536", "run-test", "1"},
+         2,
+         "",
+         "--address: '65536' is not a number 0 to 65535"},
+        {{"--speed", "9600", "run-test", "1"}, 2, "", "unknown option '--speed'"},
+        {{"monitor", "--count", "0"}, 2, "", "--count: '0' is not a number 1 to 4294967295"},
+    };
+    for (const Row& row : rows) ExpectRow(row, Talk(row.args));
+}
+
+TEST_F(Talvexctl, PortErrorsNameThePortAndTheReason) {
+    const Row rows[] = {
+        {{"--port", "/nonexistent/ttyX", "run-test", "1"},
+         3,
+         "",
+         "cannot open port /nonexistent/ttyX at 38400 baud: No such file or directory"},
+        {{"--port", "/dev/null", "monitor"}, 3, "", "cannot open port /dev/null"},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> argv = {TALVEXCTL_PATH};
+        argv.insert(argv.end(), row.args.begin(), row.args.end());
+        ExpectRow(row, RunToEnd(argv, kCommandTimeout));
+    }
+    const ProcessResult noPort = RunToEnd({TALVEXCTL_PATH, "run-test", "1"}, kCommandTimeout);
+    EXPECT_EQ(noPort.exitStatus, 2);
+    EXPECT_NE(noPort.err.find("missing --port PORT"), std::string::npos) << noPort.err;
+}
+
+// The first UID an inventory lists, as the caller holds it.
+std::string FirstHex(const std::string& line, const std::string& listName) {
+    std::smatch m;
+    const std::regex first(listName + R"( \[([0-9A-F]+))");
+    return std::regex_search(line, m, first) ? m[1].str() : std::string();
+}
+
+TEST_F(Talvexctl, TagBlocksWrittenAreReadBack) {
+    const std::string uid = FirstHex(Line({"inventory"}), "uids");
+    ASSERT_EQ(uid.size(), 16u) << "no tag in the inventory";
+    EXPECT_EQ(
+        Line({"write-blocks", "1", "2", "11223344A5A5A5A5", uid}).rfind("write-blocks: ok", 0), 0u);
+    const std::string read = Line({"--json", "read-blocks", "1", "2", uid});
+    EXPECT_TRUE(std::regex_match(
+        read, std::regex(R"(\{"command":"read-blocks","result":\d+,"data":"11223344A5A5A5A5"\})")))
+        << read;
+    for (const char* cmd : {"tag-cmd24", "tag-cmd26", "tag-cmd2c"}) {
+        EXPECT_EQ(Line({cmd, "7", uid}).rfind(std::string(cmd) + ": ok", 0), 0u) << cmd;
+    }
+    for (const char* cmd : {"tag-cmd25", "tag-cmd27"}) {
+        EXPECT_EQ(Line({cmd, uid}).rfind(std::string(cmd) + ": ok", 0), 0u) << cmd;
+    }
+}
+
+TEST_F(Talvexctl, CardBlocksAndValuesWrittenAreReadBack) {
+    const std::string card = FirstHex(Line({"list-cards"}), "cardIds");
+    ASSERT_EQ(card.size(), 8u) << "no card listed";
+    const std::string key = "FFFFFFFFFFFF";
+    const std::string block(32, 'C');
+    EXPECT_EQ(Line({"card-write-blocks", "4", "1", block, card, "0", key})
+                  .rfind("card-write-blocks: ok", 0),
+              0u);
+    EXPECT_EQ(Line({"card-read-blocks", "4", "1", card, "0", key}),
+              Line({"card-read-blocks", "4", "1", card, "0", key}));
+    const std::string read = Line({"card-read-blocks", "4", "1", card, "0", key});
+    EXPECT_NE(read.find("blockCount 1, data " + block), std::string::npos) << read;
+    EXPECT_EQ(Line({"card-write-value", "5", "7", "-1000", card, "0", key})
+                  .rfind("card-write-value: ok", 0),
+              0u);
+    const std::string value = Line({"--json", "card-read-value", "5", card, "0", key});
+    EXPECT_NE(value.find(R"("valueByte":7,"value":-1000})"), std::string::npos) << value;
+    EXPECT_EQ(Line({"card-value-cmd", "1", "5", "9", "10", card, "0", key})
+                  .rfind("card-value-cmd: ok", 0),
+              0u);
+}
+
+TEST_F(Talvexctl, ListenCollectsTheCommand55TrafficBySlot) {
+    sim::Options options;
+    options.cmd55EveryMs = 100;
+    Serve(options);
+    const ProcessResult r = Talk({"--json", "listen-cmd55", "4"});
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_TRUE(std::regex_match(
+        r.out,
+        std::regex(R"(\{"command":"listen-cmd55","result":1,"slots":\{"1":"[0-9A-F]+"\}\}\n)")))
+        << r.out;
+
+    Serve({});  // no traffic: nothing to collect within the window
+    ExpectRow({{"listen-cmd55"},
+               1,
+               R"(listen-cmd55: failed, result 0 \(no accepted answer\): slots \[\]\n)",
+               ""},
+              Talk({"listen-cmd55"}));
+}
+
+// Splits text into lines (each must end with a newline).
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+const char* const kHeader =
+    "timestamp,channel,b20Temp,paTemp,inventoryCount,sofOkCount,uidOkCount,collisionCount,"
+    "sofErrorCount,noise,sl,signal";
+const std::regex kCsvRow(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z(,-?\d+){11})");
+
+// Every row well formed, inventoryCount rising (a report whose bytes straddle the end of a
+// poll is lost to the report stream, so steps above one are allowed).
+void ExpectCsvRows(const std::vector<std::string>& lines, size_t rows) {
+    ASSERT_EQ(lines.size(), rows + 1);
+    EXPECT_EQ(lines[0], kHeader);
+    long previous = -1;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        ASSERT_TRUE(std::regex_match(lines[i], kCsvRow)) << lines[i];
+        std::vector<std::string> fields;
+        std::istringstream row(lines[i]);
+        for (std::string f; std::getline(row, f, ',');) fields.push_back(f);
+        const long inventory = std::stol(fields[4]);
+        EXPECT_GT(inventory, previous) << lines[i];
+        previous = inventory;
+    }
+}
+
+TEST_F(Talvexctl, MonitorWritesTheCountedRowsAndStopsTheTest) {
+    const ProcessResult r = Talk({"monitor", "--count", "20", "--format", "csv"});
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    ASSERT_FALSE(r.out.empty());
+    EXPECT_EQ(r.out.back(), '\n');
+    ExpectCsvRows(Lines(r.out), 20);
+    EXPECT_EQ(server_->ReceivedRequests(), kStartAndStop);
+}
+
+TEST_F(Talvexctl, MonitorJsonLinesCarryEveryField) {
+    const ProcessResult r = Talk({"monitor", "--count", "3", "--format", "jsonl"});
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 3u);
+    const std::regex row(
+        R"(\{"timestamp":"[0-9T:.Z-]+","channel":\d+,"b20Temp":\d+,"paTemp":-?\d+,)"
+        R"("inventoryCount":-?\d+,"sofOkCount":-?\d+,"uidOkCount":-?\d+,"collisionCount":-?\d+,)"
+        R"("sofErrorCount":-?\d+,"noise":\d+,"sl":\d+,"signal":\d+\})");
+    for (const std::string& line : lines) EXPECT_TRUE(std::regex_match(line, row)) << line;
+}
+
+TEST_F(Talvexctl, InterruptedMonitorKeepsItsRowsAndSendsTheStopSequence) {
+    Subprocess monitor(Command({"monitor"}));
+    const auto threeRows = [](const std::string& out) {
+        return std::count(out.begin(), out.end(), '\n') >= 4;
+    };
+    ASSERT_TRUE(monitor.ReadUntil(threeRows, 20s));
+    monitor.Signal(SIGINT);
+    const ProcessResult r = monitor.Wait(kCommandTimeout);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.out.back(), '\n');
+    const std::vector<std::string> lines = Lines(r.out);
+    ExpectCsvRows(lines, lines.size() - 1);
+    EXPECT_EQ(server_->ReceivedRequests(), kStartAndStop);
+}
+
+TEST_F(Talvexctl, MonitorThatCannotStartPrintsTheWindowsMessage) {
+    const ProcessResult r = Talk({"--address", "2", "monitor", "--count", "1"});
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.err, "配置系统失败\n");
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(Talvexctl, MonitorEndsWhenTheDeviceVanishesAfterWritingWhatCame) {
+    Subprocess monitor(Command({"monitor"}));
+    const auto twoRows = [](const std::string& out) {
+        return std::count(out.begin(), out.end(), '\n') >= 3;
+    };
+    ASSERT_TRUE(monitor.ReadUntil(twoRows, 20s));
+    server_->HangUp();
+    const ProcessResult r = monitor.Wait(kCommandTimeout);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_NE(r.err.find("the device has gone"), std::string::npos) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ExpectCsvRows(lines, lines.size() - 1);
+    EXPECT_NE(r.err.find(std::to_string(lines.size() - 1) + " reports written"), std::string::npos)
+        << r.err;
+}
+
+}  // namespace
+}  // namespace talvex::cli::test

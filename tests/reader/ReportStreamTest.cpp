@@ -171,6 +171,13 @@ TEST(ReceiveFrame, DeadlineSurvivesTheTickCounterWrapping) {
     port.Arrive(0xFFFFFFF5u + 15u, ExampleReport());  // due at tick 4, after the wrap
     EXPECT_EQ(Receive(port).length, 42);
 
+    const Bytes report = ExampleReport();
+    FakePort split;
+    split.SetNow(0xFFFFFFF5u);
+    split.Arrive(0xFFFFFFFEu, Bytes(report.begin(), report.begin() + 30));
+    split.Arrive(2, Bytes(report.begin() + 30, report.end()));
+    EXPECT_EQ(Delivered(Receive(split)), report);
+
     FakePort quiet;
     quiet.SetNow(0xFFFFFFF5u);
     EXPECT_EQ(Receive(quiet).length, 0);

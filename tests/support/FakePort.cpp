@@ -12,12 +12,14 @@ void FakePort::Arrive(uint32_t atMs, const Bytes& bytes) {
         head_ = 0;
     }
     // Keep the line in arrival order; bytes of one call keep their order.
-    if (!HasUnread() || line_.back().at <= atMs) {  // the common case: appended, no search
+    // Instants compare by their signed distance, so arrivals across the clock's wrap keep order.
+    if (!HasUnread() || static_cast<int32_t>(atMs - line_.back().at) >= 0) {  // appended
         for (uint8_t b : bytes) line_.push_back({atMs, b});
         return;
     }
-    auto pos = std::upper_bound(line_.begin() + static_cast<std::ptrdiff_t>(head_), line_.end(),
-                                atMs, [](uint32_t t, const Arrival& a) { return t < a.at; });
+    auto pos = std::upper_bound(
+        line_.begin() + static_cast<std::ptrdiff_t>(head_), line_.end(), atMs,
+        [](uint32_t t, const Arrival& a) { return static_cast<int32_t>(t - a.at) < 0; });
     std::vector<Arrival> items;
     for (uint8_t b : bytes) items.push_back({atMs, b});
     line_.insert(pos, items.begin(), items.end());

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace talvex::views {
 
@@ -25,17 +26,23 @@ Canvas::Canvas(QImage* image)
     Q_ASSERT(image->format() == QImage::Format_RGB32);
 }
 
-void Canvas::Paint(int x, int y, QRgb colour) {
-    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    bits_[y * stride_ + x] = colour;
-}
-
 void Canvas::FillClipped(const QRect& rect, QRgb colour) {
     const QRect clipped = rect.intersected(QRect(0, 0, width_, height_));
     if (clipped.isEmpty()) return;
-    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
-        QRgb* row = bits_ + y * stride_;
-        std::fill(row + clipped.left(), row + clipped.right() + 1, colour);
+    QRgb* row = bits_ + clipped.top() * stride_;
+    if (clipped.width() == 1) {  // a column: one pixel per scan line
+        for (int y = clipped.top(); y <= clipped.bottom(); ++y, row += stride_) {
+            row[clipped.left()] = colour;
+        }
+        return;
+    }
+    // One scan line by hand, the others copied from it (the library's block copy is fast).
+    QRgb* first = row + clipped.left();
+    std::fill(first, first + clipped.width(), colour);
+    const size_t bytes = static_cast<size_t>(clipped.width()) * sizeof(QRgb);
+    for (int y = clipped.top() + 1; y <= clipped.bottom(); ++y) {
+        row += stride_;
+        std::memcpy(row + clipped.left(), first, bytes);
     }
 }
 
@@ -55,12 +62,33 @@ void Canvas::SelectPen(QRgb colour, int width) {
 
 void Canvas::LineTo(int x, int y) {
     const QPoint to(x, y);
-    if (penWidth_ == 1) {
-        StepLine(position_, to, false, 1);
+    if (position_.x() == x || position_.y() == y) {
+        StraightLine(position_, to);
     } else {
-        StepLine(position_, to, true, 2);
+        StepLine(position_, to, penWidth_ == 2, penWidth_);
     }
     position_ = to;
+}
+
+// Horizontal and vertical lines, the views' own, painted as one clipped rectangle: the same
+// pixels StepLine would paint.
+void Canvas::StraightLine(QPoint from, QPoint to) {
+    const int left = std::min(from.x(), to.x());
+    const int right = std::max(from.x(), to.x());
+    const int top = std::min(from.y(), to.y());
+    const int bottom = std::max(from.y(), to.y());
+    if (penWidth_ == 2) {
+        FillClipped(QRect(QPoint(left - 1, top - 1), QPoint(right, bottom)), penColour_);
+        return;
+    }
+    if (from == to) return;
+    // The end point is left out: the far end in the direction of travel.
+    QRect line(QPoint(left, top), QPoint(right, bottom));
+    if (to.x() > from.x()) line.setRight(right - 1);
+    if (to.x() < from.x()) line.setLeft(left + 1);
+    if (to.y() > from.y()) line.setBottom(bottom - 1);
+    if (to.y() < from.y()) line.setTop(top + 1);
+    FillClipped(line, penColour_);
 }
 
 // Walks the line along its major axis from `from`; the minor coordinate moves when the exact

@@ -51,9 +51,13 @@ class Canvas {
     const std::vector<QRect>& TextCells() const { return textCells_; }
 
   private:
-    void Paint(int x, int y, QRgb colour);
+    void Paint(int x, int y, QRgb colour) {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+        bits_[y * stride_ + x] = colour;
+    }
     void FillClipped(const QRect& rect, QRgb colour);
     void StepLine(QPoint from, QPoint to, bool includeEnd, int penWidth);
+    void StraightLine(QPoint from, QPoint to);
 
     QImage* image_;
     QRgb* bits_;

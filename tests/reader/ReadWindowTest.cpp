@@ -71,6 +71,7 @@ const WindowCase kWindowCases[] = {
     {"TotalMinus1RunsOneCycle", 1024, 50, -1, {}, -1, 0, 1, 50},
     {"TotalMinus1StillCollectsWhatCame", 1024, 50, -1, {{0, 12}}, -1, 12, 2, 50},
     {"NegativeIntervalUses10ms", 1024, -5, 30, {}, -1, 0, 4, 10},
+    {"ZeroIntervalPacesAt1ms", 1024, 0, 3, {}, -1, 0, 4, 1},
     {"FailedFirstReadIsMinusOne", 1024, 50, 200, {}, 0, -1, 1, 50},
     {"FailedReadDropsWhatCameBefore", 1024, 50, 200, {{0, 5}, {60, 5}}, 1, -1, 2, 50},
 };

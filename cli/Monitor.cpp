@@ -24,8 +24,9 @@ constexpr int32_t kRfReset = 2;
 constexpr int32_t kTestStart = 1;
 constexpr int32_t kTestStop = 0;
 constexpr uint32_t kStartPauseMs = 100;
-constexpr uint32_t kPollPauseMs = 50;
+constexpr uint32_t kPollPauseMs = 10;  // the least time between two polls
 constexpr uint32_t kStatusIntervalMs = 1000;
+constexpr uint32_t kWaitSliceMs = 100;  // how late a stop request may be noticed while waiting
 constexpr int kFailingPollsForGone = 2;
 constexpr int kMaxDrainPolls = 20;
 constexpr int kReportsPerPoll = 10;
@@ -117,7 +118,17 @@ class StatusLine {
 struct Limits {
     std::optional<Clock::time_point> deadline;
     std::optional<uint64_t> count;
+
+    bool DeadlinePassed() const { return deadline && Clock::now() >= *deadline; }
 };
+
+// Waits, in the OS, until the line carries a byte (or the port fails), a stop is requested or
+// the deadline passes. A poll that begins with the next report arriving reads it whole, and its
+// last wait then falls in the quiet time before the following one.
+void AwaitBytes(WatchedPort& port, const Limits& limits) {
+    while (!StopRequested() && !limits.DeadlinePassed() && !port.WaitReadable(kWaitSliceMs)) {
+    }
+}
 
 }  // namespace
 
@@ -203,8 +214,11 @@ int RunMonitor(const CReader& reader, WatchedPort& port, uint16_t address,
         gone = failingPolls >= kFailingPollsForGone;
         if (gone || writer.Failed() || (limits.count && stats.Total() >= *limits.count)) break;
         if (stopping && (n < kReportsPerPoll || ++drainPolls >= kMaxDrainPolls)) break;
-        if (!stopping) SleepUnlessStopped(kPollPauseMs);
-        stopping = StopRequested() || (limits.deadline && Clock::now() >= *limits.deadline);
+        if (!stopping) {
+            SleepUnlessStopped(kPollPauseMs);
+            AwaitBytes(port, limits);
+        }
+        stopping = StopRequested() || limits.DeadlinePassed();
     }
     status.Update(stats, true);
     status.End();

@@ -239,17 +239,21 @@ void PtyServer::QueueOnLine(Bytes bytes, bool report) {
             const auto byte = static_cast<uint8_t>(noiseState_ >> 24);
             if (byte != kNoiseAvoided) noise.push_back(byte);
         }
-        line_.push_back({std::move(noise), 0, false});
+        line_.push_back({std::move(noise), false});
     }
-    line_.push_back({std::move(bytes), 0, report});
+    line_.push_back({std::move(bytes), report});
 }
 
 void PtyServer::ScheduleReports(Clock::time_point now) {
     const bool running = model_.TestRunning();
     if (running && !wasRunning_) nextReportAt_ = now + Ms(options_.firstReportDelayMs);
     if (!running && wasRunning_) {
-        // A stopped test sends no further report; one already begun finishes.
-        std::erase_if(line_, [](const OnLine& f) { return f.report && f.sent == 0; });
+        // A stopped test sends no further report; the one on the wire finishes.
+        if (line_.size() > 1) {
+            const auto rest = std::remove_if(line_.begin() + 1, line_.end(),
+                                             [](const OnLine& f) { return f.report; });
+            line_.erase(rest, line_.end());
+        }
     }
     wasRunning_ = running;
     if (options_.cmd55EveryMs > 0 && now >= nextCmd55At_) {
@@ -281,25 +285,22 @@ void PtyServer::Transmit(Clock::time_point now) {
         Notice(text);
         noticedBaud_ = baud;
     }
-    const auto byteTime = std::chrono::duration_cast<Clock::duration>(
+    lineByteTime_ = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(kBitsPerByte / baud));
-    // A byte goes out once its last bit would have left the wire.
-    auto allowed = static_cast<size_t>((now - nextByteAt_) / byteTime);
-    while (allowed > 0 && !line_.empty()) {
-        OnLine& f = line_.front();
-        const size_t chunk = std::min(allowed, f.bytes.size() - f.sent);
+    // A frame goes to the kernel whole once its last byte would have left the wire.
+    while (!line_.empty()) {
+        const OnLine& f = line_.front();
+        const Clock::time_point end =
+            nextByteAt_ + lineByteTime_ * static_cast<long>(f.bytes.size());
+        if (end > now) return;
         if (!clientAbsent_) {
-            const ssize_t n = write(master_, f.bytes.data() + f.sent, chunk);
+            const ssize_t n = write(master_, f.bytes.data(), f.bytes.size());
             if (n < 0 && errno == EIO) clientAbsent_ = true;
             // Bytes the kernel does not take (a client that does not read) are lost.
+            if (f.report && n == static_cast<ssize_t>(f.bytes.size())) ++reportsSent_;
         }
-        f.sent += chunk;
-        allowed -= chunk;
-        nextByteAt_ += byteTime * static_cast<long>(chunk);
-        if (f.sent == f.bytes.size()) {
-            if (f.report && !clientAbsent_) ++reportsSent_;
-            line_.pop_front();
-        }
+        nextByteAt_ = end;
+        line_.pop_front();
     }
 }
 

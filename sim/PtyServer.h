@@ -6,6 +6,10 @@
 // rate, read from the master side, or of Options::baud. A report rate above what the line
 // carries is capped by the line (and said once through Options::onNotice).
 //
+// Each frame is handed to the kernel whole, at the instant its last byte would have left the
+// wire (a 42-byte report 3.6 ms after it began at 115200): throughput and latency are the
+// line's, and a client polling with a deadline never finds half a frame at its deadline.
+//
 // Nothing spins: the thread sleeps in poll() until a byte comes, the next byte may go out or a
 // timer is due. While no client has the slave open the master reports POLLHUP at once, so the
 // thread then polls only its wake-up pipe, with a timeout.
@@ -79,7 +83,6 @@ class PtyServer {
     };
     struct OnLine {
         Bytes bytes;
-        size_t sent = 0;
         bool report = false;
     };
 
@@ -119,7 +122,8 @@ class PtyServer {
     Clock::time_point comeBackAt_;
     std::deque<Outgoing> scheduled_;  // answers waiting for their delay
     std::deque<OnLine> line_;         // frames being sent, at the byte time
-    Clock::time_point nextByteAt_;
+    Clock::time_point nextByteAt_;    // when the line is free for the next frame
+    Clock::duration lineByteTime_ = std::chrono::microseconds(87);
     Clock::time_point nextReportAt_;
     Clock::time_point nextCmd55At_;
     bool wasRunning_ = false;

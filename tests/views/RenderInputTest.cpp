@@ -1,0 +1,217 @@
+// talvex-render's input: hex report frames checked and decoded as the reader does, monitor
+// CSV, batches of ten, bad lines named; and the pictures' sizes.
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FrameLayout.h"
+#include "Reader.h"
+#include "RenderPictures.h"
+#include "ReportInput.h"
+#include "ReportLayout.h"
+
+using namespace talvex::render;
+
+namespace {
+
+const std::string kExample =
+    "7E 55 27 01 00 00 00 1F 05 00 01 19 2D 00 36 01 D9 04 10 00 64 00 00 00 5F 00 00 00 62 00 "
+    "00 00 02 00 00 00 01 00 00 00 24 84";
+
+std::string Hex(const std::vector<uint8_t>& bytes) {
+    std::string text;
+    char pair[4];
+    for (const uint8_t b : bytes) {
+        std::snprintf(pair, sizeof pair, "%02X ", b);
+        text += pair;
+    }
+    return text;
+}
+
+std::vector<uint8_t> Bytes(const std::string& hex) {
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(CheckReportLine(hex, &bytes), "") << hex;
+    return bytes;
+}
+
+// Recomputes the CRC after an edit.
+std::vector<uint8_t> Sealed(std::vector<uint8_t> frame) {
+    const int total = static_cast<int>(frame.size());
+    const uint16_t crc = CReader::frameCrc16(frame.data() + 2, total - 4);
+    frame[static_cast<size_t>(total - 2)] = static_cast<uint8_t>(crc & 0xFF);
+    frame[static_cast<size_t>(total - 1)] = static_cast<uint8_t>(crc >> 8);
+    return frame;
+}
+
+ReportInput Read(const std::string& text) {
+    std::istringstream in(text);
+    return ReadReportInput(in);
+}
+
+std::string Repeat(const std::string& line, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += line + "\n";
+    return text;
+}
+
+}  // namespace
+
+TEST(RenderInput, ExampleFrameDecodesInBothForms) {
+    std::vector<uint8_t> request = Bytes(kExample);
+    request[talvex::frame::kCodePos] = 0x05;
+    std::string packed;  // lower case, blanks only here and there, a CR at the end
+    for (const char c : kExample) {
+        if (c != ' ') packed += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    packed.insert(6, " ");
+    packed += "\r";
+    const std::string lines[] = {kExample, Hex(Sealed(request)), packed};
+    for (const std::string& line : lines) {
+        const ReportInput input = Read("# a comment\n\n" + line + "\n");
+        ASSERT_EQ(input.errors, std::vector<std::string>{});
+        ASSERT_EQ(input.batches.size(), 1u);
+        const ReportBatch& b = input.batches[0];
+        ASSERT_EQ(b.count, 1);
+        EXPECT_EQ(b.channel[0], 1);
+        EXPECT_EQ(b.b20Temp[0], 25);
+        EXPECT_EQ(b.paTemp[0], 45);
+        const SnrRecord& r = b.records[0];
+        EXPECT_EQ(r.noise, 310u);
+        EXPECT_EQ(r.signal, 1241u);
+        EXPECT_EQ(r.sl, 16u);
+        EXPECT_EQ(r.inventoryCount, 100);
+        EXPECT_EQ(r.uidOkCount, 95);
+        EXPECT_EQ(r.sofOkCount, 98);
+        EXPECT_EQ(r.sofErrorCount, 2);
+        EXPECT_EQ(r.collisionCount, 1);
+    }
+}
+
+TEST(RenderInput, BatchesOfTenInFileOrder) {
+    std::vector<uint8_t> frame = Bytes(kExample);
+    std::string text;
+    for (int i = 0; i < 25; ++i) {
+        frame[talvex::report::kB20TempPos] = static_cast<uint8_t>(i);
+        text += Hex(Sealed(frame)) + "\n";
+    }
+    const ReportInput input = Read(text);
+    ASSERT_EQ(input.batches.size(), 3u);
+    EXPECT_EQ(input.batches[0].count, 10);
+    EXPECT_EQ(input.batches[1].count, 10);
+    EXPECT_EQ(input.batches[2].count, 5);
+    EXPECT_EQ(input.batches[1].b20Temp[3], 13);
+    EXPECT_EQ(input.batches[2].b20Temp[4], 24);
+}
+
+TEST(RenderInput, ShortReportReadsTheBytesLeftByAnEarlierOneOfItsPoll) {
+    // An 11-byte report (no fields of its own): decoded from whatever the poll's buffer holds.
+    const std::vector<uint8_t> shortFrame =
+        Sealed({0x7E, 0x55, 0x08, 0x01, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00});
+    const std::string text =
+        Repeat(kExample, 1) + Hex(shortFrame) + "\n" + Repeat(kExample, 8) + Hex(shortFrame) + "\n";
+    const ReportInput input = Read(text);
+    ASSERT_TRUE(input.errors.empty());
+    ASSERT_EQ(input.batches.size(), 2u);
+    const ReportBatch& first = input.batches[0];
+    EXPECT_EQ(first.channel[1], shortFrame[10]) << "position 10 is the short frame's CRC";
+    EXPECT_EQ(first.b20Temp[1], 25) << "left by the report before it";
+    EXPECT_EQ(first.records[1].noise, 310u);
+    const ReportBatch& second = input.batches[1];
+    ASSERT_EQ(second.count, 1);
+    EXPECT_EQ(second.b20Temp[0], 0) << "a new poll starts with a zero-filled buffer";
+    EXPECT_EQ(second.records[0].noise, 0u);
+}
+
+TEST(RenderInput, BadLinesAreNamedWithTheirReason) {
+    std::vector<uint8_t> answer = Bytes(kExample);
+    answer[talvex::frame::kOptionPos] = 0xF0;
+    std::vector<uint8_t> badCrc = Bytes(kExample);
+    badCrc.back() ^= 0x01;
+    const std::string text = "# header comment\n" + kExample + "\n" +
+                             "7F 55 27\n"                  // line 3
+                             "7E 55 2\n"                   // line 4
+                             "7E 55 zz\n"                  // line 5
+                             + kExample + " 00\n"          // line 6
+                             + "7E 55 03 00 00 00\n"       // line 7
+                             + Hex(Sealed(answer)) + "\n"  // line 8
+                             + Hex(badCrc) + "\n"          // line 9
+                             + "7E\n";                     // line 10
+    const ReportInput input = Read(text);
+    const std::vector<std::string> expected = {
+        "line 3: does not start with 7E 55",
+        "line 4: odd number of hex digits",
+        "line 5: not a hex digit: 'z'",
+        "line 6: length byte gives 42 bytes, the line holds 43",
+        "line 7: length byte 0x03 out of range",
+        "line 8: not a report (code 0x1F, option 0xF0)",
+        "line 9: CRC mismatch (frame carries 0x8524, computed 0x8424)",
+        "line 10: too short for a frame (1 bytes)",
+    };
+    EXPECT_EQ(input.errors, expected);
+}
+
+TEST(RenderInput, MonitorCsvByItsHeader) {
+    const std::string header = kMonitorCsvHeader;
+    std::string text = header + "\r\n";
+    for (int i = 0; i < 11; ++i) {
+        text += "2026-12-22 00:10:0" + std::to_string(i % 10) + ".123,1," + std::to_string(20 + i) +
+                ",-10,100,98,95,1,2,310,16,1241\n";
+    }
+    ReportInput input = Read(text);
+    ASSERT_EQ(input.errors, std::vector<std::string>{});
+    ASSERT_EQ(input.batches.size(), 2u);
+    EXPECT_EQ(input.batches[0].count, 10);
+    EXPECT_EQ(input.batches[1].count, 1);
+    const ReportBatch& b = input.batches[0];
+    EXPECT_EQ(b.channel[0], 1);
+    EXPECT_EQ(b.b20Temp[9], 29);
+    EXPECT_EQ(b.paTemp[0], -10);
+    const SnrRecord& r = b.records[0];
+    EXPECT_EQ(r.inventoryCount, 100);
+    EXPECT_EQ(r.sofOkCount, 98);
+    EXPECT_EQ(r.uidOkCount, 95);
+    EXPECT_EQ(r.collisionCount, 1);
+    EXPECT_EQ(r.sofErrorCount, 2);
+    EXPECT_EQ(r.noise, 310u);
+    EXPECT_EQ(r.sl, 16u);
+    EXPECT_EQ(r.signal, 1241u);
+
+    input =
+        Read(header + "\n" + "t,1,25,45,100,98,95,1,2,310,16,1241\n" +
+             "t,40000,25,45,100,98,95,1,2,310,16,1241\n" + "t,1,25,45,100,98,95,1,2,-1,16,1241\n" +
+             "t,1,25,45\n" + "t,1,25,x,100,98,95,1,2,310,16,1241\n");
+    const std::vector<std::string> expected = {
+        "line 3: field channel is not a number in range",
+        "line 4: field noise is not a number in range",
+        "line 5: expected 12 fields, found 4",
+        "line 6: field paTemp is not a number in range",
+    };
+    EXPECT_EQ(input.errors, expected);
+}
+
+TEST(RenderPictures, SizesNeverBelowThePicture) {
+    const ReportInput input = Read(Repeat(kExample, 12));
+    RenderOptions options;
+    Pictures pictures = RenderPictures(input.batches, options);
+    EXPECT_EQ(pictures.snr.size(), DefaultSnrSize());
+    EXPECT_EQ(pictures.pa.size(), DefaultTemperatureSize());
+    EXPECT_GE(DefaultSnrSize().width(), 1036);
+    EXPECT_GE(DefaultSnrSize().height(), 207 + 10);
+
+    options.size = QSize(300, 50);
+    options.cursor = QPoint(40, 60);
+    pictures = RenderPictures(input.batches, options);
+    EXPECT_EQ(pictures.channel.width(), 1036);
+    EXPECT_GT(pictures.channel.height(), 107);
+    EXPECT_GT(pictures.snr.height(), 207);
+    EXPECT_EQ(pictures.pa.pixel(700, 60), qRgb(255, 0, 0)) << "the cross-hair's row";
+
+    options.size = QSize(1300, 400);
+    pictures = RenderPictures(input.batches, options);
+    EXPECT_EQ(pictures.snr.size(), QSize(1300, 400));
+    EXPECT_EQ(pictures.pa.size(), QSize(1300, 400));
+}

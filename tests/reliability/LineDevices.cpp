@@ -1,0 +1,170 @@
+#include "LineDevices.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <random>
+
+#include "FrameAssembler.h"
+#include "Reader.h"
+#include "SimFrames.h"
+
+namespace talvex::reliability {
+
+using Clock = std::chrono::steady_clock;
+
+SimDevice::SimDevice(sim::Options options) {
+    char folder[] = "/tmp/talvex-reliability-XXXXXX";
+    if (mkdtemp(folder) != nullptr) folder_ = folder;
+    link_ = folder_ + "/reader";
+    options.linkPath = link_;
+    server_ = std::make_unique<sim::PtyServer>(std::move(options));
+}
+
+SimDevice::~SimDevice() {
+    server_->Stop();
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+}
+
+RawPty::RawPty() {
+    const int fd = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
+    if (grantpt(fd) != 0 || unlockpt(fd) != 0 || ptsname(fd) == nullptr) {
+        close(fd);
+        return;
+    }
+    slavePath_ = ptsname(fd);
+    termios tio{};
+    tcgetattr(fd, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(fd, TCSANOW, &tio);
+    master_ = fd;
+}
+
+RawPty::~RawPty() {
+    if (master_ >= 0) close(master_);
+}
+
+bool RawPty::Write(const Bytes& bytes) const {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = write(master_, bytes.data() + sent, bytes.size() - sent);
+        if (n <= 0) return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+Bytes AnswerFrame(uint8_t code, const Bytes& data) {
+    Bytes f = {frame::kStart0, frame::kStart1,         0,    0x01, 0x00, 0x00,
+               0x00,           frame::kResponseMarker, code, 0x00};
+    f.insert(f.end(), data.begin(), data.end());
+    f[frame::kLengthPos] = static_cast<uint8_t>(f.size() + frame::kCrcSize - 3);
+    const uint16_t crc = CReader::frameCrc16(f.data() + frame::kCrcCoverageStart,
+                                             static_cast<int32_t>(f.size()) - 2);
+    f.push_back(static_cast<uint8_t>(crc & 0xFF));
+    f.push_back(static_cast<uint8_t>(crc >> 8));
+    return f;
+}
+
+GarbageSource::GarbageSource(const RawPty& pty, int bytesPerSecond, uint32_t seed) : pty_(pty) {
+    thread_ = std::thread([this, bytesPerSecond, seed] { Run(bytesPerSecond, seed); });
+}
+
+void GarbageSource::Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+}
+
+// Noise with the pieces a broken line makes of frames: reports with one byte flipped, reports
+// cut short, 7E 55 with wild length bytes, and valid frames that are not reports.
+void GarbageSource::Run(int bytesPerSecond, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> byte(0, 255);
+    const Bytes report = AnswerFrame(0x05, Bytes(30, 0x11));
+    const auto slice = static_cast<size_t>(bytesPerSecond / 100);
+    auto next = Clock::now();
+    while (!stop_) {
+        Bytes out;
+        while (out.size() < slice) {
+            const int kind = byte(random) % 8;
+            if (kind == 0) {
+                Bytes broken = report;
+                broken[static_cast<size_t>(byte(random)) % broken.size()] ^=
+                    static_cast<uint8_t>(1 + byte(random) % 255);
+                if (broken != report) out.insert(out.end(), broken.begin(), broken.end());
+                ++fakes_;
+            } else if (kind == 1) {
+                out.insert(out.end(), report.begin(),
+                           report.begin() + 3 + byte(random) % (report.size() - 4));
+                ++fakes_;
+            } else if (kind == 2) {
+                const Bytes other = AnswerFrame(static_cast<uint8_t>(0xF0 + byte(random) % 5), {});
+                out.insert(out.end(), other.begin(), other.end());
+                ++fakes_;
+            } else if (kind == 3) {
+                out.insert(out.end(),
+                           {frame::kStart0, frame::kStart1, static_cast<uint8_t>(byte(random))});
+            } else {
+                for (int i = 0; i < 16; ++i) out.push_back(static_cast<uint8_t>(byte(random)));
+            }
+        }
+        out.resize(slice);
+        if (!pty_.Write(out)) return;
+        written_ += out.size();
+        next += std::chrono::milliseconds(10);
+        std::this_thread::sleep_until(next);
+    }
+}
+
+ScriptedReader::ScriptedReader(const RawPty& pty, std::function<int(int)> delayMs,
+                               std::function<Bytes(const Bytes&)> answer)
+    : pty_(pty), delayMs_(std::move(delayMs)), answer_(std::move(answer)) {
+    thread_ = std::thread([this] { Run(); });
+}
+
+ScriptedReader::~ScriptedReader() {
+    stop_ = true;
+    thread_.join();
+}
+
+void ScriptedReader::Run() {
+    sim::FrameAssembler assembler;
+    std::deque<std::pair<Clock::time_point, Bytes>> due;
+    while (!stop_) {
+        const auto now = Clock::now();
+        while (!due.empty() && due.front().first <= now) {
+            pty_.Write(due.front().second);
+            due.pop_front();
+        }
+        int timeout = 10;
+        if (!due.empty()) {
+            const auto wait =
+                std::chrono::duration_cast<std::chrono::milliseconds>(due.front().first - now);
+            timeout = std::max(0, std::min(timeout, static_cast<int>(wait.count())));
+        }
+        pollfd p{pty_.Master(), POLLIN, 0};
+        if (poll(&p, 1, timeout) <= 0 || !(p.revents & POLLIN)) continue;
+        uint8_t buffer[256];
+        const ssize_t n = read(pty_.Master(), buffer, sizeof buffer);
+        if (n <= 0) continue;
+        for (const Bytes& request : assembler.Feed(buffer, static_cast<size_t>(n))) {
+            const int index = requests_++;
+            Bytes answer = answer_(request);
+            if (answer.empty()) continue;
+            due.emplace_back(Clock::now() + std::chrono::milliseconds(delayMs_(index)),
+                             std::move(answer));
+            std::stable_sort(due.begin(), due.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+        }
+    }
+}
+
+}  // namespace talvex::reliability

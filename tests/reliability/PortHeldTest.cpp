@@ -1,0 +1,57 @@
+// A port that another process holds: opening it fails cleanly, in the protocol module and in
+// talvexctl, and succeeds once the other process has let go.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <thread>
+
+#include "LineDevices.h"
+#include "Process.h"
+#include "Reader.h"
+#include "Usage.h"
+
+namespace talvex::reliability {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kBaud = "115200";
+
+#ifdef TALVEXCTL_PATH
+bool WaitFor(const std::function<bool()>& condition, double seconds) {
+    const double t0 = NowSeconds();
+    while (!condition()) {
+        if (NowSeconds() - t0 > seconds) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+TEST(PortHeld, OpenFailsCleanlyWhileAnotherProcessHoldsThePort) {
+    SimDevice device({});
+    ASSERT_TRUE(device.Start());
+    Process holder(
+        {TALVEXCTL_PATH, "--port", device.Path(), "--baud", kBaud, "monitor", "--duration", "20"});
+    ASSERT_TRUE(holder.Started());
+    ASSERT_TRUE(WaitFor([&] { return device.Server().TestRunning(); }, 10.0));
+
+    const CReader reader;
+    EXPECT_EQ(reader.OpenPort(device.Path().c_str(), kBaud), nullptr);
+    Process second({TALVEXCTL_PATH, "--port", device.Path(), "--baud", kBaud, "get-alarm"});
+    const Exit refused = second.Wait(10s);
+    EXPECT_FALSE(refused.timedOut);
+    EXPECT_EQ(refused.status, 3) << refused.err;
+    EXPECT_NE(refused.err.find(device.Path()), std::string::npos) << refused.err;
+
+    holder.Signal(SIGINT);
+    const Exit held = holder.Wait(10s);
+    EXPECT_EQ(held.status, 0) << held.err;
+    PortHandle port = reader.OpenPort(device.Path().c_str(), kBaud);
+    EXPECT_NE(port, nullptr);
+    reader.ClosePort(port);
+}
+#endif
+
+}  // namespace
+}  // namespace talvex::reliability

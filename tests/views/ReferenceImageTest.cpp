@@ -1,0 +1,144 @@
+// Whole views against reference pictures, pixel for pixel outside the text cells (the glyphs
+// depend on the CJK font installed). The references carry their own text cells painted magenta.
+//
+// To regenerate after a deliberate change of the pictures:
+//   TALVEX_UPDATE_REFERENCES=1 ./views_tests --gtest_filter='ReferenceImages.*'
+// which rewrites tests/views/reference/*.png in the source tree; look at them before committing.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "StaticChannel.h"
+#include "StaticPa.h"
+#include "StaticSnr.h"
+
+namespace {
+
+constexpr QRgb kTextMask = qRgb(255, 0, 255);
+constexpr int kSamples = 999;
+
+// A small deterministic generator, so the pictures never depend on the library's random.
+class Sequence {
+  public:
+    explicit Sequence(uint32_t seed) : state_(seed) {}
+    int Next(int bound) {
+        state_ = state_ * 1103515245u + 12345u;
+        return static_cast<int>((state_ >> 8) % static_cast<uint32_t>(bound));
+    }
+
+  private:
+    uint32_t state_;
+};
+
+// Readings from silence (noise 12 draws nothing) to the clamps, SL up to its cut.
+std::vector<SnrRecord> SnrSamples() {
+    Sequence seq(7);
+    std::vector<SnrRecord> records(kSamples);
+    for (int i = 0; i < kSamples; ++i) {
+        SnrRecord& r = records[static_cast<size_t>(i)];
+        r.noise = static_cast<uint32_t>(i % 97 == 0 ? 12 : 13 + seq.Next(2300));
+        r.signal = static_cast<uint32_t>(seq.Next(4096));
+        r.sl = static_cast<uint32_t>(seq.Next(210));
+        r.inventoryCount = 1000 + 3 * i;
+        r.sofOkCount = 990 + 3 * i;
+        r.uidOkCount = 700 + 2 * i;
+        r.collisionCount = i / 7;
+        r.sofErrorCount = i / 11;
+    }
+    return records;
+}
+
+// A triangle wave through both clamps (-70 .. 170 degrees, 2 degrees per sample), a little
+// noise, and one-sample spikes that the filter replaces.
+std::vector<int16_t> Temperatures(uint32_t seed) {
+    Sequence seq(seed);
+    std::vector<int16_t> values(kSamples);
+    int t = 40;
+    int step = 2;
+    for (int i = 0; i < kSamples; ++i) {
+        t += step;
+        if (t >= 170 || t <= -70) step = -step;
+        const int spike = i % 37 == 0 ? 20 : 0;
+        values[static_cast<size_t>(i)] = static_cast<int16_t>(t + seq.Next(3) - 1 + spike);
+    }
+    return values;
+}
+
+template <typename Feed>
+void InBatches(Feed feed) {
+    for (int start = 0; start < kSamples; start += 10) feed(start, std::min(10, kSamples - start));
+}
+
+QImage Masked(const QImage& image, const std::vector<QRect>& cells) {
+    QImage masked = image.copy();
+    QPainter painter(&masked);
+    for (const QRect& cell : cells) painter.fillRect(cell, QColor::fromRgb(kTextMask));
+    return masked;
+}
+
+std::string ReferencePath(const char* name) {
+    return std::string(TALVEX_VIEWS_REFERENCE_DIR) + "/" + name + ".png";
+}
+
+void CompareWithReference(const char* name, CGraphView& view, QSize size) {
+    const QImage& image = view.Render(size);
+    const QImage masked = Masked(image, view.TextCells());
+    const QString path = QString::fromStdString(ReferencePath(name));
+    if (qEnvironmentVariableIsSet("TALVEX_UPDATE_REFERENCES")) {
+        ASSERT_TRUE(masked.convertToFormat(QImage::Format_RGB888).save(path, "PNG"));
+        GTEST_SKIP() << "rewrote " << path.toStdString();
+    }
+    const QImage reference = QImage(path).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(reference.isNull()) << "missing " << path.toStdString();
+    ASSERT_EQ(reference.size(), image.size());
+    int differing = 0;
+    std::string first;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb want = reference.pixel(x, y);
+            if (want == kTextMask || masked.pixel(x, y) == kTextMask) continue;
+            if (want == image.pixel(x, y)) continue;
+            if (differing++ < 5) first += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+        }
+    }
+    if (differing > 0) image.save(QString::fromLatin1(name) + QStringLiteral("-actual.png"));
+    EXPECT_EQ(differing, 0) << name << ": first at" << first << "; picture written to " << name
+                            << "-actual.png in the test's folder";
+}
+
+}  // namespace
+
+TEST(ReferenceImages, SnrViewRunningTestWithCursor) {
+    CStaticSnr view;
+    const std::vector<SnrRecord> records = SnrSamples();
+    InBatches([&](int start, int count) { view.AddData(count, records.data() + start); });
+    view.SetCursor(true, QPoint(600, 70));
+    CompareWithReference("snr-cursor", view, QSize(1159, 225));
+}
+
+TEST(ReferenceImages, ChannelViewRunningTestWithCursor) {
+    CStaticChannel view;
+    const std::vector<int16_t> b20 = Temperatures(11);
+    std::vector<int16_t> channels(kSamples);
+    for (int i = 0; i < kSamples; ++i)
+        channels[static_cast<size_t>(i)] = static_cast<int16_t>(i / 40 % 4);
+    InBatches([&](int start, int count) {
+        view.AddData(count, channels.data() + start, b20.data() + start);
+    });
+    view.SetCursor(true, QPoint(250, 40));
+    CompareWithReference("channel-cursor", view, QSize(1159, 126));
+}
+
+TEST(ReferenceImages, PaViewRunningTestIdle) {
+    CStaticPa view;
+    const std::vector<int16_t> pa = Temperatures(23);
+    InBatches([&](int start, int count) { view.AddData(count, pa.data() + start); });
+    CompareWithReference("pa-idle", view, QSize(1159, 126));
+}

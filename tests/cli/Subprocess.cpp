@@ -25,14 +25,25 @@ int RemainingMs(Clock::time_point deadline) {
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
+// A pseudo-terminal pair as {master, slave}, both close-on-exec in this process.
+bool OpenTerminal(int fds[2]) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave < 0) return false;
+    fds[0] = master;
+    fds[1] = slave;
+    return true;
+}
+
 }  // namespace
 
-Subprocess::Subprocess(const std::vector<std::string>& argv) {
+Subprocess::Subprocess(const std::vector<std::string>& argv, ErrorStream errorStream) {
     int outPipe[2];
     int errPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
+    const bool errOpen = errorStream == ErrorStream::Terminal ? OpenTerminal(errPipe)
+                                                              : pipe2(errPipe, O_CLOEXEC) == 0;
+    if (pipe2(outPipe, O_CLOEXEC) != 0 || !errOpen) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -88,6 +99,11 @@ bool Subprocess::ReadUntil(const std::function<bool(const std::string&)>& done,
         if (Clock::now() >= deadline || !Pump(RemainingMs(deadline))) return done(result_.out);
     }
     return true;
+}
+
+void Subprocess::CloseOutput() {
+    if (outFd_ >= 0) close(outFd_);
+    outFd_ = -1;
 }
 
 void Subprocess::Signal(int signal) {

@@ -20,8 +20,12 @@ struct ProcessResult {
 
 class Subprocess {
   public:
-    /// Starts argv[0] with the arguments; the child's standard input is /dev/null.
-    explicit Subprocess(const std::vector<std::string>& argv);
+    enum class ErrorStream { Pipe, Terminal };
+
+    /// Starts argv[0] with the arguments; the child's standard input is /dev/null, its standard
+    /// error a pipe or a pseudo-terminal.
+    explicit Subprocess(const std::vector<std::string>& argv,
+                        ErrorStream errorStream = ErrorStream::Pipe);
     ~Subprocess();
     Subprocess(const Subprocess&) = delete;
     Subprocess& operator=(const Subprocess&) = delete;
@@ -30,6 +34,8 @@ class Subprocess {
     bool ReadUntil(const std::function<bool(const std::string& out)>& done,
                    std::chrono::milliseconds timeout);
     void Signal(int signal);
+    /// Closes the reading end of the child's standard output, as a pager that quits does.
+    void CloseOutput();
     /// Collects the rest of the output and the exit status; kills the child after timeout.
     ProcessResult Wait(std::chrono::milliseconds timeout);
 

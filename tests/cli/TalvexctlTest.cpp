@@ -290,20 +290,60 @@ TEST_F(Talvexctl, MonitorJsonLinesCarryEveryField) {
     for (const std::string& line : lines) EXPECT_TRUE(std::regex_match(line, row)) << line;
 }
 
+size_t NewlineCount(const std::string& text) {
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
 TEST_F(Talvexctl, InterruptedMonitorKeepsItsRowsAndSendsTheStopSequence) {
-    Subprocess monitor(Command({"monitor"}));
-    const auto threeRows = [](const std::string& out) {
-        return std::count(out.begin(), out.end(), '\n') >= 4;
-    };
-    ASSERT_TRUE(monitor.ReadUntil(threeRows, 20s));
-    monitor.Signal(SIGINT);
-    const ProcessResult r = monitor.Wait(kCommandTimeout);
-    EXPECT_FALSE(r.timedOut);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        Serve({});
+        Subprocess monitor(Command({"monitor"}));
+        ASSERT_TRUE(
+            monitor.ReadUntil([](const std::string& out) { return NewlineCount(out) >= 4; }, 20s));
+        monitor.Signal(signal);
+        const ProcessResult r = monitor.Wait(kCommandTimeout);
+        EXPECT_FALSE(r.timedOut);
+        EXPECT_EQ(r.exitStatus, 0) << signal << ": " << r.err;
+        EXPECT_EQ(r.out.back(), '\n');
+        const std::vector<std::string> lines = Lines(r.out);
+        ExpectCsvRows(lines, lines.size() - 1);
+        EXPECT_EQ(server_->ReceivedRequests(), kStartAndStop) << signal;
+    }
+}
+
+TEST_F(Talvexctl, MonitorEndsAfterItsDuration) {
+    const auto start = std::chrono::steady_clock::now();
+    const ProcessResult r = Talk({"monitor", "--duration", "0.6"});
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 600ms);
     EXPECT_EQ(r.exitStatus, 0) << r.err;
-    EXPECT_EQ(r.out.back(), '\n');
     const std::vector<std::string> lines = Lines(r.out);
+    EXPECT_GE(lines.size(), 2u) << "no report within 0.6 s at 20 reports/s";
     ExpectCsvRows(lines, lines.size() - 1);
     EXPECT_EQ(server_->ReceivedRequests(), kStartAndStop);
+}
+
+TEST_F(Talvexctl, MonitorWhoseOutputIsClosedStopsTheTestQuietly) {
+    Subprocess monitor(Command({"monitor"}));
+    ASSERT_TRUE(
+        monitor.ReadUntil([](const std::string& out) { return NewlineCount(out) >= 2; }, 20s));
+    monitor.CloseOutput();
+    const ProcessResult r = monitor.Wait(kCommandTimeout);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(server_->ReceivedRequests(), kStartAndStop);
+}
+
+TEST_F(Talvexctl, StatusLineOnlyOnATerminal) {
+    Subprocess monitor(Command({"monitor", "--count", "3"}), Subprocess::ErrorStream::Terminal);
+    const ProcessResult r = monitor.Wait(kCommandTimeout);
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_TRUE(std::regex_search(
+        r.err,
+        std::regex(
+            R"(\r[0-9.]+ reports/s, total 3, UID success \d+\.\d\d%, gaps \d+ \(\d+ missing\))")))
+        << r.err;
+    EXPECT_EQ(NewlineCount(r.out), 4u);  // rows go to standard output alone
 }
 
 TEST_F(Talvexctl, MonitorThatCannotStartPrintsTheWindowsMessage) {
@@ -315,10 +355,8 @@ TEST_F(Talvexctl, MonitorThatCannotStartPrintsTheWindowsMessage) {
 
 TEST_F(Talvexctl, MonitorEndsWhenTheDeviceVanishesAfterWritingWhatCame) {
     Subprocess monitor(Command({"monitor"}));
-    const auto twoRows = [](const std::string& out) {
-        return std::count(out.begin(), out.end(), '\n') >= 3;
-    };
-    ASSERT_TRUE(monitor.ReadUntil(twoRows, 20s));
+    ASSERT_TRUE(
+        monitor.ReadUntil([](const std::string& out) { return NewlineCount(out) >= 3; }, 20s));
     server_->HangUp();
     const ProcessResult r = monitor.Wait(kCommandTimeout);
     EXPECT_FALSE(r.timedOut);

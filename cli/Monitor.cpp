@@ -122,11 +122,13 @@ struct Limits {
     bool DeadlinePassed() const { return deadline && Clock::now() >= *deadline; }
 };
 
-// Waits, in the OS, until the line carries a byte (or the port fails), a stop is requested or
-// the deadline passes. A poll that begins with the next report arriving reads it whole, and its
-// last wait then falls in the quiet time before the following one.
+// Waits, in the OS, until the line carries a byte (or the port fails), a stop is requested, the
+// deadline passes or a status interval has gone by (so a silent reader still gets polled and
+// the status line shows it). A poll that begins with the next report arriving reads it whole,
+// and its last wait then falls in the quiet time before the following one.
 void AwaitBytes(WatchedPort& port, const Limits& limits) {
-    while (!StopRequested() && !limits.DeadlinePassed() && !port.WaitReadable(kWaitSliceMs)) {
+    for (uint32_t waited = 0; waited < kStatusIntervalMs; waited += kWaitSliceMs) {
+        if (StopRequested() || limits.DeadlinePassed() || port.WaitReadable(kWaitSliceMs)) return;
     }
 }
 

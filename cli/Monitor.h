@@ -11,10 +11,11 @@
 // the quiet time before the next report. With the window's fixed pause about a fifth of the
 // reports were lost at 20 reports/s and 38400 baud.
 //
-// Rows are flushed after every poll. After a stop request, reports still queued are polled
-// once more (while polls come back full) before the stop sequence, which discards the queue.
-// A device is taken as gone when reads fail at the end of two polls in a row; monitor then
-// names it on standard error and ends with status 1, having written every report it got.
+// --count N writes exactly N rows. Rows are flushed after every poll. After a stop request, reports
+// still queued are polled once more (while polls come back full) before the stop sequence, which
+// discards the queue. A device is taken as gone when reads fail at the end of two polls in a row;
+// monitor then names it on standard error and ends with status 1, having written every report it
+// got.
 
 #include <cstdint>
 #include <cstdio>

@@ -40,7 +40,8 @@ struct Subcommand {
     std::vector<ArgSpec> args;
     /// Checks that span arguments (a data length that follows a count); "" when fine.
     std::string (*check)(const std::vector<Arg>& args);
-    /// Runs the operation; fills outputs when it returned a positive value.
+    /// Runs the operation and collects its outputs; they are shown only when the result is
+    /// positive, unless outputsOnFailure.
     int32_t (*run)(const Invocation& call, Outputs& outputs);
     /// The outputs are shown also when the operation fails (they then hold its failure value).
     bool outputsOnFailure;

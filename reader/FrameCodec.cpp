@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "Reader.h"
+#include "ReceiveMachine.h"
 
 using namespace talvex::frame;
 
@@ -80,42 +80,5 @@ bool CReader::FindFrame(const uint8_t* span, int32_t length, int32_t* offset) {
 
 void CReader::FeedByte(ReceiveState* rx, uint8_t byte) {
     if (rx == nullptr) return;
-    switch (rx->state) {
-        case RX_IDLE:
-            if (byte == kStart0) {
-                rx->frame[0] = byte;
-                rx->state = RX_START;
-            }
-            return;
-        case RX_START:
-            if (byte == kStart1) {
-                rx->frame[1] = byte;
-                rx->state = RX_SYNC;
-            } else if (byte == kStart0) {
-                rx->frame[0] = byte;  // a new start
-            } else {
-                rx->state = RX_IDLE;
-            }
-            return;
-        case RX_SYNC:
-            // 253..255 would describe 256..258 bytes, more than the 8-bit total holds: refused
-            // like a length below 4.
-            if (byte >= kMinLengthByte && byte <= kMaxLengthByte) {
-                rx->frame[kLengthPos] = byte;
-                rx->total = static_cast<uint8_t>(byte + kLengthOverhead);
-                rx->count = kLengthOverhead;
-                rx->state = RX_BODY;
-            } else {
-                rx->state = RX_IDLE;
-            }
-            return;
-        case RX_BODY:
-            // count is 8 bits and the record holds 1024 bytes: never out of bounds.
-            rx->frame[rx->count] = byte;
-            rx->count = static_cast<uint8_t>(rx->count + 1);
-            if (rx->count >= rx->total) rx->state = RX_DONE;
-            return;
-        default:  // RX_DONE is final; unknown values stay as they are
-            return;
-    }
+    talvex::AdvanceReceiveState(*rx, byte);
 }

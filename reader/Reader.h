@@ -16,9 +16,10 @@
 //   Given either, SendRequest fails, ReadWindow returns -1 and ReceiveFrame 0, without touching
 //   a port; missing buffers or out arguments likewise give the failure result.
 // - ReadWindow with an interval of 0 paces at 1 ms.
-// - ReceiveFrame waits on the port between bytes instead of polling: same bytes consumed, same
-//   results, same deadline. After a failed read (a port that has gone) it sleeps to the
-//   deadline. The deadline is elapsed ticks since the start, so the 32-bit tick counter
+// - ReceiveFrame waits on the port between bytes instead of polling, and reads the rest of a
+//   frame whose length byte it has seen in one call: same bytes consumed, same results, same
+//   deadline as reading byte by byte. After a failed read (a port that has gone) it sleeps to
+//   the deadline. The deadline is elapsed ticks since the start, so the 32-bit tick counter
 //   wrapping does not end the call at once.
 // - The POSIX port reports a read as failed once the line has hung up or reported an error.
 // - Output buffers of the tag, device and card commands come with their capacity; an answer

@@ -5,6 +5,7 @@
 
 #include "CommandCodes.h"
 #include "Reader.h"
+#include "ReceiveMachine.h"
 #include "ReportLayout.h"
 
 using namespace talvex;
@@ -32,25 +33,49 @@ bool CrcMatches(const ReceiveState& rx) {
                                rx.total - frame::kNonCoveredBytes);
 }
 
+constexpr int32_t kDropChunk = 256;
+
+// Reads what the receive machine takes without looking past its frame, and feeds it: the rest of
+// the frame in RX_BODY (every byte belongs to it), any amount in RX_DONE (every byte is dropped),
+// else one byte. The count read, 0 for none, -1 for a failed read.
+int32_t ReadAndFeed(SerialPort& port, ReceiveState& rx, uint8_t (&dropped)[kDropChunk]) {
+    if (rx.state == RX_BODY) {
+        const int32_t want = rx.total - rx.count;
+        const int32_t n = port.ReadQueued(rx.frame + rx.count, want);
+        if (n > want) return -1;
+        if (n > 0) CountBodyBytes(rx, n);
+        return n;
+    }
+    if (rx.state == RX_DONE) {
+        const int32_t n = port.ReadQueued(dropped, kDropChunk);
+        return n > kDropChunk ? -1 : n;
+    }
+    uint8_t byte = 0;
+    const int32_t n = port.ReadQueued(&byte, 1);
+    if (n == 1) AdvanceReceiveState(rx, byte);
+    return n > 1 ? -1 : n;
+}
+
 }  // namespace
 
-// One byte per read, as a polling loop would take them, so the bytes after the frame stay queued.
-// Where the loop would poll an empty queue, the port waits for a byte or the deadline; after a
-// failed read it sleeps to the deadline. A rejected frame leaves the machine in RX_DONE: the
-// bytes read until the deadline are dropped. The deadline is measured as elapsed ticks, so the
-// counter's wrap-around does not cut it short.
+// Takes the bytes a byte-by-byte polling loop would take and no more, so the bytes after the
+// frame stay queued: the header byte by byte, the rest of the frame in one read. Where the loop
+// would poll an empty queue, the port waits for a byte or the deadline; after a failed read it
+// sleeps to the deadline. A rejected frame leaves the machine in RX_DONE: the bytes read until
+// the deadline are dropped. The deadline is measured as elapsed ticks, so the counter's
+// wrap-around does not cut it short.
 int32_t CReader::ReceiveFrame(PortHandle hPort, uint8_t* destination, uint8_t code,
                               uint32_t timeout) const {
     if (!IsPortHandle(hPort) || destination == nullptr) return 0;
     ReceiveState rx{};
+    uint8_t dropped[kDropChunk];
     const uint32_t start = hPort->TickMs();
     uint32_t elapsed = 0;
     while (elapsed < timeout) {
-        uint8_t byte = 0;
-        const int32_t n = hPort->ReadQueued(&byte, 1);
-        if (n == 1) {
-            FeedByte(&rx, byte);
-            if (rx.state == RX_DONE && CarriesCode(rx.frame, code) && CrcMatches(rx)) {
+        const bool wasDone = rx.state == RX_DONE;
+        const int32_t n = ReadAndFeed(*hPort, rx, dropped);
+        if (n > 0) {
+            if (!wasDone && rx.state == RX_DONE && CarriesCode(rx.frame, code) && CrcMatches(rx)) {
                 std::copy(rx.frame, rx.frame + rx.total, destination);
                 return rx.total;
             }

@@ -55,6 +55,17 @@ TEST(ReceiveFrame, TakesAQueuedReportAtOnceAndLeavesTheNextQueued) {
     EXPECT_EQ(port.QueuedBytes(), 42u);
 }
 
+TEST(ReceiveFrame, TakesNoByteBeyondTheFrame) {
+    // A body full of start bytes, and the next frame right behind it.
+    const Bytes tricky = talvex::testing::Sealed(Hex("7E 55 00 01 00 00 00 1F 05 7E 55 7E 55 7E"));
+    FakePort port;
+    port.Arrive(0, Join({tricky, ExampleReport()}));
+    EXPECT_EQ(Delivered(Receive(port)), tricky);
+    EXPECT_EQ(port.QueuedBytes(), 42u);
+    EXPECT_EQ(Delivered(Receive(port)), ExampleReport());
+    EXPECT_EQ(port.QueuedBytes(), 0u);
+}
+
 TEST(ReceiveFrame, AcceptsBothFormsOfTheWantedCode) {
     FakePort port;
     port.Arrive(0, Join({ExampleReportRequestForm(), Answer(0xF0)}));
@@ -137,9 +148,12 @@ TEST_P(RejectedFrame, DropsEverythingUntilTheDeadline) {
     FakePort port;
     port.Arrive(0, Join({GetParam().first, ExampleReport()}));
     port.Arrive(5, ExampleReport());
+    port.Arrive(8, Bytes(600, 0x7E));  // more than one read's worth
+    port.Arrive(21, ExampleReport());  // after the deadline: stays queued
     EXPECT_EQ(Receive(port).length, 0);
     EXPECT_EQ(port.Now(), 20u);
     EXPECT_EQ(port.QueuedBytes(), 0u);
+    EXPECT_EQ(port.PendingBytes(), 42u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RejectedFrame,

@@ -43,6 +43,10 @@ struct AnswerCase {
     size_t size;  // the answer's total length
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class EveryCommand : public ::testing::TestWithParam<AnswerCase> {};
 
 TEST_P(EveryCommand, IsAnsweredInResponseFormWithStatusOk) {

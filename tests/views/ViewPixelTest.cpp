@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "StaticChannel.h"
@@ -376,4 +377,48 @@ TEST(GraphFrame, MinimumSizeHoldsThePicture) {
     EXPECT_EQ(snr.minimumSizeHint(), snr.MinimumClientSize() + QSize(2, 2));
     const QImage& image = snr.Render(snr.MinimumClientSize());
     for (const QRect& cell : snr.TextCells()) EXPECT_TRUE(image.rect().contains(cell));
+}
+
+namespace {
+
+// Counts the paints the widget really receives.
+class CountingPa : public CStaticPa {
+  public:
+    int paints = 0;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        ++paints;
+        CStaticPa::paintEvent(event);
+    }
+};
+
+}  // namespace
+
+TEST(GraphFrame, RepaintsOnlyWhenSomethingChanged) {
+    CountingPa view;
+    view.resize(1161, 128);
+    view.show();
+    QApplication::processEvents();
+    const auto paintsAfter = [&](const std::function<void()>& action) {
+        view.paints = 0;
+        action();
+        QApplication::processEvents();
+        return view.paints;
+    };
+    const int16_t values[3] = {40, 41, 42};
+    const QPoint at = view.contentsRect().topLeft() + QPoint(300, 50);
+    const auto move = [&](QPoint p) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(p), QPointF(p), Qt::NoButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&view, &event);
+    };
+    EXPECT_EQ(paintsAfter([&] { view.AddData(0, values); }), 0);
+    EXPECT_EQ(paintsAfter([&] { view.AddData(-1, values); }), 0);
+    EXPECT_EQ(paintsAfter([&] { move(at); }), 0) << "cursor off";
+    EXPECT_EQ(paintsAfter([&] { view.AddData(3, values); }), 1);
+    EXPECT_EQ(paintsAfter([&] { view.ClearData(); }), 1);
+    view.SetCursor(true, QPoint(100, 50));
+    QApplication::processEvents();
+    EXPECT_EQ(paintsAfter([&] { move(at); }), 1) << "cursor on";
 }

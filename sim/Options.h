@@ -31,7 +31,9 @@ struct Options {
 
     // ---- Serving ----
     std::string linkPath;  // non-empty: a symlink to the device, kept up to date
-    std::function<void(const std::string&)> onNotice;  // line-rate cap, hang-up, come-back
+    // Line-rate cap, hang-up, come-back. Called on the server's thread, which holds its lock:
+    // it must not call back into the server.
+    std::function<void(const std::string&)> onNotice;
 };
 
 }  // namespace talvex::sim

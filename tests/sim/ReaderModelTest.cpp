@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "CommandCodes.h"
@@ -330,6 +331,30 @@ TEST(ReaderModel, SuccessRateChannelAndPaTemperatureFollowTheSettings) {
     const int16_t cool = static_cast<int16_t>(r[12] | (r[13] << 8));
     EXPECT_LT(cool, 30);
     EXPECT_EQ(Get32(r, talvex::report::kUidOkCountPos), 20u);  // nothing read with RF off
+}
+
+TEST(ReaderModel, AnyRequestGetsOneValidAnswerOrNone) {
+    // Every code with parameters of every length up to 60 random bytes; the sanitizer build
+    // watches the reads.
+    std::mt19937 random(4);
+    ReaderModel model;
+    for (int code = 0; code < 256; ++code) {
+        for (int length = 0; length <= 60; ++length) {
+            Bytes params(static_cast<size_t>(length));
+            for (uint8_t& b : params) b = static_cast<uint8_t>(random());
+            const Bytes request =
+                Request(1, static_cast<uint8_t>(code), params, static_cast<uint8_t>(length % 3));
+            const std::vector<Bytes> answers = model.Feed(request);
+            if (code == 0x1F) {
+                EXPECT_TRUE(answers.empty());
+                continue;
+            }
+            ASSERT_EQ(answers.size(), 1u) << code << " " << length;
+            const Bytes& a = answers[0];
+            ASSERT_LE(a.size(), 255u);
+            EXPECT_TRUE(IsAnswer(a, 1, static_cast<uint8_t>(code))) << code << " " << length;
+        }
+    }
 }
 
 TEST(ReaderModel, ListenTrafficComesFromItsAddress) {

@@ -144,7 +144,7 @@ std::string ParseArgs(const Subcommand& row, const std::vector<std::string>& tex
 PortHandle OpenOrReport(const CReader& reader, const GlobalOptions& options, std::FILE* err) {
     const PortHandle port = reader.OpenPort(options.port.c_str(), options.baud.c_str());
     if (port != nullptr) return port;
-    const std::string reason = LastSystemError();
+    const std::string reason = PortOpenError();
     char pathBuffer[kPortPathCapacity] = {};
     const std::string path = PlatformPortPath(options.port.c_str(), pathBuffer, kPortPathCapacity);
     const std::string shown = path == options.port ? path : options.port + " (" + path + ")";

@@ -77,6 +77,13 @@ std::string LastSystemError() {
     return message;
 }
 
+std::string PortOpenError() {
+    const bool busy = GetLastError() == ERROR_ACCESS_DENIED;  // what a port held elsewhere gives
+    std::string reason = LastSystemError();
+    if (busy) reason += " (is another program using the port?)";
+    return reason;
+}
+
 void SleepUnlessStopped(uint32_t ms) {
     constexpr uint32_t kSliceMs = 10;  // a console handler cannot wake Sleep; check in slices
     for (uint32_t slept = 0; slept < ms && !StopRequested(); slept += kSliceMs) {
@@ -119,6 +126,14 @@ bool IsTerminal(std::FILE* stream) {
 
 std::string LastSystemError() {
     return std::strerror(errno);
+}
+
+std::string PortOpenError() {
+    // The exclusive lock of an open port fails with EWOULDBLOCK, the kernel's own with EBUSY.
+    const bool busy = errno == EWOULDBLOCK || errno == EAGAIN || errno == EBUSY;
+    std::string reason = LastSystemError();
+    if (busy) reason += " (is another program using the port?)";
+    return reason;
 }
 
 void SleepUnlessStopped(uint32_t ms) {

@@ -27,6 +27,8 @@ bool IsTerminal(std::FILE* stream);
 
 /// The OS's text for the error of the last failed system call (errno or GetLastError()).
 std::string LastSystemError();
+/// LastSystemError() after a port failed to open, with a hint when another program holds it.
+std::string PortOpenError();
 
 /// Sleeps ms milliseconds; returns early when a stop is requested meanwhile.
 void SleepUnlessStopped(uint32_t ms);

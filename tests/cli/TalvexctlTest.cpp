@@ -169,6 +169,16 @@ TEST_F(Talvexctl, PortErrorsNameThePortAndTheReason) {
         argv.insert(argv.end(), row.args.begin(), row.args.end());
         ExpectRow(row, RunToEnd(argv, kCommandTimeout));
     }
+    // A port that a running monitor holds.
+    Subprocess monitor(Command({"monitor"}));
+    ASSERT_TRUE(monitor.ReadUntil([](const std::string& out) { return !out.empty(); }, 20s));
+    ExpectRow({{"get-alarm"}, 3, "", ("cannot open port " + port_ + " at 38400 baud: ").c_str()},
+              Talk({"get-alarm"}));
+    EXPECT_NE(Talk({"get-alarm"}).err.find("(is another program using the port?)"),
+              std::string::npos);
+    monitor.Signal(SIGINT);
+    EXPECT_EQ(monitor.Wait(kCommandTimeout).exitStatus, 0);
+
     const ProcessResult noPort = RunToEnd({TALVEXCTL_PATH, "run-test", "1"}, kCommandTimeout);
     EXPECT_EQ(noPort.exitStatus, 2);
     EXPECT_NE(noPort.err.find("missing --port PORT"), std::string::npos) << noPort.err;

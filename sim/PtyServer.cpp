@@ -246,7 +246,10 @@ void PtyServer::QueueOnLine(Bytes bytes, bool report) {
 
 void PtyServer::ScheduleReports(Clock::time_point now) {
     const bool running = model_.TestRunning();
-    if (running && !wasRunning_) nextReportAt_ = now + Ms(options_.firstReportDelayMs);
+    if (running && !wasRunning_) {
+        // The quiet time counts from when the RunTest answer goes out.
+        nextReportAt_ = now + Ms(options_.answerDelayMs + options_.firstReportDelayMs);
+    }
     if (!running && wasRunning_) {
         // A stopped test sends no further report; the one on the wire finishes.
         if (line_.size() > 1) {

@@ -34,7 +34,9 @@ constexpr int kCardDataPos = 31;
 constexpr int kCardValuePos = 30;
 constexpr int kCardValueBytePos = 34;
 constexpr int kCardExtraPos = 35;
-constexpr int kMaxCardReadBlocks = 15;  // 11 + 16 n + 4 bytes must fit in 255
+constexpr int kMaxCardReadBlocks = 15;    // 11 + 16 n + 4 bytes must fit in 255
+constexpr int kMaxCardWriteBlocks = 14;   // 33 + 16 n request bytes must fit in 255
+constexpr size_t kCardValueDataSize = 5;  // the value, low byte first, and its byte
 constexpr int kListCardRecordSize = 13;
 constexpr int kListCardIdOffset = 3;
 
@@ -124,7 +126,7 @@ ReaderModel::Answer ReaderModel::Refused(const Bytes& request, uint8_t status) c
             break;
         }
         case cmd::kCardReadValue:
-            a.data.assign(5, 0);  // value and its byte
+            a.data.assign(kCardValueDataSize, 0);
             break;
         case cmd::kListCards:
         case cmd::kCardReadBlocks:
@@ -251,8 +253,9 @@ ReaderModel::Answer ReaderModel::TagCommand(const Bytes& request, bool& handled)
         handled = false;
         return {};
     }
-    const int needed =
-        blockCommand ? kTagCountPos + 1 : (TakesValue(code) ? kTagValuePos + 1 : kTagUidPos + 8);
+    const int needed = blockCommand
+                           ? kTagCountPos + 1
+                           : (TakesValue(code) ? kTagValuePos + 1 : kTagUidPos + kTagUidSize);
     if (!Has(request, needed)) return Refused(request, kStatusBadRequest);
     TagState* tag = FindTag(request.data() + kTagUidPos);
     if (tag == nullptr) return Refused(request, kStatusNoTag);
@@ -314,7 +317,8 @@ ReaderModel::Answer ReaderModel::CardCommand(const Bytes& request, bool& handled
         case cmd::kCardReadBlocks:
         case cmd::kCardWriteBlocks: {
             const int count = request[kCardCountPos];
-            const int maxCount = code == cmd::kCardReadBlocks ? kMaxCardReadBlocks : 14;
+            const int maxCount =
+                code == cmd::kCardReadBlocks ? kMaxCardReadBlocks : kMaxCardWriteBlocks;
             if (block + count > CardState::kBlockCount || count > maxCount) {
                 return Refused(request, kStatusBadBlock);
             }

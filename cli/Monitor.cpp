@@ -120,7 +120,18 @@ struct Limits {
     std::optional<uint64_t> count;
 
     bool DeadlinePassed() const { return deadline && Clock::now() >= *deadline; }
+    bool CountReached(const MonitorStats& stats) const { return count && stats.Total() >= *count; }
 };
+
+Limits LimitsFrom(const MonitorOptions& options) {
+    Limits limits;
+    if (options.durationSeconds) {
+        const std::chrono::duration<double> duration(*options.durationSeconds);
+        limits.deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(duration);
+    }
+    if (options.count) limits.count = *options.count;
+    return limits;
+}
 
 // Waits, in the OS, until the line carries a byte (or the port fails), a stop is requested, the
 // deadline passes or a status interval has gone by (so a silent reader still gets polled and
@@ -174,58 +185,28 @@ std::optional<MonitorOptions> ParseMonitorOptions(const std::vector<std::string>
     return options;
 }
 
-int RunMonitor(const CReader& reader, WatchedPort& port, uint16_t address,
-               const MonitorOptions& options, std::FILE* out, std::FILE* err) {
-    InstallStopHandler();
-    if (!StartTest(reader, &port, address, err)) return kExitRejected;
+namespace {
 
-    Limits limits;
-    if (options.durationSeconds) {
-        limits.deadline =
-            Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                               std::chrono::duration<double>(*options.durationSeconds));
+// One poll: reads the queued reports and writes them as rows, no more than the count allows.
+int32_t PollAndWrite(const CReader& reader, WatchedPort& port, const Limits& limits,
+                     RowWriter& writer, MonitorStats& stats) {
+    SnrRecord records[kReportsPerPoll] = {};
+    int16_t channel[kReportsPerPoll] = {};
+    int16_t b20Temp[kReportsPerPoll] = {};
+    int16_t paTemp[kReportsPerPoll] = {};
+    const int32_t n = reader.ReadReports(&port, records, channel, b20Temp, paTemp);
+    const std::string timestamp = FormatTimestamp(std::chrono::system_clock::now());
+    std::string batch;
+    for (int32_t i = 0; i < n && !limits.CountReached(stats); ++i) {
+        writer.Row({timestamp, channel[i], b20Temp[i], paTemp[i], records[i]}, &batch);
+        stats.Add(records[i]);
     }
-    if (options.count) limits.count = *options.count;
+    writer.Write(batch);
+    return n;
+}
 
-    RowWriter writer(out, options.format);
-    writer.Header();
-    MonitorStats stats;
-    StatusLine status(err);
-    int failingPolls = 0;
-    int drainPolls = 0;
-    bool stopping = false;
-    bool gone = false;
-    for (;;) {
-        SnrRecord records[kReportsPerPoll] = {};
-        int16_t channel[kReportsPerPoll] = {};
-        int16_t b20Temp[kReportsPerPoll] = {};
-        int16_t paTemp[kReportsPerPoll] = {};
-        const int32_t n = reader.ReadReports(&port, records, channel, b20Temp, paTemp);
-        const std::string timestamp = FormatTimestamp(std::chrono::system_clock::now());
-        std::string batch;
-        int32_t taken = 0;
-        for (; taken < n && !(limits.count && stats.Total() >= *limits.count); ++taken) {
-            writer.Row({timestamp, channel[taken], b20Temp[taken], paTemp[taken], records[taken]},
-                       &batch);
-            stats.Add(records[taken]);
-        }
-        writer.Write(batch);
-        status.Update(stats, false);
-
-        failingPolls = port.ReadsFailing() ? failingPolls + 1 : 0;
-        gone = failingPolls >= kFailingPollsForGone;
-        if (gone || writer.Failed() || (limits.count && stats.Total() >= *limits.count)) break;
-        if (stopping && (n < kReportsPerPoll || ++drainPolls >= kMaxDrainPolls)) break;
-        if (!stopping) {
-            SleepUnlessStopped(kPollPauseMs);
-            AwaitBytes(port, limits);
-        }
-        stopping = StopRequested() || limits.DeadlinePassed();
-    }
-    status.Update(stats, true);
-    status.End();
-    StopTest(reader, &port, address);
-
+// The exit status, with the reason on standard error when the run did not end as asked.
+int Outcome(bool gone, const RowWriter& writer, const MonitorStats& stats, std::FILE* err) {
     if (gone) {
         std::fprintf(err,
                      "talvexctl: monitor: reads from the port fail, the device has gone; "
@@ -238,7 +219,42 @@ int RunMonitor(const CReader& reader, WatchedPort& port, uint16_t address,
                      writer.Error().c_str());
         return kExitRejected;
     }
-    return kExitAccepted;
+    return kExitAccepted;  // a closed pipe is a reader of the rows that has had enough
+}
+
+}  // namespace
+
+int RunMonitor(const CReader& reader, WatchedPort& port, uint16_t address,
+               const MonitorOptions& options, std::FILE* out, std::FILE* err) {
+    InstallStopHandler();
+    if (!StartTest(reader, &port, address, err)) return kExitRejected;
+
+    const Limits limits = LimitsFrom(options);
+    RowWriter writer(out, options.format);
+    writer.Header();
+    MonitorStats stats;
+    StatusLine status(err);
+    int failingPolls = 0;
+    int drainPolls = 0;
+    bool stopping = false;
+    bool gone = false;
+    for (;;) {
+        const int32_t n = PollAndWrite(reader, port, limits, writer, stats);
+        status.Update(stats, false);
+        failingPolls = port.ReadsFailing() ? failingPolls + 1 : 0;
+        gone = failingPolls >= kFailingPollsForGone;
+        if (gone || writer.Failed() || limits.CountReached(stats)) break;
+        if (stopping && (n < kReportsPerPoll || ++drainPolls >= kMaxDrainPolls)) break;
+        if (!stopping) {
+            SleepUnlessStopped(kPollPauseMs);
+            AwaitBytes(port, limits);
+        }
+        stopping = StopRequested() || limits.DeadlinePassed();
+    }
+    status.Update(stats, true);
+    status.End();
+    StopTest(reader, &port, address);
+    return Outcome(gone, writer, stats, err);
 }
 
 }  // namespace talvex::cli

@@ -157,15 +157,25 @@ TEST(RenderInput, BadLinesAreNamedWithTheirReason) {
 TEST(RenderInput, MonitorCsvByItsHeader) {
     const std::string header = kMonitorCsvHeader;
     std::string text = header + "\r\n";
-    for (int i = 0; i < 11; ++i) {
-        text += "2026-12-22 00:10:0" + std::to_string(i % 10) + ".123,1," + std::to_string(20 + i) +
-                ",-10,100,98,95,1,2,310,16,1241\n";
+    // Polls of 12, 3 and 1 reports (rows of one poll share their timestamp).
+    const char* const stamps[] = {"2026-12-22T00:10:08.123Z", "2026-12-22T00:10:08.175Z",
+                                  "2026-12-22T00:10:08.226Z"};
+    const int polls[] = {12, 3, 1};
+    int row = 0;
+    for (int poll = 0; poll < 3; ++poll) {
+        for (int i = 0; i < polls[poll]; ++i, ++row) {
+            text += std::string(stamps[poll]) + ",1," + std::to_string(20 + row) +
+                    ",-10,100,98,95,1,2,310,16,1241\n";
+        }
     }
     ReportInput input = Read(text);
     ASSERT_EQ(input.errors, std::vector<std::string>{});
-    ASSERT_EQ(input.batches.size(), 2u);
+    ASSERT_EQ(input.batches.size(), 4u);
     EXPECT_EQ(input.batches[0].count, 10);
-    EXPECT_EQ(input.batches[1].count, 1);
+    EXPECT_EQ(input.batches[1].count, 2);
+    EXPECT_EQ(input.batches[2].count, 3);
+    EXPECT_EQ(input.batches[3].count, 1);
+    EXPECT_EQ(input.batches[2].b20Temp[0], 32);
     const ReportBatch& b = input.batches[0];
     EXPECT_EQ(b.channel[0], 1);
     EXPECT_EQ(b.b20Temp[9], 29);

@@ -160,8 +160,10 @@ std::string ParseCsvRow(const std::string& line, ReportValues* values) {
     return {};
 }
 
-void AppendToBatches(const ReportValues& values, std::vector<ReportBatch>* batches) {
-    if (batches->empty() || batches->back().count == kBatchSize) batches->emplace_back();
+void AppendToBatches(const ReportValues& values, bool newPoll, std::vector<ReportBatch>* batches) {
+    if (batches->empty() || newPoll || batches->back().count == kBatchSize) {
+        batches->emplace_back();
+    }
     ReportBatch& batch = batches->back();
     const auto i = static_cast<size_t>(batch.count++);
     batch.records[i] = values.record;
@@ -174,14 +176,18 @@ std::string LineError(int number, const std::string& reason) {
     return "line " + std::to_string(number) + ": " + reason;
 }
 
+// Rows of one poll share their timestamp: a new timestamp starts a new batch.
 void ReadCsv(const std::vector<std::string>& lines, size_t headerIndex, ReportInput* input) {
+    std::string lastTimestamp;
     for (size_t i = headerIndex + 1; i < lines.size(); ++i) {
         const std::string trimmed = Trimmed(lines[i]);
         if (trimmed.empty()) continue;
         ReportValues values;
         const std::string reason = ParseCsvRow(trimmed, &values);
         if (reason.empty()) {
-            AppendToBatches(values, &input->batches);
+            const std::string timestamp = trimmed.substr(0, trimmed.find(','));
+            AppendToBatches(values, timestamp != lastTimestamp, &input->batches);
+            lastTimestamp = timestamp;
         } else {
             input->errors.push_back(LineError(static_cast<int>(i + 1), reason));
         }

@@ -7,9 +7,11 @@
 // optional). Blank lines and lines starting with '#' are skipped. Each frame is checked as
 // ReceiveFrame checks it (start bytes, length byte, command 0x05 in request or response form,
 // CRC) and decoded by ReadReports itself, short frames included.
-// CSV rows: the timestamp (host time text, ignored; it may not contain commas) and eleven
-// integers; channel, b20Temp and paTemp must fit 16 bits signed, the counters 32 bits signed,
-// the readings 32 bits unsigned.
+// CSV rows: the timestamp (host time text, not interpreted; it may not contain commas) and
+// eleven integers; channel, b20Temp and paTemp must fit 16 bits signed, the counters 32 bits
+// signed, the readings 32 bits unsigned. The monitor stamps every row of one poll alike, so
+// consecutive rows with the same timestamp form one batch (split at ten), which keeps the
+// views' restart points those of the logged test.
 // Any bad line is reported with its number; the caller then writes no pictures.
 
 #include <array>

@@ -123,32 +123,63 @@ ln -sfn "$windows_pty" "$WINEPREFIX/dosdevices/${com,,}"
 
 step "command table: Wine talvexctl.exe on $com against Linux talvexctl"
 failures=0
+# Masks every number and checks that the inventory counts (CSV column or JSON field) rise.
+shape_of() {
+    awk -v label="$2" '
+        function check(v) {
+            if (seen && v + 0 <= last + 0) { printf "inventory count %s after %s\n", v, last; bad = 1 }
+            last = v; seen = 1
+        }
+        /^\{/ { if (match($0, /"inventoryCount":[0-9]+/)) check(substr($0, RSTART + 17, RLENGTH - 17)) }
+        /^[^{]/ {
+            n = split($0, f, ",")
+            if (column) check(f[column])
+            else for (i = 1; i <= n; ++i) if (f[i] == "inventoryCount") column = i
+        }
+        { gsub(/-?[0-9]+/, "N"); print }
+        END { if (bad) { printf "%s: inventory counts do not rise\n", label > "/dev/stderr"; exit 1 } }
+    ' "$1"
+}
+
 run_both() {
-    local label=$1
-    shift
-    local linux_rc=0 windows_rc=0
+    local mode=$1 label=$2
+    shift 2
+    local linux_rc=0 windows_rc=0 side started=$SECONDS
     "$linux_ctl" --port "$linux_pty" "$@" >"$work/linux.out" 2>"$work/linux.err" || linux_rc=$?
     "$wine" "$windows_ctl" --port "$com" "$@" >"$work/windows.raw" 2>"$work/windows.err" ||
         windows_rc=$?
-    # Host timestamps of monitor rows differ by nature; the console ends lines with CR LF.
-    local time_stamp='s/[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}Z/TIME/g'
-    sed -E -i "$time_stamp" "$work/linux.out"
-    tr -d '\r' <"$work/windows.raw" | sed -E "$time_stamp" >"$work/windows.out"
-    if [[ $linux_rc -ne $windows_rc ]] || ! cmp -s "$work/linux.out" "$work/windows.out"; then
+    # The console ends lines with CR LF; messages name the program by its file name.
+    tr -d '\r' <"$work/windows.raw" >"$work/windows.out"
+    tr -d '\r' <"$work/windows.err" | sed 's/talvexctl\.exe/talvexctl/g' >"$work/windows.msg"
+    mv "$work/linux.err" "$work/linux.msg"
+    if [[ $mode == shape ]]; then
+        for side in linux windows; do
+            shape_of "$work/$side.out" "$side $label" >"$work/$side.shape" || linux_rc=-1
+            mv "$work/$side.shape" "$work/$side.out"
+        done
+    fi
+    if [[ $linux_rc -ne $windows_rc ]] || ! cmp -s "$work/linux.out" "$work/windows.out" ||
+        { [[ $linux_rc -ne 0 ]] && ! cmp -s "$work/linux.msg" "$work/windows.msg"; }; then
         echo "DIFFERS  $label: exit $linux_rc (Linux) vs $windows_rc (Windows)"
         diff "$work/linux.out" "$work/windows.out" | head -20 || true
-        sed 's/^/  windows stderr: /' "$work/windows.err" | tr -d '\r' | head -5
+        diff "$work/linux.msg" "$work/windows.msg" | head -10 || true
         failures=$((failures + 1))
     else
-        echo "same     $label (exit $linux_rc, $(wc -l <"$work/linux.out") lines)"
+        printf 'same     %s (exit %d, %d lines, %ds)\n' "$label" "$linux_rc" \
+            "$(wc -l <"$work/linux.out")" $((SECONDS - started))
     fi
 }
 
 while IFS= read -r line; do
     [[ -z "$line" || "$line" == \#* ]] && continue
+    mode=exact
+    if [[ "$line" == "~ "* ]]; then
+        mode=shape
+        line=${line#"~ "}
+    fi
     read -r -a args <<<"$line"
-    run_both "$line" "${args[@]}"
-    run_both "--json $line" --json "${args[@]}"
+    run_both "$mode" "$line" "${args[@]}"
+    run_both "$mode" "--json $line" --json "${args[@]}"
 done <tests/windows/commands.txt
 
 step "done"

@@ -61,6 +61,7 @@ bool PtyServer::Start() {
     hangUpAt_ = start_ + Ms(options_.hangUpAfterMs);
     nextCmd55At_ = start_ + Ms(options_.cmd55EveryMs);
     nextByteAt_ = start_;
+    if (options_.baud > 0) NoticeRateCap(options_.baud);
     stop_ = false;
     running_ = true;
     thread_ = std::thread([this] { Serve(); });
@@ -273,11 +274,7 @@ void PtyServer::ScheduleReports(Clock::time_point now) {
     if (nextReportAt_ < now) nextReportAt_ = now;
 }
 
-void PtyServer::Transmit(Clock::time_point now) {
-    if (line_.empty()) return;
-    int baud = options_.baud > 0 ? options_.baud : ClientBaud(master_);
-    if (baud <= 0) baud = kFallbackBaud;
-    lineBaud_ = baud;
+void PtyServer::NoticeRateCap(int baud) {
     const double maxRate =
         baud / kBitsPerByte / (report::kMinReportSize + std::max(0, options_.noiseBetweenFrames));
     if (options_.reportsPerSecond > maxRate && baud != noticedBaud_) {
@@ -288,6 +285,14 @@ void PtyServer::Transmit(Clock::time_point now) {
         Notice(text);
         noticedBaud_ = baud;
     }
+}
+
+void PtyServer::Transmit(Clock::time_point now) {
+    if (line_.empty()) return;
+    int baud = options_.baud > 0 ? options_.baud : ClientBaud(master_);
+    if (baud <= 0) baud = kFallbackBaud;
+    lineBaud_ = baud;
+    NoticeRateCap(baud);
     lineByteTime_ = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(kBitsPerByte / baud));
     // A frame goes to the kernel whole once its last byte would have left the wire.

@@ -96,6 +96,7 @@ class PtyServer {
     void ScheduleReports(Clock::time_point now);
     void ReleaseDue(Clock::time_point now);
     void Transmit(Clock::time_point now);
+    void NoticeRateCap(int baud);
     void QueueOnLine(Bytes bytes, bool report);
     void RunLifecycle(Clock::time_point now);
     void Notice(const std::string& text) const;

@@ -173,11 +173,9 @@ int PtyServer::PollTimeoutMs(Clock::time_point now) const {
     if (hungUp_) {
         if (options_.comeBackAfterMs > 0) next = std::min(next, comeBackAt_);
     } else {
-        if (!line_.empty()) {
-            const auto byteTime =
-                std::chrono::duration<double>(kBitsPerByte / std::max(1, lineBaud_));
-            next =
-                std::min(next, nextByteAt_ + std::chrono::duration_cast<Clock::duration>(byteTime));
+        if (!line_.empty()) {  // the end of the frame on the wire
+            const auto frameTime = lineByteTime_ * static_cast<long>(line_.front().bytes.size());
+            next = std::min(next, nextByteAt_ + frameTime);
         }
         if (!scheduled_.empty()) next = std::min(next, scheduled_.front().due);
         const bool reportOnLine =

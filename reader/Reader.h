@@ -20,7 +20,9 @@
 //   frame whose length byte it has seen in one call: same bytes consumed, same results, same
 //   deadline as reading byte by byte. After a failed read (a port that has gone) it sleeps to
 //   the deadline. The deadline is elapsed ticks since the start, so the 32-bit tick counter
-//   wrapping does not end the call at once.
+//   wrapping does not end the call at once. A frame begun before the deadline is completed:
+//   the call goes on while its bytes keep coming, each within the timeout, so a report that
+//   straddles a poll's deadline is not lost (a frame of at most 255 bytes bounds the extra wait).
 // - The POSIX port reports a read as failed once the line has hung up or reported an error.
 // - Output buffers of the tag, device and card commands come with their capacity; an answer
 //   whose count claims more than the frame holds or the caller's room is rejected (0), and the

@@ -35,6 +35,11 @@ bool CrcMatches(const ReceiveState& rx) {
 
 constexpr int32_t kDropChunk = 256;
 
+// Between the first start byte and the frame's last byte.
+bool FrameInProgress(const ReceiveState& rx) {
+    return rx.state == RX_START || rx.state == RX_SYNC || rx.state == RX_BODY;
+}
+
 // Reads what the receive machine takes without looking past its frame, and feeds it: the rest of
 // the frame in RX_BODY (every byte belongs to it), any amount in RX_DONE (every byte is dropped),
 // else one byte. The count read, 0 for none, -1 for a failed read.
@@ -64,6 +69,9 @@ int32_t ReadAndFeed(SerialPort& port, ReceiveState& rx, uint8_t (&dropped)[kDrop
 // sleeps to the deadline. A rejected frame leaves the machine in RX_DONE: the bytes read until
 // the deadline are dropped. The deadline is measured as elapsed ticks, so the counter's
 // wrap-around does not cut it short.
+// A frame already begun when the deadline passes is completed rather than cut: the call goes on
+// while its bytes keep coming, each within timeout of the last, so a report that straddles a
+// poll's deadline is not lost. A frame is at most 255 bytes, which bounds the extra wait.
 int32_t CReader::ReceiveFrame(PortHandle hPort, uint8_t* destination, uint8_t code,
                               uint32_t timeout) const {
     if (!IsPortHandle(hPort) || destination == nullptr) return 0;
@@ -71,7 +79,9 @@ int32_t CReader::ReceiveFrame(PortHandle hPort, uint8_t* destination, uint8_t co
     uint8_t dropped[kDropChunk];
     const uint32_t start = hPort->TickMs();
     uint32_t elapsed = 0;
-    while (elapsed < timeout) {
+    for (;;) {
+        const bool overtime = elapsed >= timeout;
+        if (overtime && !FrameInProgress(rx)) return 0;
         const bool wasDone = rx.state == RX_DONE;
         const int32_t n = ReadAndFeed(*hPort, rx, dropped);
         if (n > 0) {
@@ -80,13 +90,13 @@ int32_t CReader::ReceiveFrame(PortHandle hPort, uint8_t* destination, uint8_t co
                 return rx.total;
             }
         } else if (n == 0) {
-            hPort->WaitReadable(timeout - elapsed);
+            if (!hPort->WaitReadable(overtime ? timeout : timeout - elapsed) && overtime) return 0;
         } else {
+            if (overtime) return 0;
             hPort->SleepMs(timeout - elapsed);
         }
         elapsed = hPort->TickMs() - start;
     }
-    return 0;
 }
 
 int32_t CReader::ReadReports(PortHandle hPort, SnrRecord* records, int16_t* channel,

@@ -82,15 +82,22 @@ TEST(ReceiveFrame, NothingReturnsZeroAtTheDeadlineWithoutPolling) {
     EXPECT_TRUE(port.Sleeps().empty());
 }
 
-TEST(ReceiveFrame, DeadlineCoversTheWholeFrame) {
+// A frame begun before the deadline is completed, so a report straddling a poll's deadline is
+// not lost; its bytes may each take up to the timeout, and a frame that stalls ends the call.
+TEST(ReceiveFrame, FrameBegunBeforeTheDeadlineIsCompleted) {
     const Bytes report = ExampleReport();
     FakePort port;
     port.Arrive(10, Bytes(report.begin(), report.begin() + 20));
     port.Arrive(25, Bytes(report.begin() + 20, report.end()));
-    EXPECT_EQ(Receive(port).length, 0);
-    EXPECT_EQ(port.Now(), 20u);
-    EXPECT_EQ(port.QueuedBytes(), 0u);  // the bytes due at 25 are not read
-    EXPECT_EQ(port.PendingBytes(), 22u);
+    EXPECT_EQ(Receive(port).length, 42);
+    EXPECT_EQ(port.Now(), 25u);
+
+    FakePort stalled;
+    stalled.Arrive(10, Bytes(report.begin(), report.begin() + 20));
+    stalled.Arrive(45, Bytes(report.begin() + 20, report.end()));
+    EXPECT_EQ(Receive(stalled).length, 0);
+    EXPECT_EQ(stalled.Now(), 40u);  // the deadline, then one timeout without a byte
+    EXPECT_EQ(stalled.PendingBytes(), 22u);
 }
 
 TEST(ReceiveFrame, ByteDueAtTheDeadlineIsNotConsumed) {

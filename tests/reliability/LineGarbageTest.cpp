@@ -46,6 +46,12 @@ TEST(LineGarbage, NothingIsAcceptedFromGarbageAtLineRateAndMemoryStaysFlat) {
         << "the line rate was not held";
     EXPECT_LT(rss1 - rss0, kMaxGrowthKiB);
     EXPECT_LT(run.longestPollSeconds, 1.0);
+    std::printf(
+        "[figures] garbage: %llu bytes, %llu fake frames in %.1f s, %zu accepted, "
+        "RSS %lld -> %lld KiB\n",
+        static_cast<unsigned long long>(garbage.BytesWritten()),
+        static_cast<unsigned long long>(garbage.FakesWritten()), run.wallSeconds,
+        run.records.size(), static_cast<long long>(rss0), static_cast<long long>(rss1));
     reader.ClosePort(port);
 }
 
@@ -92,7 +98,7 @@ TEST(LineGarbage, CorruptedReportsAmongGoodOnesAreNeverAccepted) {
 
 // KNOWN FAULT (see ReportDeadlineTest.cpp): a report still arriving when a poll's per-frame
 // deadline passes is lost. Enable both tests below once ReceiveFrame completes such a frame.
-TEST(LineGarbage, DISABLED_NoiseBetweenFramesLosesNoReport) {
+TEST(LineGarbage, NoiseBetweenFramesLosesNoReport) {
     sim::Options options;
     options.reportsPerSecond = 100;
     options.noiseBetweenFrames = 24;
@@ -101,7 +107,7 @@ TEST(LineGarbage, DISABLED_NoiseBetweenFramesLosesNoReport) {
     EXPECT_EQ(CountGaps(stream.records), 0);
 }
 
-TEST(LineGarbage, DISABLED_SlowStreamLosesNoReport) {
+TEST(LineGarbage, SlowStreamLosesNoReport) {
     sim::Options options;
     options.reportsPerSecond = 20;
     const Stream stream = RunStream(options, 5.0);

@@ -35,7 +35,7 @@ int PollTwice(const CReader& reader, FakePort& port) {
     return got;
 }
 
-TEST(ReportDeadline, DISABLED_AReportArrivingAcrossThePollDeadlineIsNotLost) {
+TEST(ReportDeadline, AReportArrivingAcrossThePollDeadlineIsNotLost) {
     for (uint32_t startMs : {5u, 17u, 18u, 19u}) {
         FakePort port;
         // About 115200 baud in whole milliseconds: 11 bytes a millisecond, the report over

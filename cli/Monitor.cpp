@@ -24,9 +24,8 @@ constexpr int32_t kRfReset = 2;
 constexpr int32_t kTestStart = 1;
 constexpr int32_t kTestStop = 0;
 constexpr uint32_t kStartPauseMs = 100;
-constexpr uint32_t kPollPauseMs = 10;  // the least time between two polls
+constexpr uint32_t kPollPauseMs = 50;  // from the end of one poll to the next, as the window
 constexpr uint32_t kStatusIntervalMs = 1000;
-constexpr uint32_t kWaitSliceMs = 100;  // how late a stop request may be noticed while waiting
 constexpr int kFailingPollsForGone = 2;
 constexpr int kMaxDrainPolls = 20;
 constexpr int kReportsPerPoll = 10;
@@ -133,16 +132,6 @@ Limits LimitsFrom(const MonitorOptions& options) {
     return limits;
 }
 
-// Waits, in the OS, until the line carries a byte (or the port fails), a stop is requested, the
-// deadline passes or a status interval has gone by (so a silent reader still gets polled and
-// the status line shows it). A poll that begins with the next report arriving reads it whole,
-// and its last wait then falls in the quiet time before the following one.
-void AwaitBytes(WatchedPort& port, const Limits& limits) {
-    for (uint32_t waited = 0; waited < kStatusIntervalMs; waited += kWaitSliceMs) {
-        if (StopRequested() || limits.DeadlinePassed() || port.WaitReadable(kWaitSliceMs)) return;
-    }
-}
-
 }  // namespace
 
 std::optional<MonitorOptions> ParseMonitorOptions(const std::vector<std::string>& args,
@@ -245,10 +234,7 @@ int RunMonitor(const CReader& reader, WatchedPort& port, uint16_t address,
         gone = failingPolls >= kFailingPollsForGone;
         if (gone || writer.Failed() || limits.CountReached(stats)) break;
         if (stopping && (n < kReportsPerPoll || ++drainPolls >= kMaxDrainPolls)) break;
-        if (!stopping) {
-            SleepUnlessStopped(kPollPauseMs);
-            AwaitBytes(port, limits);
-        }
+        if (!stopping) SleepUnlessStopped(kPollPauseMs);
         stopping = StopRequested() || limits.DeadlinePassed();
     }
     status.Update(stats, true);

@@ -1,15 +1,11 @@
 #pragma once
 // monitor: starts a test as the window does (ConfigSystem 1, ControlRf 2, 100 ms, RunTest 1),
-// writes one row per report it polls with ReadReports, and stops the test as the window does
+// writes one row per report that ReadReports delivers, and stops the test as the window does
 // (RunTest 0, ConfigSystem 0, ControlRf 2) once the duration or count is reached, a stop is
 // requested (Ctrl-C, SIGTERM), the output is closed, or the device has gone.
 //
-// Polls: the window polls 50 ms after the previous poll ended. Here a poll starts when the
-// next bytes arrive (waited for in the OS), at least 10 ms after the previous one. The report
-// stream drops a report whose bytes are still arriving when its 20 ms wait for one ends; a poll
-// that begins with a report's first byte reads it whole, and its closing wait then falls in
-// the quiet time before the next report. With the window's fixed pause about a fifth of the
-// reports were lost at 20 reports/s and 38400 baud.
+// Polls start 50 ms after the previous one ended, as the window's do; a stop request cuts the
+// pause short.
 //
 // --count N writes exactly N rows. Rows are flushed after every poll. After a stop request, reports
 // still queued are polled once more (while polls come back full) before the stop sequence, which

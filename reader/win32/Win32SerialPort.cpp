@@ -49,6 +49,7 @@ class Win32SerialPort final : public SerialPort {
     }
 
     bool WriteAll(const uint8_t* data, int32_t length) override {
+        if (length < 0 || (data == nullptr && length > 0)) return false;
         DWORD written = 0;
         return WriteFile(handle_, data, static_cast<DWORD>(length), &written, nullptr) != FALSE;
     }

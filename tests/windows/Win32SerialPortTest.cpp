@@ -128,6 +128,14 @@ TEST_F(Win32PortPair, ReadReturnsAtOnceWithWhatIsQueued) {
     EXPECT_EQ(Receive(sent.size()), sent);
 }
 
+TEST_F(Win32PortPair, WriteSendsTheWholeBlockAndRefusesANegativeLength) {
+    const uint8_t block[3] = {7, 8, 9};
+    EXPECT_FALSE(a_->WriteAll(block, -1));
+    EXPECT_TRUE(a_->WriteAll(block, 0));
+    ASSERT_TRUE(a_->WriteAll(block, 3));
+    EXPECT_EQ(Receive(3), (Bytes{7, 8, 9}));
+}
+
 TEST_F(Win32PortPair, WaitReadableSleepsUntilAByteOrTheTimeout) {
     DWORD start = GetTickCount();
     EXPECT_FALSE(b_->WaitReadable(100));

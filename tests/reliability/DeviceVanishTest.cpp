@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "LineDevices.h"
 #include "Polling.h"
 #include "Reader.h"
@@ -35,6 +37,9 @@ TEST(DeviceVanish, PollsAndCommandsFailQuietlyThenTheDeviceOpensAgain) {
     EXPECT_LT(vanished.cpuSeconds, kMaxCpuShare * vanished.wallSeconds)
         << vanished.cpuSeconds << " s CPU in " << vanished.wallSeconds << " s";
     EXPECT_LT(vanished.longestPollSeconds, 1.0);
+    std::printf("[figures] reader, device gone: %d polls, %.4f s CPU in %.2f s, longest %.3f s\n",
+                vanished.polls, vanished.cpuSeconds, vanished.wallSeconds,
+                vanished.longestPollSeconds);
 
     uint8_t channel = 0xEE;
     int32_t b20 = -1;

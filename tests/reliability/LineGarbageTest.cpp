@@ -96,8 +96,8 @@ TEST(LineGarbage, CorruptedReportsAmongGoodOnesAreNeverAccepted) {
     EXPECT_LE(stream.records.size(), stream.sent - stream.sent / 3 + 1);
 }
 
-// KNOWN FAULT (see ReportDeadlineTest.cpp): a report still arriving when a poll's per-frame
-// deadline passes is lost. Enable both tests below once ReceiveFrame completes such a frame.
+// A report still arriving when a poll's per-frame deadline passes must not be lost
+// (ReportDeadlineTest.cpp shows it on the fake port).
 TEST(LineGarbage, NoiseBetweenFramesLosesNoReport) {
     sim::Options options;
     options.reportsPerSecond = 100;

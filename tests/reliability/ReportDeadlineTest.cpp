@@ -1,12 +1,8 @@
 // A report whose bytes are still arriving when a poll's 20 ms per-frame deadline passes. The
 // bytes taken before the deadline are gone from the port, so unless the receiver finishes a
 // frame it has begun, the report is lost: the next poll starts in its middle. At 20 reports/s
-// on 115200 baud a 42-byte report is on the wire 3.6 ms of every 50, so about one poll in
-// fourteen ends inside one.
-//
-// KNOWN FAULT, kept as a regression test: reader/ReportStream.cpp ReceiveFrame drops a frame
-// that straddles its deadline. Enable (remove DISABLED_) once ReceiveFrame completes a frame
-// begun before the deadline; tests/reliability LineGarbage.*LosesNoReport show it on a real line.
+// on 115200 baud a 42-byte report is on the wire 3.6 ms of every 50, so polls end inside one
+// now and then. Found on a real line (LineGarbage.*LosesNoReport); kept as a regression test.
 
 #include <gtest/gtest.h>
 

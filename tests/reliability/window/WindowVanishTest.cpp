@@ -1,0 +1,116 @@
+// The window when the device vanishes mid-test: it keeps running, its polls neither crash nor
+// spin (CPU of the GUI thread measured while the device is gone), Close works, and Open and
+// Start work again once the device is back.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QtTest/QTest>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "ControlIds.h"
+#include "LineDevices.h"
+#include "MessageBox.h"
+#include "TalvexSnrDlg.h"
+#include "Usage.h"
+
+namespace talvex::reliability {
+namespace {
+
+using app::CTalvexSnrDlg;
+
+constexpr double kVanishedSeconds = 2.0;
+constexpr double kMaxCpuShare = 0.05;  // a spinning poll takes a whole core
+
+class WindowVanish : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous_ = app::SetMessageBoxHandler([this](QWidget*, const app::MessageRequest& r) {
+            messages.push_back(r.text);
+            return r.buttons == app::MessageButtons::Ok ? app::MessageAnswer::Ok
+                                                        : app::MessageAnswer::Yes;
+        });
+    }
+    void TearDown() override {
+        dlg.reset();
+        app::SetMessageBoxHandler(std::move(previous_));
+    }
+
+    void OpenWindow(const std::string& port) {
+        dlg = std::make_unique<CTalvexSnrDlg>();
+        dlg->SetPortDevices({});
+        dlg->SetRequestedPort(QString::fromStdString(port));
+        dlg->show();
+        QApplication::setActiveWindow(dlg.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+        qobject_cast<QComboBox*>(dlg->GetDlgItem(app::IDC_COMBO_BAUD))
+            ->setCurrentText(QStringLiteral("115200"));
+    }
+    void Click(int id) { qobject_cast<QAbstractButton*>(dlg->GetDlgItem(id))->click(); }
+    QString Text(int id) { return qobject_cast<QAbstractButton*>(dlg->GetDlgItem(id))->text(); }
+    int Samples() const { return dlg->m_viewSnr.SampleCount(); }
+
+    // Runs the event loop until done() or seconds pass.
+    bool RunUntil(const std::function<bool()>& done, double seconds) {
+        const double t0 = NowSeconds();
+        while (!done()) {
+            if (NowSeconds() - t0 > seconds) return false;
+            QTest::qWait(20);
+        }
+        return true;
+    }
+
+    std::unique_ptr<CTalvexSnrDlg> dlg;
+    std::vector<QString> messages;
+
+  private:
+    app::MessageBoxHandler previous_;
+};
+
+TEST_F(WindowVanish, KeepsRunningWithoutSpinningAndOpensAgainOnceTheDeviceIsBack) {
+    sim::Options options;
+    options.reportsPerSecond = 100;
+    SimDevice device(options);
+    ASSERT_TRUE(device.Start());
+    OpenWindow(device.Path());
+    Click(app::IDC_BUTTON_OPEN);
+    ASSERT_EQ(Text(app::IDC_BUTTON_OPEN), QStringLiteral("Close"));
+    Click(app::IDC_BUTTON_START);
+    ASSERT_TRUE(RunUntil([&] { return Samples() >= 10; }, 10.0));
+
+    device.Server().HangUp();
+    QTest::qWait(300);  // reports still queued are taken
+    const int samplesAtVanish = Samples();
+    const double cpu0 = ThreadCpuSeconds();
+    const double t0 = NowSeconds();
+    QTest::qWait(static_cast<int>(kVanishedSeconds * 1000));
+    const double cpu = ThreadCpuSeconds() - cpu0;
+    const double wall = NowSeconds() - t0;
+    EXPECT_LT(cpu, kMaxCpuShare * wall) << cpu << " s CPU in " << wall << " s";
+    std::printf("[figures] window, device gone: %.4f s CPU in %.2f s\n", cpu, wall);
+    EXPECT_EQ(Samples(), samplesAtVanish);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->TimerElapse(1), 50) << "still polling";
+
+    Click(app::IDC_BUTTON_START);  // Stop: its commands fail, with the window's messages
+    Click(app::IDC_BUTTON_OPEN);   // Close
+    EXPECT_EQ(Text(app::IDC_BUTTON_OPEN), QStringLiteral("Open"));
+    EXPECT_EQ(dlg->m_hPort, InvalidPortHandle());
+
+    ASSERT_TRUE(device.Server().ComeBack());
+    messages.clear();
+    Click(app::IDC_BUTTON_OPEN);
+    ASSERT_EQ(Text(app::IDC_BUTTON_OPEN), QStringLiteral("Close")) << messages.size();
+    const int before = Samples();
+    Click(app::IDC_BUTTON_START);
+    EXPECT_TRUE(RunUntil([&] { return Samples() >= before + 10 || Samples() < before; }, 10.0));
+    Click(app::IDC_BUTTON_START);
+    Click(app::IDC_BUTTON_OPEN);
+}
+
+}  // namespace
+}  // namespace talvex::reliability

@@ -1,0 +1,258 @@
+#!/usr/bin/env python3
+"""End-to-end runs of TalvexSnr (under Xvfb) and talvexctl monitor against the simulated reader.
+
+  e2e.py bench [--seconds 30] [--rates 20,100,200]   the figures of docs/performance.md
+  e2e.py soak --seconds S --rate R                    both programs side by side for S seconds
+
+Each run gets its own simulated reader (talvex-e2e-sim, which reports how many reports it sent).
+Measured per run: CPU seconds per second of monitoring (from /proc, all threads), RSS at start
+and end and its peak, reports received and sent, gaps in inventoryCount (it counts one per
+report), and for the window the time from start until it is shown. The bench also runs the
+window's poll loop without a window (talvex-poll-loop) with the real, waiting receive path and
+with the spinning reference, so that the saving is a measured ratio.
+"""
+import argparse
+import json
+import os
+import pathlib
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+BAUD = "115200"
+SETTLE_S = 1.0  # after the test starts, before measuring
+
+
+def log(text):
+    print(text, file=sys.stderr, flush=True)
+
+
+class Build:
+    def __init__(self, folder):
+        self.folder = pathlib.Path(folder)
+
+    def make(self):
+        subprocess.run(["cmake", "-S", str(ROOT), "-B", str(self.folder), "-G", "Ninja",
+                        "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DTALVEX_TESTS=OFF",
+                        "-DTALVEX_BENCH=ON", "-DTALVEX_GUI=ON"],
+                       check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", str(self.folder), "--target", "TalvexSnr",
+                        "talvexctl", "talvex-e2e-sim", "talvex-poll-loop"],
+                       check=True, stdout=subprocess.DEVNULL)
+
+    def exe(self, name):
+        sub = {"TalvexSnr": "app", "talvexctl": "cli"}.get(name, "bench/e2e")
+        return str(self.folder / sub / name)
+
+
+def task_cpu_seconds(pid):
+    """CPU time of every thread of pid so far, from schedstat (nanoseconds)."""
+    total = 0
+    for task in pathlib.Path(f"/proc/{pid}/task").iterdir():
+        try:
+            total += int((task / "schedstat").read_text().split()[0])
+        except (OSError, IndexError, ValueError):
+            pass
+    return total / 1e9
+
+
+def status_kib(pid, field):
+    try:
+        for line in pathlib.Path(f"/proc/{pid}/status").read_text().splitlines():
+            if line.startswith(field + ":"):
+                return int(line.split()[1])
+    except OSError:
+        pass
+    return 0
+
+
+class Sim:
+    def __init__(self, build, folder, rate):
+        self.link = str(pathlib.Path(folder) / f"reader-{rate}-{time.monotonic_ns()}")
+        self.proc = subprocess.Popen([build.exe("talvex-e2e-sim"), "--link", self.link,
+                                      "--rate", str(rate), "--baud", BAUD],
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.proc.stdout.readline()
+
+    def stop(self):
+        self.proc.send_signal(signal.SIGTERM)
+        out, err = self.proc.communicate(timeout=20)
+        lines = [l for l in out.splitlines() if l.startswith("{")]
+        return json.loads(lines[-1]) if lines else {"reports_sent": -1}
+
+
+class Xvfb:
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
+                                      "1280x800x24", "-nolisten", "tcp"],
+                                     pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            self.display = ":" + f.readline().strip()
+        self.runtime = tempfile.TemporaryDirectory()
+        return self
+
+    def env(self):
+        env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime.name)
+        env.pop("QT_QPA_PLATFORM", None)
+        return env
+
+    def __exit__(self, *exc):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+        self.runtime.cleanup()
+
+
+def xdotool(env, *args, timeout=30):
+    return subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True,
+                          timeout=timeout).stdout.strip()
+
+
+def inventory_counts(csv_text):
+    counts = []
+    for line in csv_text.splitlines()[1:]:
+        fields = line.split(",")
+        if len(fields) > 4 and fields[4].lstrip("-").isdigit():
+            counts.append(int(fields[4]))
+    return counts
+
+
+def gaps(counts):
+    return sum(1 for a, b in zip(counts, counts[1:]) if b != a + 1)
+
+
+def run_window(build, xvfb, folder, rate, seconds):
+    """The window: start, wait until shown, select 115200, Open, Start, measure, Esc."""
+    sim = Sim(build, folder, rate)
+    env = xvfb.env()
+    t0 = time.monotonic()
+    proc = subprocess.Popen([build.exe("TalvexSnr"), "--port", sim.link], env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    result = {"program": "window", "rate": rate}
+    try:
+        wid = xdotool(env, "search", "--sync", "--onlyvisible", "--pid", str(proc.pid))
+        wid = wid.splitlines()[0] if wid else ""
+        if not wid:
+            raise RuntimeError("the window did not appear")
+        result["shown_s"] = round(time.monotonic() - t0, 3)
+        xdotool(env, "windowfocus", "--sync", wid)
+        time.sleep(0.5)
+        # Focus starts on the port list: Tab to the baud list, Down to 115200, two Tabs to
+        # Open; Start is three steps back from Open once enabled.
+        xdotool(env, "key", "--window", wid, "--delay", "150", "Tab", "Down", "Tab", "Tab",
+                "space")
+        time.sleep(1.0)
+        xdotool(env, "key", "--window", wid, "--delay", "150", "shift+Tab", "shift+Tab",
+                "shift+Tab", "space")
+        time.sleep(SETTLE_S)
+        result.update(measure(proc.pid, seconds))
+        xdotool(env, "key", "--window", wid, "Escape")
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            proc.terminate()
+            proc.wait(timeout=10)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        result["sent"] = sim.stop()["reports_sent"]
+    result["received"] = None  # the window keeps its reports to itself
+    return result
+
+
+def measure(pid, seconds):
+    cpu0, rss0, t0 = task_cpu_seconds(pid), status_kib(pid, "VmRSS"), time.monotonic()
+    time.sleep(seconds)
+    cpu1, rss1, t1 = task_cpu_seconds(pid), status_kib(pid, "VmRSS"), time.monotonic()
+    return {"cpu_per_s": round((cpu1 - cpu0) / (t1 - t0), 5), "rss_start_kib": rss0,
+            "rss_end_kib": rss1, "peak_rss_kib": status_kib(pid, "VmHWM"),
+            "measured_s": round(t1 - t0, 2)}
+
+
+def run_monitor(build, folder, rate, seconds):
+    sim = Sim(build, folder, rate)
+    out = tempfile.TemporaryFile(mode="w+")
+    proc = subprocess.Popen([build.exe("talvexctl"), "--port", sim.link, "--baud", BAUD,
+                             "monitor", "--duration", str(seconds + SETTLE_S + 0.5)],
+                            stdout=out, stderr=subprocess.DEVNULL)
+    time.sleep(SETTLE_S)
+    result = {"program": "monitor", "rate": rate}
+    result.update(measure(proc.pid, seconds))
+    _, status, usage = os.wait4(proc.pid, 0)
+    proc.returncode = status
+    result["sent"] = sim.stop()["reports_sent"]
+    out.seek(0)
+    counts = inventory_counts(out.read())
+    result.update({"received": len(counts), "gaps": gaps(counts),
+                   "missing": (counts[-1] - counts[0] + 1 - len(counts)) if counts else 0,
+                   "exit": os.waitstatus_to_exitcode(status)})
+    return result
+
+
+def run_poll_loop(build, folder, rate, seconds, mode):
+    sim = Sim(build, folder, rate)
+    done = subprocess.run([build.exe("talvex-poll-loop"), "--port", sim.link, "--baud", BAUD,
+                           "--seconds", str(seconds), "--mode", mode],
+                          capture_output=True, text=True, timeout=seconds + 60)
+    sent = sim.stop()["reports_sent"]
+    r = json.loads(done.stdout.strip().splitlines()[-1])
+    return {"program": f"poll-loop {mode}", "rate": rate,
+            "cpu_per_s": round(r["cpu_s"] / r["wall_s"], 5), "received": r["received"],
+            "sent": sent, "gaps": r["gaps"], "full_polls": r["full_polls"], "polls": r["polls"]}
+
+
+def table(rows):
+    cols = ["program", "rate", "cpu_per_s", "received", "sent", "gaps", "missing",
+            "rss_start_kib", "rss_end_kib", "peak_rss_kib", "shown_s"]
+    print(" | ".join(cols))
+    for r in rows:
+        print(" | ".join("-" if r.get(c) is None else str(r.get(c)) for c in cols))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("what", choices=["bench", "soak"])
+    parser.add_argument("--seconds", type=float, default=30)
+    parser.add_argument("--rates", default="20,100,200")
+    parser.add_argument("--rate", type=float, default=20)
+    parser.add_argument("--build", default=str(ROOT / "build" / "e2e"))
+    parser.add_argument("--json", help="also write the rows as JSON to this file")
+    args = parser.parse_args()
+
+    build = Build(args.build)
+    build.make()
+    rows = []
+    with tempfile.TemporaryDirectory() as folder, Xvfb() as xvfb:
+        if args.what == "bench":
+            for rate in [int(r) for r in args.rates.split(",")]:
+                log(f"e2e: {rate} reports/s, {args.seconds:g} s per run")
+                rows.append(run_window(build, xvfb, folder, rate, args.seconds))
+                rows.append(run_monitor(build, folder, rate, args.seconds))
+                rows.append(run_poll_loop(build, folder, rate, args.seconds, "wait"))
+                rows.append(run_poll_loop(build, folder, rate, args.seconds, "spin"))
+        else:
+            import concurrent.futures as cf
+            with cf.ThreadPoolExecutor(2) as pool:
+                w = pool.submit(run_window, build, xvfb, folder, args.rate, args.seconds)
+                m = pool.submit(run_monitor, build, folder, args.rate, args.seconds)
+                rows = [w.result(), m.result()]
+    table(rows)
+    if args.what == "bench":
+        for rate in sorted({r["rate"] for r in rows}):
+            spin = next(r for r in rows if r["rate"] == rate and r["program"] == "poll-loop spin")
+            for r in rows:
+                if r["rate"] == rate and r["program"] != "poll-loop spin" and r["cpu_per_s"]:
+                    print(f"{rate}/s: {r['program']} uses 1/{spin['cpu_per_s'] / r['cpu_per_s']:.0f}"
+                          f" of the spinning reference's CPU")
+    if args.json:
+        pathlib.Path(args.json).write_text(json.dumps(rows, indent=1))
+
+
+if __name__ == "__main__":
+    main()

@@ -262,8 +262,8 @@ const char* const kHeader =
     "sofErrorCount,noise,sl,signal";
 const std::regex kCsvRow(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z(,-?\d+){11})");
 
-// Every row well formed, inventoryCount rising (a report whose bytes straddle the end of a
-// poll is lost to the report stream, so steps above one are allowed).
+// Every row well formed, inventoryCount (the simulator's report sequence) counting up by one:
+// no report lost between the line and the rows.
 void ExpectCsvRows(const std::vector<std::string>& lines, size_t rows) {
     ASSERT_EQ(lines.size(), rows + 1);
     EXPECT_EQ(lines[0], kHeader);
@@ -274,7 +274,9 @@ void ExpectCsvRows(const std::vector<std::string>& lines, size_t rows) {
         std::istringstream row(lines[i]);
         for (std::string f; std::getline(row, f, ',');) fields.push_back(f);
         const long inventory = std::stol(fields[4]);
-        EXPECT_GT(inventory, previous) << lines[i];
+        if (previous >= 0) {
+            EXPECT_EQ(inventory, previous + 1) << lines[i];
+        }
         previous = inventory;
     }
 }

@@ -1,17 +1,59 @@
 #include "TalvexSnr.h"
 
+#include <cstdio>
+#include <memory>
+
+#include "MessageBox.h"
 #include "TalvexSnrDlg.h"
+
+#if TALVEX_HAVE_SIM
+#include "PtyServer.h"
+#endif
 
 namespace talvex::app {
 
 CTalvexSnrApp theApp;
 
+namespace {
+
+#if TALVEX_HAVE_SIM
+// The demo's reader: a healthy simulated reader at address 1 on a pseudo-terminal.
+std::unique_ptr<sim::PtyServer> StartDemoReader() {
+    auto server = std::make_unique<sim::PtyServer>(sim::Options{});
+    if (!server->Start()) return nullptr;
+    return server;
+}
+#endif
+
+}  // namespace
+
+bool HasDemo() {
+    return TALVEX_HAVE_SIM != 0;
+}
+
 bool CTalvexSnrApp::InitInstance() {
     CTalvexSnrDlg dlg;
     if (!m_options.port.isEmpty()) dlg.SetRequestedPort(m_options.port);
+#if TALVEX_HAVE_SIM
+    std::unique_ptr<sim::PtyServer> demo;
+    if (m_options.demo) {
+        demo = StartDemoReader();
+        if (!demo) {
+            std::fputs("TalvexSnr: the simulated reader could not be started\n", stderr);
+            ShowMessageBox(nullptr, QString::fromUtf8("模拟读写器启动失败"));
+            m_exitCode = 1;
+            return false;
+        }
+        dlg.SetRequestedPort(QString::fromStdString(demo->DevicePath()));
+    }
+#endif
     m_pMainWnd = &dlg;
     dlg.exec();  // the result is not acted on
     m_pMainWnd = nullptr;
+    // The window has shut the reader down (OnDestroy) before the simulated one stops.
+#if TALVEX_HAVE_SIM
+    if (demo) demo->Stop();
+#endif
     return false;
 }
 

@@ -13,6 +13,7 @@ namespace talvex::app {
 struct StartOptions {
     QString port;       // --port NAME: added to the port list and selected
     bool demo = false;  // --demo: a simulated reader on a pseudo-terminal, selected
+                        // (builds with the simulator only, see HasDemo)
 };
 
 class CTalvexSnrApp {
@@ -25,10 +26,15 @@ class CTalvexSnrApp {
 
     StartOptions m_options;
     QWidget* m_pMainWnd = nullptr;
+    /// The program's exit status: 0, or 1 when the demo's simulated reader could not start.
+    int m_exitCode = 0;
 };
 
 /// The one application object.
 extern CTalvexSnrApp theApp;
+
+/// Whether this build can run --demo (the simulated reader needs pseudo-terminals).
+bool HasDemo();
 
 /// The application's version, also in the Windows version resource.
 inline constexpr char kAppVersion[] = "1.2.0.0";

@@ -8,12 +8,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QTimerEvent>
 
 #include "AboutDlg.h"
 #include "AppIcon.h"
 #include "ControlIds.h"
 #include "DataExchange.h"
+#include "PortList.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -107,6 +107,7 @@ void CTalvexSnrDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 bool CTalvexSnrDlg::OnInitDialog() {
+    FillPortList();
     CDialog::OnInitDialog();
     AddAboutEntry();
     setWindowIcon(m_hIcon);
@@ -127,7 +128,24 @@ bool CTalvexSnrDlg::OnInitDialog() {
     m_comboAntIndex->setCurrentIndex(0);
     m_comboRf->setCurrentIndex(0);
     UpdateData(false);
+    SelectRequestedPort();
     return true;
+}
+
+void CTalvexSnrDlg::FillPortList() {
+    auto* ports = qobject_cast<QComboBox*>(GetDlgItem(IDC_COMBO_PORT));
+    const std::vector<QString> devices = m_portDevices ? *m_portDevices : SerialDevicePaths();
+    for (const QString& device : devices) {
+        if (ports->findText(device) < 0) ports->addItem(device);
+    }
+    if (!m_requestedPort.isEmpty() && ports->findText(m_requestedPort) < 0) {
+        ports->addItem(m_requestedPort);
+    }
+}
+
+void CTalvexSnrDlg::SelectRequestedPort() {
+    if (m_requestedPort.isEmpty()) return;
+    m_comboPort->setCurrentIndex(m_comboPort->findText(m_requestedPort));
 }
 
 void CTalvexSnrDlg::AddAboutEntry() {
@@ -184,28 +202,42 @@ void CTalvexSnrDlg::keyPressEvent(QKeyEvent* event) {
     CDialog::keyPressEvent(event);
 }
 
+// Message map: a click (BN_CLICKED) of the control with this id.
 void CTalvexSnrDlg::OnClicked(int id) {
-    CDialog::OnClicked(id);
-}
-
-void CTalvexSnrDlg::OnDestroy() {}
-
-void CTalvexSnrDlg::timerEvent(QTimerEvent* event) {
-    CDialog::timerEvent(event);
-}
-
-void CTalvexSnrDlg::SetTimer(int, int elapseMs) {
-    m_timerElapse = elapseMs;
-    m_timer.start(elapseMs, Qt::PreciseTimer, this);
-}
-
-void CTalvexSnrDlg::KillTimer(int) {
-    m_timer.stop();
-    m_timerElapse = -1;
-}
-
-int CTalvexSnrDlg::TimerElapse(int id) const {
-    return id == 1 ? m_timerElapse : -1;
+    switch (id) {
+        case IDC_BUTTON_START:
+            return OnButtonStart();
+        case IDC_BUTTON_SETALARM:
+            return OnButtonSetAlarm();
+        case IDC_BUTTON_GETALARM:
+            return OnButtonGetAlarm();
+        case IDC_BUTTON_OPEN:
+            return OnButtonOpen();
+        case IDC_BUTTON_CLEAR:
+            return OnButtonClear();
+        case IDC_BUTTON_SETMODDEPTH:
+            return OnButtonSetModDepth();
+        case IDC_BUTTON_SETTIMING:
+            return OnButtonSetTiming();
+        case IDC_RADIO_COMPLEMENTARY:
+            return OnRadioComplementary();
+        case IDC_RADIO_FREE:
+            return OnRadioFree();
+        case IDC_CHECK_GROUP1:
+            return OnCheckGroup1();
+        case IDC_CHECK_GROUP2:
+            return OnCheckGroup2();
+        case IDC_CHECK_GROUP3:
+            return OnCheckGroup3();
+        case IDC_BUTTON_SETANTENNA:
+            return OnButtonSetAntenna();
+        case IDC_BUTTON_SETRF:
+            return OnButtonSetRf();
+        case IDC_BUTTON_SELECTANTENNA:
+            return OnButtonSelectAntenna();
+        default:
+            return CDialog::OnClicked(id);
+    }
 }
 
 void CTalvexSnrDlg::EnableDlgItem(int id, bool enable) {

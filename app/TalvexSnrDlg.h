@@ -9,6 +9,14 @@
 //   the native system menu.
 // - The minimised window's icon is drawn by the platform from the window icon.
 // - m_hPort starts as the "no port" value already in the constructor.
+// - The first poll after Start is armed with 0 ms: it runs as soon as the event loop is free.
+// - The 100 ms pause of Start sleeps through the open port (the real port sleeps the thread; a
+//   test's fake port advances its clock).
+// - A poll hands the views at most the ten reports its buffers were filled with: a count outside
+//   0..10 from ReadReports is taken as 0.
+// - Closing the window kills timer 1 before the shutdown commands go out.
+// - Port list: "COM1".."COM19", then the serial devices present (PortList.h), then a requested
+//   port that is not in the list yet.
 
 #include <QBasicTimer>
 #include <QIcon>
@@ -51,6 +59,22 @@ class CTalvexSnrDlg : public CDialog {
 
     // Handlers (message map).
     void OnSysCommand(unsigned nID);
+    void OnButtonOpen();
+    void OnButtonStart();
+    void OnTimer(int nIDEvent);
+    void OnButtonClear();
+    void OnButtonSetAlarm();
+    void OnButtonGetAlarm();
+    void OnButtonSetModDepth();
+    void OnButtonSetTiming();
+    void OnRadioComplementary();
+    void OnRadioFree();
+    void OnCheckGroup1();
+    void OnCheckGroup2();
+    void OnCheckGroup3();
+    void OnButtonSetAntenna();
+    void OnButtonSetRf();
+    void OnButtonSelectAntenna();
 
     // Members, in declaration order.
     PortHandle m_hPort = InvalidPortHandle();
@@ -100,11 +124,21 @@ class CTalvexSnrDlg : public CDialog {
 #endif
 
   private:
+    struct AntennaGroup;
+    static const AntennaGroup kAntennaGroups[3];
+
     void AddAboutEntry();
     void FillPortList();
+    void SelectRequestedPort();
     void SetTimer(int id, int elapseMs);
     void KillTimer(int id);
     void EnableDlgItem(int id, bool enable);
+    void Sleep(uint32_t ms);
+    bool IsPortOpen() const;
+    void OnCheckGroup(const AntennaGroup& group);
+    /// A message box of this window: the application name as caption unless one is given.
+    void MessageBox(const char* text);
+    bool AskYesNo(const char* text);
 
     QMenu* m_systemMenu = nullptr;
     QBasicTimer m_timer;

@@ -1,12 +1,65 @@
 // TalvexSnr: a monitor for the measurement reports of an HF RFID reader on a serial port.
 
 #include <QApplication>
+#include <cstdio>
+#include <optional>
 
+#include "CommandLine.h"
+#include "MessageBox.h"
 #include "TalvexSnr.h"
 
+namespace {
+
+using talvex::app::CommandLine;
+
+// Messages about the command line go to the terminal; on Windows, where a windowed program has
+// none, into a box as well.
+void Tell(const QString& text, bool isError) {
+    std::fputs(text.toLocal8Bit().constData(), isError ? stderr : stdout);
+#ifdef Q_OS_WIN
+    talvex::app::ShowMessageBox(
+        nullptr, text, {}, talvex::app::MessageButtons::Ok,
+        isError ? talvex::app::MessageIcon::Warning : talvex::app::MessageIcon::None);
+#endif
+}
+
+CommandLine ReadCommandLine(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    CommandLine commandLine = talvex::app::ParseCommandLine(arguments);
+    if (commandLine.action == CommandLine::Action::Run && commandLine.options.demo &&
+        !talvex::app::HasDemo()) {
+        commandLine.action = CommandLine::Action::Error;
+        commandLine.message = QStringLiteral(
+            "--demo needs the simulated reader, which runs on "
+            "pseudo-terminals and is not part of this build.\n");
+    }
+    return commandLine;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
+    // Elsewhere the GUI starts only once the command line is good, so --help needs no display.
+    std::optional<QApplication> application;
+#ifdef Q_OS_WIN
+    application.emplace(argc, argv);
+#endif
+    const CommandLine commandLine = ReadCommandLine(argc, argv);
+    switch (commandLine.action) {
+        case CommandLine::Action::Help:
+        case CommandLine::Action::Version:
+            Tell(commandLine.message, false);
+            return 0;
+        case CommandLine::Action::Error:
+            Tell(QStringLiteral("TalvexSnr: ") + commandLine.message, true);
+            return talvex::app::kUsageExitCode;
+        case CommandLine::Action::Run:
+            break;
+    }
+    if (!application) application.emplace(argc, argv);
     QApplication::setApplicationVersion(QString::fromLatin1(talvex::app::kAppVersion));
+    talvex::app::theApp.m_options = commandLine.options;
     talvex::app::theApp.InitInstance();
-    return 0;
+    return talvex::app::theApp.m_exitCode;
 }

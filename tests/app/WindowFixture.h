@@ -10,16 +10,36 @@
 #include <QLineEdit>
 #include <QtTest/QTest>
 #include <memory>
+#include <ostream>
 
 #include "ControlIds.h"
 #include "TalvexSnrDlg.h"
 
+/// Readable QStrings in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace talvex::app::testing {
+
+/// The controls that Open, Start, Stop and Close move, as the state table has them.
+struct PortState {
+    bool lists;  // port and baud list
+    const char* openText;
+    bool start;
+    const char* startText;
+    bool settings;  // the Set buttons, 1040 and the hidden 1010
+    bool modes;     // 1017, 1018
+};
+inline constexpr PortState kNoPort{true, "Open", false, "Start", false, false};
+inline constexpr PortState kIdle{false, "Close", true, "Start", true, true};
+inline constexpr PortState kRunning{false, "Close", true, "Stop", false, true};
 
 class WindowTest : public ::testing::Test {
   protected:
     void SetUp() override { Open(); }
 
+  public:
     void Open() {
         dlg = std::make_unique<CTalvexSnrDlg>();
         dlg->SetPortDevices({});
@@ -33,6 +53,21 @@ class WindowTest : public ::testing::Test {
     QComboBox* Combo(int id) const { return qobject_cast<QComboBox*>(Item(id)); }
     QLineEdit* Edit(int id) const { return qobject_cast<QLineEdit*>(Item(id)); }
     void Click(int id) const { Button(id)->click(); }
+
+    void ExpectState(const PortState& e) const {
+        EXPECT_EQ(Item(IDC_COMBO_PORT)->isEnabled(), e.lists);
+        EXPECT_EQ(Item(IDC_COMBO_BAUD)->isEnabled(), e.lists);
+        EXPECT_EQ(Button(IDC_BUTTON_OPEN)->text(), e.openText);
+        EXPECT_EQ(Item(IDC_BUTTON_START)->isEnabled(), e.start);
+        EXPECT_EQ(Button(IDC_BUTTON_START)->text(), e.startText);
+        for (int id : {1009, 1010, 1014, 1016, 1034, 1037, 1040}) {
+            EXPECT_EQ(Item(id)->isEnabled(), e.settings) << id;
+        }
+        for (int id : {1017, 1018}) EXPECT_EQ(Item(id)->isEnabled(), e.modes) << id;
+        for (int id : {1012, 1008, 1015, 1035, 1013, 1036, 1038, 1039}) {
+            EXPECT_TRUE(Item(id)->isEnabled()) << id;
+        }
+    }
 
     std::unique_ptr<CTalvexSnrDlg> dlg;
 };

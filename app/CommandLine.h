@@ -1,0 +1,31 @@
+#pragma once
+// The command line of TalvexSnr:
+//   TalvexSnr                 the window as it always opens
+//   TalvexSnr --port NAME     NAME is added to the port list (unless there) and selected
+//   TalvexSnr --demo          a simulated reader on a pseudo-terminal, added and selected
+//   TalvexSnr --help | --version
+// Anything else is refused with a message; --port and --demo exclude each other. The line is
+// read before the GUI starts, so --help and a refusal work without a display.
+
+#include <QString>
+#include <QStringList>
+
+#include "TalvexSnr.h"
+
+namespace talvex::app {
+
+struct CommandLine {
+    enum class Action { Run, Help, Version, Error } action = Action::Run;
+    StartOptions options;
+    QString message;  // the error, or the help or version text
+};
+
+QString UsageText();
+
+/// Reads arguments (the first one is the program).
+CommandLine ParseCommandLine(const QStringList& arguments);
+
+/// Exit status of a refused command line.
+inline constexpr int kUsageExitCode = 2;
+
+}  // namespace talvex::app

@@ -1,0 +1,24 @@
+#pragma once
+// The serial devices present on the machine, for the port list after "COM1".."COM19".
+//
+// On Linux a tty is a serial device when /sys/class/tty/NAME/device exists (USB and ACM adapters,
+// platform UARTs). The 8250 driver registers every legacy ttyS slot whether a UART is fitted or
+// not, so a ttyS* counts only when its port type is known: the "type" attribute of the tty in
+// sysfs (what TIOCGSERIAL reports, read without opening the port, which would raise its modem
+// lines), or TIOCGSERIAL itself where the attribute is missing. Other systems list none.
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace talvex::app {
+
+/// Whether the ttyS* with this name has a real UART behind it (sysfs type, else TIOCGSERIAL).
+bool HasUartType(const QString& sysClassTty, const QString& name);
+
+/// "/dev/NAME" of every serial device under sysClassTty, sorted by name (numbers by value).
+std::vector<QString> SerialDevicePaths(
+    const QString& sysClassTty = QStringLiteral("/sys/class/tty"),
+    const std::function<bool(const QString& name)>& isRealUart = {});
+
+}  // namespace talvex::app

@@ -1,0 +1,186 @@
+// The main window at work: opening and closing the port, starting and stopping a test, the
+// poll timer that moves reports into the graphs, clearing them, and the shutdown.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTimerEvent>
+
+#include "ControlIds.h"
+#include "MessageBox.h"
+#include "TalvexSnrDlg.h"
+
+namespace talvex::app {
+namespace {
+
+constexpr uint16_t kReaderAddress = 1;
+constexpr int kPollTimer = 1;
+constexpr int kFirstPollMs = 0;  // as soon as the event loop allows
+constexpr int kPollGapMs = 50;   // from the end of one poll to the start of the next
+constexpr uint32_t kStartPauseMs = 100;
+constexpr int kPollBufferEntries = 100;
+constexpr int kMaxReportsPerPoll = 10;
+
+constexpr int32_t kConfigBeforeTest = 1;
+constexpr int32_t kConfigAfterTest = 0;
+constexpr int32_t kRfReset = 2;
+constexpr int32_t kTestStart = 1;
+constexpr int32_t kTestStop = 0;
+
+const QString kStart = QStringLiteral("Start");
+const QString kStop = QStringLiteral("Stop");
+
+// Enabled by a successful open, disabled again by Close, in this order.
+constexpr int kPortControls[] = {
+    IDC_BUTTON_START,     IDC_BUTTON_SETALARM,     IDC_BUTTON_GETALARM, IDC_BUTTON_SETMODDEPTH,
+    IDC_BUTTON_SETTIMING, IDC_RADIO_COMPLEMENTARY, IDC_RADIO_FREE,      IDC_BUTTON_SETANTENNA,
+    IDC_BUTTON_SETRF,     IDC_BUTTON_SELECTANTENNA};
+// Disabled while a test runs, in this order.
+constexpr int kSettingsButtons[] = {
+    IDC_BUTTON_SETALARM,    IDC_BUTTON_GETALARM, IDC_BUTTON_SETTIMING,    IDC_BUTTON_SETANTENNA,
+    IDC_BUTTON_SETMODDEPTH, IDC_BUTTON_SETRF,    IDC_BUTTON_SELECTANTENNA};
+// Unchecked and disabled by Close, in this order.
+constexpr int kAntennaChecks[] = {IDC_CHECK_1P,     IDC_CHECK_1N,     IDC_CHECK_2P,
+                                  IDC_CHECK_2N,     IDC_CHECK_3P,     IDC_CHECK_3N,
+                                  IDC_CHECK_GROUP1, IDC_CHECK_GROUP2, IDC_CHECK_GROUP3};
+
+}  // namespace
+
+bool CTalvexSnrDlg::IsPortOpen() const {
+    return m_hPort != InvalidPortHandle() && m_hPort != nullptr;
+}
+
+void CTalvexSnrDlg::OnButtonOpen() {
+    if (m_hPort == InvalidPortHandle()) {
+        const QByteArray portName = GetDlgItemText(IDC_COMBO_PORT).toUtf8();
+        const QByteArray baudText = GetDlgItemText(IDC_COMBO_BAUD).toUtf8();
+        m_hPort = m_portOpener(portName.constData(), baudText.constData());
+        if (IsPortOpen()) {
+            m_comboPort->setEnabled(false);
+            m_comboBaud->setEnabled(false);
+            for (int id : kPortControls) EnableDlgItem(id, true);
+            SetDlgItemText(IDC_BUTTON_OPEN, QStringLiteral("Close"));
+        } else {
+            MessageBox("打开串口错误!");
+            m_hPort = InvalidPortHandle();
+        }
+        return;
+    }
+    if (GetDlgItemText(IDC_BUTTON_START) == kStop) OnButtonStart();
+    m_reader.ClosePort(m_hPort);
+    m_hPort = InvalidPortHandle();
+    m_comboPort->setEnabled(true);
+    m_comboBaud->setEnabled(true);
+    SetDlgItemText(IDC_BUTTON_OPEN, QStringLiteral("Open"));
+    for (int id : kPortControls) EnableDlgItem(id, false);
+    for (int id : kAntennaChecks) {
+        auto* check = qobject_cast<QCheckBox*>(GetDlgItem(id));
+        check->setChecked(false);
+        check->setEnabled(false);
+    }
+    OnCheckGroup1();
+    OnCheckGroup2();
+    OnCheckGroup3();
+    m_nAntennaMode = -1;
+    m_nGroup1Polarity = -1;
+    m_nGroup2Polarity = -1;
+    m_nGroup3Polarity = -1;
+    UpdateData(false);
+}
+
+void CTalvexSnrDlg::OnButtonStart() {
+    if (GetDlgItemText(IDC_BUTTON_START) == kStart) {
+        if (m_reader.ConfigSystem(m_hPort, kReaderAddress, kConfigBeforeTest) <= 0) {
+            MessageBox("配置系统失败");
+            return;
+        }
+        if (m_reader.ControlRf(m_hPort, kReaderAddress, kRfReset) <= 0) {
+            MessageBox("射频复位失败");
+            return;
+        }
+        Sleep(kStartPauseMs);
+        if (m_reader.RunTest(m_hPort, kReaderAddress, kTestStart) <= 0) {
+            MessageBox("开始测试失败");
+            return;
+        }
+        SetDlgItemText(IDC_BUTTON_START, kStop);
+        for (int id : kSettingsButtons) EnableDlgItem(id, false);
+        SetTimer(kPollTimer, kFirstPollMs);
+        return;
+    }
+    m_reader.RunTest(m_hPort, kReaderAddress, kTestStop);
+    KillTimer(kPollTimer);
+    SetDlgItemText(IDC_BUTTON_START, kStart);
+    for (int id : kSettingsButtons) EnableDlgItem(id, true);
+    m_reader.ConfigSystem(m_hPort, kReaderAddress, kConfigAfterTest);
+    m_reader.ControlRf(m_hPort, kReaderAddress, kRfReset);
+}
+
+void CTalvexSnrDlg::OnTimer(int nIDEvent) {
+    if (nIDEvent != kPollTimer || IsDestroyed()) return;
+    KillTimer(kPollTimer);
+    SnrRecord records[kPollBufferEntries] = {};
+    int16_t channel[kPollBufferEntries] = {};
+    int16_t b20Temp[kPollBufferEntries] = {};
+    int16_t paTemp[kPollBufferEntries] = {};
+    const int32_t read = m_reader.ReadReports(m_hPort, records, channel, b20Temp, paTemp);
+    const uint8_t count =
+        read < 0 || read > kMaxReportsPerPoll ? uint8_t{0} : static_cast<uint8_t>(read);
+    if (count != 0) {
+        m_viewSnr.AddData(count, records);
+        m_viewChannel.AddData(count, channel, b20Temp);
+        m_viewPa.AddData(count, paTemp);
+    }
+    SetTimer(kPollTimer, kPollGapMs);
+}
+
+void CTalvexSnrDlg::OnButtonClear() {
+    m_viewSnr.ClearData();
+    m_viewChannel.ClearData();
+    m_viewPa.ClearData();
+}
+
+void CTalvexSnrDlg::OnDestroy() {
+    KillTimer(kPollTimer);
+    if (!IsPortOpen()) return;
+    m_reader.ConfigSystem(m_hPort, kReaderAddress, kConfigAfterTest);
+    m_reader.ControlRf(m_hPort, kReaderAddress, kRfReset);
+    m_reader.RunTest(m_hPort, kReaderAddress, kTestStop);
+    m_reader.ClosePort(m_hPort);
+}
+
+void CTalvexSnrDlg::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == m_timer.timerId()) {
+        OnTimer(kPollTimer);
+        return;
+    }
+    CDialog::timerEvent(event);
+}
+
+void CTalvexSnrDlg::SetTimer(int, int elapseMs) {
+    m_timerElapse = elapseMs;
+    m_timer.start(elapseMs, Qt::PreciseTimer, this);
+}
+
+void CTalvexSnrDlg::KillTimer(int) {
+    m_timer.stop();
+    m_timerElapse = -1;
+}
+
+int CTalvexSnrDlg::TimerElapse(int id) const {
+    return id == kPollTimer ? m_timerElapse : -1;
+}
+
+void CTalvexSnrDlg::Sleep(uint32_t ms) {
+    if (IsPortOpen()) m_hPort->SleepMs(ms);
+}
+
+void CTalvexSnrDlg::MessageBox(const char* text) {
+    ShowMessageBox(this, QString::fromUtf8(text));
+}
+
+bool CTalvexSnrDlg::AskYesNo(const char* text) {
+    return ShowMessageBox(this, QString::fromUtf8(text), QString::fromUtf8("提示"),
+                          MessageButtons::YesNo, MessageIcon::Question) == MessageAnswer::Yes;
+}
+
+}  // namespace talvex::app

@@ -1,0 +1,223 @@
+// The window at work against the simulated reader: open, start, polls, clear, stop, close, the
+// shutdown, the start failures and a port that another process holds.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "SimReader.h"
+
+namespace talvex::app::testing {
+namespace {
+
+using Cycle = SimReaderTest;
+
+const QString kOpenError = QString::fromUtf8("打开串口错误!");
+
+TEST_F(Cycle, OpenStartPollClearStopClose) {
+    StartWith();
+    EXPECT_EQ(Combo(IDC_COMBO_PORT)->currentText(), device);
+    EXPECT_EQ(Combo(IDC_COMBO_PORT)->currentIndex(), 19) << "after COM1..COM19";
+    ExpectState(kNoPort);
+
+    Click(IDC_BUTTON_OPEN);
+    EXPECT_NE(dlg->m_hPort, InvalidPortHandle());
+    ExpectState(kIdle);
+    EXPECT_EQ(NewRequests(), Frames{}) << "opening sends nothing";
+
+    Click(IDC_BUTTON_START);
+    EXPECT_EQ(NewRequests(), (Frames{kConfigSystem1, kControlRfReset, kRunTest1}));
+    ExpectState(kRunning);
+    EXPECT_EQ(dlg->TimerElapse(1), 0) << "the first poll as soon as possible";
+    EXPECT_TRUE(messages.Requests().empty());
+
+    // Polls fill the three views with the reports in the order they were sent.
+    ASSERT_TRUE(RunUntil([&] { return dlg->m_viewSnr.SampleCount() >= 12; }));
+    const int n = dlg->m_viewSnr.SampleCount();
+    EXPECT_EQ(dlg->m_viewChannel.SampleCount(), n);
+    EXPECT_EQ(dlg->m_viewPa.SampleCount(), n);
+    const int32_t first = dlg->m_viewSnr.Record(0).inventoryCount;
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(dlg->m_viewSnr.Record(i).inventoryCount, first + i) << i;
+        const int16_t channel = dlg->m_viewChannel.Channel(i);
+        EXPECT_TRUE(channel == 1 || channel == 2) << channel;
+        EXPECT_GT(dlg->m_viewChannel.B20(i), 0);
+        EXPECT_GT(dlg->m_viewPa.Pa(i), 0);
+    }
+    EXPECT_EQ(dlg->TimerElapse(1), 50);
+    EXPECT_EQ(NewRequests(), Frames{}) << "polls only read";
+
+    // Clear during the test empties the views; the next polls fill them again.
+    Click(IDC_BUTTON_CLEAR);
+    EXPECT_EQ(dlg->m_viewSnr.SampleCount(), 0);
+    EXPECT_EQ(dlg->m_viewChannel.SampleCount(), 0);
+    EXPECT_EQ(dlg->m_viewPa.SampleCount(), 0);
+    ASSERT_TRUE(RunUntil([&] { return dlg->m_viewSnr.SampleCount() >= 2; }));
+    EXPECT_GT(dlg->m_viewSnr.Record(0).inventoryCount, first + n - 1);
+
+    Click(IDC_BUTTON_START);  // "Stop"
+    EXPECT_EQ(NewRequests(), (Frames{kRunTest0, kConfigSystem0, kControlRfReset}));
+    EXPECT_EQ(dlg->TimerElapse(1), -1);
+    ExpectState(kIdle);
+    const int kept = dlg->m_viewSnr.SampleCount();
+    QTest::qWait(200);
+    EXPECT_EQ(dlg->m_viewSnr.SampleCount(), kept) << "no polls after Stop";
+
+    Click(IDC_BUTTON_OPEN);  // "Close"
+    EXPECT_EQ(dlg->m_hPort, InvalidPortHandle());
+    EXPECT_EQ(NewRequests(), Frames{}) << "closing an idle port sends nothing";
+    ExpectState(kNoPort);
+    EXPECT_TRUE(messages.Requests().empty());
+
+    dlg->close();
+    EXPECT_EQ(NewRequests(), Frames{}) << "closing the window with no port sends nothing";
+}
+
+TEST_F(Cycle, CloseDuringATestStopsItFirst) {
+    StartWith();
+    Click(IDC_BUTTON_OPEN);
+    Click(IDC_BUTTON_START);
+    NewRequests();
+    ASSERT_TRUE(RunUntil([&] { return dlg->m_viewSnr.SampleCount() >= 2; }));
+    Click(IDC_BUTTON_OPEN);
+    EXPECT_EQ(NewRequests(), (Frames{kRunTest0, kConfigSystem0, kControlRfReset}));
+    ExpectState(kNoPort);
+    EXPECT_EQ(dlg->TimerElapse(1), -1);
+    EXPECT_TRUE(messages.Requests().empty());
+}
+
+TEST_F(Cycle, ClosingTheWindowShutsTheReaderDown) {
+    for (bool running : {true, false}) {
+        SCOPED_TRACE(running ? "during a test" : "port open, idle");
+        StartWith();
+        seen = 0;
+        Click(IDC_BUTTON_OPEN);
+        if (running) {
+            Click(IDC_BUTTON_START);
+            ASSERT_TRUE(RunUntil([&] { return dlg->m_viewSnr.SampleCount() >= 2; }));
+        }
+        NewRequests();
+        dlg->close();
+        EXPECT_EQ(NewRequests(), (Frames{kConfigSystem0, kControlRfReset, kRunTest0}));
+        EXPECT_EQ(dlg->TimerElapse(1), -1);
+        EXPECT_TRUE(messages.Requests().empty());
+        // The port is closed: it opens again at once.
+        CReader reader;
+        const PortHandle again = reader.OpenPort(device.toUtf8().constData(), "38400");
+        EXPECT_NE(again, nullptr);
+        reader.ClosePort(again);
+        TearDown();
+    }
+}
+
+TEST_F(Cycle, StartFailuresStopTheSequenceAndARetryRepeatsIt) {
+    struct Case {
+        int dropAnswerEveryN;  // the simulator leaves every Nth answer out
+        const char* message;
+        Frames sent;
+    };
+    const Case cases[] = {
+        {1, "配置系统失败", {kConfigSystem1}},
+        {2, "射频复位失败", {kConfigSystem1, kControlRfReset}},
+        {3, "开始测试失败", {kConfigSystem1, kControlRfReset, kRunTest1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        sim::Options options;
+        options.dropAnswerEveryN = c.dropAnswerEveryN;
+        // Reports of a test the reader did start would count as RunTest's answer; keep them
+        // away from both attempts.
+        options.firstReportDelayMs = 3000;
+        StartWith(options);
+        seen = 0;
+        Click(IDC_BUTTON_OPEN);
+        // A retry repeats the whole sequence from the configuration on, and fails alike, since
+        // the answers left out keep their places in the count.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SCOPED_TRACE(attempt);
+            messages.Clear();
+            Click(IDC_BUTTON_START);
+            EXPECT_EQ(messages.Texts(), std::vector<QString>{QString::fromUtf8(c.message)});
+            ASSERT_EQ(messages.Requests().size(), 1u);
+            EXPECT_EQ(messages.Requests()[0].caption, QStringLiteral("TalvexSnr"));
+            EXPECT_EQ(messages.Requests()[0].icon, MessageIcon::None);
+            EXPECT_EQ(messages.Requests()[0].buttons, MessageButtons::Ok);
+            EXPECT_EQ(NewRequests(), c.sent);
+            ExpectState(kIdle);
+            EXPECT_EQ(dlg->TimerElapse(1), -1);
+        }
+        TearDown();
+    }
+}
+
+// Holds the device open and locked from a child process until it is ended.
+class PortHolder {
+  public:
+    explicit PortHolder(const QString& device) {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        const QByteArray path = device.toLocal8Bit();
+        m_pid = fork();
+        if (m_pid == 0) {
+            const int fd = open(path.constData(), O_RDWR | O_NOCTTY);
+            const char ok = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 1 : 0;
+            if (write(ready[1], &ok, 1) != 1) _exit(1);
+            for (;;) pause();
+        }
+        close(ready[1]);
+        char ok = 0;
+        m_holding = read(ready[0], &ok, 1) == 1 && ok == 1;
+        close(ready[0]);
+    }
+    ~PortHolder() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool Holding() const { return m_holding; }
+
+  private:
+    pid_t m_pid = -1;
+    bool m_holding = false;
+};
+
+TEST_F(Cycle, APortHeldByAnotherProcessDoesNotOpen) {
+    StartWith();
+    {
+        PortHolder holder(device);
+        ASSERT_TRUE(holder.Holding());
+        Click(IDC_BUTTON_OPEN);
+        EXPECT_EQ(messages.Texts(), std::vector<QString>{kOpenError});
+        EXPECT_EQ(dlg->m_hPort, InvalidPortHandle());
+        ExpectState(kNoPort);
+        EXPECT_EQ(Combo(IDC_COMBO_PORT)->currentText(), device);
+    }
+    messages.Clear();
+    Click(IDC_BUTTON_OPEN);
+    EXPECT_TRUE(messages.Requests().empty()) << "free again, it opens";
+    ExpectState(kIdle);
+}
+
+TEST_F(Cycle, OpenPassesTheChosenTexts) {
+    StartWith();
+    QString name;
+    QString baud;
+    dlg->SetPortOpener([&](const char* portName, const char* baudText) {
+        name = QString::fromUtf8(portName);
+        baud = QString::fromUtf8(baudText);
+        return static_cast<PortHandle>(nullptr);
+    });
+    Combo(IDC_COMBO_PORT)->setCurrentIndex(2);
+    Combo(IDC_COMBO_BAUD)->setCurrentIndex(2);
+    Click(IDC_BUTTON_OPEN);
+    EXPECT_EQ(name, "COM3");
+    EXPECT_EQ(baud, "115200");
+    EXPECT_EQ(messages.Texts(), std::vector<QString>{kOpenError});
+    ExpectState(kNoPort);
+}
+
+}  // namespace
+}  // namespace talvex::app::testing

@@ -27,12 +27,6 @@ std::string CheckBlockData(const std::vector<Arg>& args) {
            " (16 bytes per block)";
 }
 
-std::vector<std::vector<uint8_t>> Split(const uint8_t* bytes, int count, int32_t size) {
-    std::vector<std::vector<uint8_t>> list;
-    for (int i = 0; i < count; ++i) list.emplace_back(bytes + size * i, bytes + size * (i + 1));
-    return list;
-}
-
 const std::vector<Subcommand>& Table() {
     static const std::vector<Subcommand> table = {
         {"list-cards",
@@ -44,7 +38,8 @@ const std::vector<Subcommand>& Table() {
              const int32_t result =
                  c.reader.ListCards(c.port, c.address, &cardCount, cardIds, sizeof cardIds);
              out.Number("cardCount", cardCount);
-             out.BytesList("cardIds", Split(cardIds, result > 0 ? cardCount : 0, kCardIdBytes));
+             out.BytesList("cardIds",
+                           SplitBytes(cardIds, result > 0 ? cardCount : 0, kCardIdBytes));
              return result;
          },
          false},

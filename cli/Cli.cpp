@@ -2,7 +2,6 @@
 
 #include "Cli.h"
 
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,7 +43,7 @@ void PrintUsage(std::FILE* stream) {
                  "default %u\n"
                  "  numbers: decimal or 0x-hex; byte strings: hex digits without separators\n"
                  "commands:\n",
-                 kDefaultBaud, kDefaultAddress);
+                 kDefaultBaud, static_cast<unsigned>(kDefaultAddress));
     for (const Subcommand* row : AllSubcommands()) {
         std::fprintf(stream, "  %s\n", Synopsis(*row).c_str());
     }
@@ -66,13 +65,13 @@ int UsageError(std::FILE* err, const std::string& message, const std::string& sy
 std::string ParseGlobalOptions(int argc, const char* const* argv, GlobalOptions* options,
                                int* next) {
     int i = 1;
-    for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
+    for (; i < argc && argv[i][0] == '-'; ++i) {
         const std::string name = argv[i];
         if (name == "--json") {
             options->json = true;
             continue;
         }
-        if (name == "--help") {
+        if (name == "--help" || name == "-h") {
             options->help = true;
             continue;
         }
@@ -101,8 +100,9 @@ std::string ParseArg(const ArgSpec& argSpec, const std::string& text, Arg* arg) 
     if (argSpec.kind != ArgKind::Bytes) {
         const NumberRange range = RangeOf(argSpec.kind);
         const auto number = ParseNumber(text, range);
-        if (!number)
+        if (!number) {
             return std::string(argSpec.name) + ": '" + text + "' is not " + DescribeNumber(range);
+        }
         arg->number = *number;
         return {};
     }
@@ -122,8 +122,9 @@ std::string ParseArg(const ArgSpec& argSpec, const std::string& text, Arg* arg) 
 // Parses a row's arguments; "" or an error message.
 std::string ParseArgs(const Subcommand& row, const std::vector<std::string>& texts,
                       std::vector<Arg>* args) {
-    if (texts.size() > row.args.size())
+    if (texts.size() > row.args.size()) {
         return "unexpected argument '" + texts[row.args.size()] + "'";
+    }
     for (size_t i = 0; i < row.args.size(); ++i) {
         const ArgSpec& argSpec = row.args[i];
         Arg arg;

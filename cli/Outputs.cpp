@@ -92,6 +92,12 @@ void Outputs::BytesByAddress(std::string name, std::vector<int64_t> addresses,
     values_.push_back(std::move(v));
 }
 
+std::vector<std::vector<uint8_t>> SplitBytes(const uint8_t* bytes, int count, int size) {
+    std::vector<std::vector<uint8_t>> list;
+    for (int i = 0; i < count; ++i) list.emplace_back(bytes + size * i, bytes + size * (i + 1));
+    return list;
+}
+
 std::string FormatTextLine(const std::string& command, int32_t result, const Outputs& outputs) {
     std::string line =
         command + (result > 0 ? ": ok" : ": failed") + ", result " + std::to_string(result);

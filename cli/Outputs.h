@@ -34,6 +34,9 @@ class Outputs {
     std::vector<OutputValue> values_;
 };
 
+/// count byte strings of size bytes each, cut from bytes (UIDs, card identifiers).
+std::vector<std::vector<uint8_t>> SplitBytes(const uint8_t* bytes, int count, int size);
+
 /// "get-alarm: ok, result 14: channelSelection 2, b20Alarm 80, paAlarm 180"
 std::string FormatTextLine(const std::string& command, int32_t result, const Outputs& outputs);
 /// {"command":"get-alarm","result":14,"channelSelection":2,"b20Alarm":80,"paAlarm":180}

@@ -17,14 +17,6 @@ std::string CheckBlockData(const std::vector<Arg>& args) {
            " (4 bytes per block)";
 }
 
-std::vector<std::vector<uint8_t>> SplitUids(const uint8_t* uids, int count) {
-    std::vector<std::vector<uint8_t>> list;
-    for (int i = 0; i < count; ++i) {
-        list.emplace_back(uids + kUidBytes * i, uids + kUidBytes * (i + 1));
-    }
-    return list;
-}
-
 template <int32_t (CReader::*Op)(PortHandle, uint16_t, uint8_t, const uint8_t*) const>
 Subcommand ValueAndUid(const char* name) {
     return {name,
@@ -57,7 +49,7 @@ const std::vector<Subcommand>& Table() {
              const int32_t result =
                  c.reader.Inventory(c.port, c.address, &uidCount, uids, sizeof uids);
              out.Number("uidCount", uidCount);
-             out.BytesList("uids", SplitUids(uids, result > 0 ? uidCount : 0));
+             out.BytesList("uids", SplitBytes(uids, result > 0 ? uidCount : 0, kUidBytes));
              return result;
          },
          false},

@@ -1,7 +1,7 @@
 #pragma once
-// The few operating-system services talvexctl needs beyond the serial port, each with a POSIX
-// and a Win32 implementation: stop requests (Ctrl-C, SIGTERM), terminal detection, the last
-// system error as text, and a pause that a stop request cuts short.
+// The few operating-system services talvexctl needs beyond the serial port, one implementation
+// per platform (posix/, win32/; the build picks one): stop requests (Ctrl-C, SIGTERM), terminal
+// detection, the last system error as text, and a pause that a stop request cuts short.
 
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +13,8 @@ namespace talvex::cli {
 void InstallStopHandler();
 /// True once a stop was requested after InstallStopHandler().
 bool StopRequested();
+/// Sets the flag StopRequested() reads; safe in a signal handler.
+void RequestStop();
 
 /// Lets the console show UTF-8 text (the window's Chinese messages); a no-op off Windows.
 void PrepareConsole();

@@ -1,34 +1,14 @@
-// POSIX and Win32 implementations of the services in Platform.h.
+// Win32 side of Platform.h: console control handler, _isatty, FormatMessage, sliced sleeps.
 
-#include "Platform.h"
-
-#include <atomic>
-#include <cerrno>
-#include <cstring>
-
-#ifdef _WIN32
 #include <io.h>
 #include <windows.h>
-#else
-#include <signal.h>
-#include <time.h>
-#include <unistd.h>
-#endif
+
+#include <cerrno>
+#include <string>
+
+#include "../Platform.h"
 
 namespace talvex::cli {
-namespace {
-
-std::atomic<bool> g_stopRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "the stop flag is set from a handler");
-
-}  // namespace
-
-bool StopRequested() {
-    return g_stopRequested.load();
-}
-
-#ifdef _WIN32
-
 namespace {
 
 BOOL WINAPI OnConsoleControl(DWORD event) {
@@ -36,7 +16,7 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
         case CTRL_C_EVENT:
         case CTRL_BREAK_EVENT:
         case CTRL_CLOSE_EVENT:
-            g_stopRequested.store(true);
+            RequestStop();
             return TRUE;
         default:
             return FALSE;
@@ -90,58 +70,5 @@ void SleepUnlessStopped(uint32_t ms) {
         Sleep(ms - slept < kSliceMs ? ms - slept : kSliceMs);
     }
 }
-
-#else
-
-namespace {
-
-void OnStopSignal(int) {
-    g_stopRequested.store(true);
-}
-
-}  // namespace
-
-void InstallStopHandler() {
-    struct sigaction action {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no SA_RESTART: a pause in progress ends at once
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
-void PrepareConsole() {}
-
-void IgnoreBrokenPipe() {
-    signal(SIGPIPE, SIG_IGN);
-}
-
-bool LastWriteHitClosedPipe() {
-    return errno == EPIPE;
-}
-
-bool IsTerminal(std::FILE* stream) {
-    return isatty(fileno(stream)) != 0;
-}
-
-std::string LastSystemError() {
-    return std::strerror(errno);
-}
-
-std::string PortOpenError() {
-    // The exclusive lock of an open port fails with EWOULDBLOCK, the kernel's own with EBUSY.
-    const bool busy = errno == EWOULDBLOCK || errno == EAGAIN || errno == EBUSY;
-    std::string reason = LastSystemError();
-    if (busy) reason += " (is another program using the port?)";
-    return reason;
-}
-
-void SleepUnlessStopped(uint32_t ms) {
-    if (StopRequested()) return;
-    timespec pause{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
-    nanosleep(&pause, nullptr);  // a stop signal interrupts it (EINTR): that is the point
-}
-
-#endif
 
 }  // namespace talvex::cli

@@ -1,0 +1,63 @@
+// POSIX side of Platform.h: signal handlers, isatty, strerror, nanosleep.
+
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "../Platform.h"
+
+namespace talvex::cli {
+namespace {
+
+void OnStopSignal(int) {
+    RequestStop();
+}
+
+}  // namespace
+
+void InstallStopHandler() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: a pause in progress ends at once
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void PrepareConsole() {}
+
+void IgnoreBrokenPipe() {
+    signal(SIGPIPE, SIG_IGN);
+}
+
+bool LastWriteHitClosedPipe() {
+    return errno == EPIPE;
+}
+
+bool IsTerminal(std::FILE* stream) {
+    return isatty(fileno(stream)) != 0;
+}
+
+std::string LastSystemError() {
+    return std::strerror(errno);
+}
+
+std::string PortOpenError() {
+    // The exclusive lock of an open port fails with EWOULDBLOCK, the kernel's own with EBUSY.
+    const bool busy = errno == EWOULDBLOCK || errno == EAGAIN || errno == EBUSY;
+    std::string reason = LastSystemError();
+    if (busy) reason += " (is another program using the port?)";
+    return reason;
+}
+
+void SleepUnlessStopped(uint32_t ms) {
+    if (StopRequested()) return;
+    timespec pause{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+    nanosleep(&pause, nullptr);  // a stop signal interrupts it (EINTR): that is the point
+}
+
+}  // namespace talvex::cli

@@ -8,13 +8,14 @@
 #include "LineDevices.h"
 #include "Polling.h"
 #include "Reader.h"
+#include "Usage.h"
 
 namespace talvex::reliability {
 namespace {
 
 constexpr const char* kBaud = "115200";
 constexpr uint16_t kAddress = 1;
-constexpr double kVanishedSeconds = 2.0;
+const double kVanishedSeconds = SecondsFromEnvironment("TALVEX_VANISH_SECONDS", 2.0);
 // A spinning poll would use a whole core; waiting in the OS uses next to nothing. The bound is
 // loose for a loaded machine.
 constexpr double kMaxCpuShare = 0.05;

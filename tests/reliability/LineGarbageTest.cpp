@@ -17,7 +17,7 @@ namespace {
 constexpr int kBaud = 115200;
 constexpr const char* kBaudText = "115200";
 constexpr uint16_t kAddress = 1;
-constexpr double kGarbageSeconds = 3.0;
+const double kGarbageSeconds = SecondsFromEnvironment("TALVEX_GARBAGE_SECONDS", 3.0);
 constexpr int64_t kMaxGrowthKiB = 1024;
 
 TEST(LineGarbage, NothingIsAcceptedFromGarbageAtLineRateAndMemoryStaysFlat) {

@@ -14,5 +14,8 @@ double ProcessCpuSeconds();
 int64_t ResidentKiB();
 /// Monotonic seconds.
 double NowSeconds();
+/// The number in environment variable name, or fallback when it is unset or not a positive
+/// number: lets a long run (docs/reliability.md) stretch a test that CI keeps short.
+double SecondsFromEnvironment(const char* name, double fallback);
 
 }  // namespace talvex::reliability

@@ -23,7 +23,7 @@ namespace {
 
 using app::CTalvexSnrDlg;
 
-constexpr double kVanishedSeconds = 2.0;
+const double kVanishedSeconds = SecondsFromEnvironment("TALVEX_VANISH_SECONDS", 2.0);
 constexpr double kMaxCpuShare = 0.05;  // a spinning poll takes a whole core
 
 class WindowVanish : public ::testing::Test {

@@ -359,10 +359,30 @@ TEST_F(Talvexctl, StatusLineOnlyOnATerminal) {
 }
 
 TEST_F(Talvexctl, MonitorThatCannotStartPrintsTheWindowsMessage) {
-    const ProcessResult r = Talk({"--address", "2", "monitor", "--count", "1"});
-    EXPECT_EQ(r.exitStatus, 1);
-    EXPECT_EQ(r.err, "配置系统失败\n");
-    EXPECT_EQ(r.out, "");
+    struct Case {
+        int dropAnswerEveryN;  // the simulator leaves this answer out (a report would also
+                               // answer RunTest: the first one comes late enough)
+        const char* message;
+        size_t requestsSent;  // the sequence ends at the failing command
+    };
+    const Case cases[] = {
+        {1, "配置系统失败\n", 1},
+        {2, "射频复位失败\n", 2},
+        {3, "开始测试失败\n", 3},
+    };
+    for (const Case& c : cases) {
+        sim::Options options;
+        options.dropAnswerEveryN = c.dropAnswerEveryN;
+        options.firstReportDelayMs = 2000;
+        Serve(options);
+        const ProcessResult r = Talk({"monitor", "--count", "1"});
+        EXPECT_EQ(r.exitStatus, 1) << c.message;
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(r.out, "");
+        const std::vector<Frame> sent(kStartAndStop.begin(),
+                                      kStartAndStop.begin() + static_cast<long>(c.requestsSent));
+        EXPECT_EQ(server_->ReceivedRequests(), sent) << c.message;
+    }
 }
 
 TEST_F(Talvexctl, MonitorEndsWhenTheDeviceVanishesAfterWritingWhatCame) {

@@ -11,12 +11,19 @@
 namespace talvex::cli {
 namespace {
 
+// Windows ends the process once the handler of a closing console returns; holding it a while
+// lets the stop sequence go out first (the process ends as soon as main returns).
+constexpr DWORD kCloseGraceMs = 4000;
+
 BOOL WINAPI OnConsoleControl(DWORD event) {
     switch (event) {
         case CTRL_C_EVENT:
         case CTRL_BREAK_EVENT:
+            RequestStop();
+            return TRUE;
         case CTRL_CLOSE_EVENT:
             RequestStop();
+            Sleep(kCloseGraceMs);
             return TRUE;
         default:
             return FALSE;

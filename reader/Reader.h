@@ -22,7 +22,8 @@
 //   the deadline. The deadline is elapsed ticks since the start, so the 32-bit tick counter
 //   wrapping does not end the call at once. A frame begun before the deadline is completed:
 //   the call goes on while its bytes keep coming, each within the timeout, so a report that
-//   straddles a poll's deadline is not lost (a frame of at most 255 bytes bounds the extra wait).
+//   straddles a poll's deadline is not lost. Past the deadline it takes at most the 254 bytes
+//   such a frame can still lack, so a line that never completes a frame (a run of 7E) ends it.
 // - The POSIX port reports a read as failed once the line has hung up or reported an error.
 // - Output buffers of the tag, device and card commands come with their capacity; an answer
 //   whose count claims more than the frame holds or the caller's room is rejected (0), and the

@@ -34,6 +34,9 @@ bool CrcMatches(const ReceiveState& rx) {
 }
 
 constexpr int32_t kDropChunk = 256;
+// A frame begun before the deadline has at most this many bytes still to come. Taking more after
+// the deadline means the frame in progress began after it (a run of start bytes, for one).
+constexpr int32_t kMaxLateBytes = frame::kMaxFrameSize - 1;
 
 // Between the first start byte and the frame's last byte.
 bool FrameInProgress(const ReceiveState& rx) {
@@ -71,7 +74,8 @@ int32_t ReadAndFeed(SerialPort& port, ReceiveState& rx, uint8_t (&dropped)[kDrop
 // wrap-around does not cut it short.
 // A frame already begun when the deadline passes is completed rather than cut: the call goes on
 // while its bytes keep coming, each within timeout of the last, so a report that straddles a
-// poll's deadline is not lost. A frame is at most 255 bytes, which bounds the extra wait.
+// poll's deadline is not lost. A frame is at most 255 bytes: after the deadline the call takes
+// at most the 254 bytes such a frame can still lack, which bounds the extra wait.
 int32_t CReader::ReceiveFrame(PortHandle hPort, uint8_t* destination, uint8_t code,
                               uint32_t timeout) const {
     if (!IsPortHandle(hPort) || destination == nullptr) return 0;
@@ -79,12 +83,14 @@ int32_t CReader::ReceiveFrame(PortHandle hPort, uint8_t* destination, uint8_t co
     uint8_t dropped[kDropChunk];
     const uint32_t start = hPort->TickMs();
     uint32_t elapsed = 0;
+    int32_t lateBytes = 0;  // taken after the deadline
     for (;;) {
         const bool overtime = elapsed >= timeout;
-        if (overtime && !FrameInProgress(rx)) return 0;
+        if (overtime && (!FrameInProgress(rx) || lateBytes >= kMaxLateBytes)) return 0;
         const bool wasDone = rx.state == RX_DONE;
         const int32_t n = ReadAndFeed(*hPort, rx, dropped);
         if (n > 0) {
+            if (overtime) lateBytes += n;
             if (!wasDone && rx.state == RX_DONE && CarriesCode(rx.frame, code) && CrcMatches(rx)) {
                 std::copy(rx.frame, rx.frame + rx.total, destination);
                 return rx.total;

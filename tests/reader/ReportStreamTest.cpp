@@ -100,6 +100,16 @@ TEST(ReceiveFrame, FrameBegunBeforeTheDeadlineIsCompleted) {
     EXPECT_EQ(stalled.PendingBytes(), 22u);
 }
 
+// A line that keeps sending start bytes (7E is also an HDLC idle fill) never completes a frame:
+// past the deadline the call takes at most one frame's worth of bytes, then gives up.
+TEST(ReceiveFrame, EndlessStartBytesPastTheDeadlineEndTheCall) {
+    FakePort port;
+    for (uint32_t t = 15; t < 20000; t += 10) port.Arrive(t, {0x7E});
+    EXPECT_EQ(Receive(port).length, 0);
+    EXPECT_LE(port.Now(), 20u + 255u * 10u);
+    EXPECT_GT(port.PendingBytes(), 1000u);
+}
+
 TEST(ReceiveFrame, ByteDueAtTheDeadlineIsNotConsumed) {
     FakePort port;
     port.Arrive(19, ExampleReport());

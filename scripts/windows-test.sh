@@ -123,28 +123,40 @@ ln -sfn "$windows_pty" "$WINEPREFIX/dosdevices/${com,,}"
 
 step "command table: Wine talvexctl.exe on $com against Linux talvexctl"
 failures=0
-# Masks every number and checks that the inventory counts (CSV column or JSON field) rise.
+# Masks every number and checks that the inventory counts (CSV column or JSON field) run on by
+# one from row to row: no report lost or read twice.
 shape_of() {
     awk -v label="$2" '
         function check(v) {
-            if (seen && v + 0 <= last + 0) { printf "inventory count %s after %s\n", v, last; bad = 1 }
-            last = v; seen = 1
+            if (seen && v + 0 != last + 1) {
+                printf "inventory count %s after %s\n", v, last
+                bad = 1
+            }
+            last = v
+            seen = 1
         }
-        /^\{/ { if (match($0, /"inventoryCount":[0-9]+/)) check(substr($0, RSTART + 17, RLENGTH - 17)) }
+        /^\{/ {
+            if (match($0, /"inventoryCount":[0-9]+/)) check(substr($0, RSTART + 17, RLENGTH - 17))
+        }
         /^[^{]/ {
             n = split($0, f, ",")
             if (column) check(f[column])
             else for (i = 1; i <= n; ++i) if (f[i] == "inventoryCount") column = i
         }
         { gsub(/-?[0-9]+/, "N"); print }
-        END { if (bad) { printf "%s: inventory counts do not rise\n", label > "/dev/stderr"; exit 1 } }
+        END {
+            if (bad) {
+                printf "%s: inventory counts skip or repeat\n", label > "/dev/stderr"
+                exit 1
+            }
+        }
     ' "$1"
 }
 
 run_both() {
     local mode=$1 label=$2
     shift 2
-    local linux_rc=0 windows_rc=0 side started=$SECONDS
+    local linux_rc=0 windows_rc=0 side started=$SECONDS gapless=true
     "$linux_ctl" --port "$linux_pty" "$@" >"$work/linux.out" 2>"$work/linux.err" || linux_rc=$?
     "$wine" "$windows_ctl" --port "$com" "$@" >"$work/windows.raw" 2>"$work/windows.err" ||
         windows_rc=$?
@@ -154,11 +166,12 @@ run_both() {
     mv "$work/linux.err" "$work/linux.msg"
     if [[ $mode == shape ]]; then
         for side in linux windows; do
-            shape_of "$work/$side.out" "$side $label" >"$work/$side.shape" || linux_rc=-1
+            shape_of "$work/$side.out" "$side $label" >"$work/$side.shape" || gapless=false
             mv "$work/$side.shape" "$work/$side.out"
         done
     fi
-    if [[ $linux_rc -ne $windows_rc ]] || ! cmp -s "$work/linux.out" "$work/windows.out" ||
+    if ! $gapless || [[ $linux_rc -ne $windows_rc ]] ||
+        ! cmp -s "$work/linux.out" "$work/windows.out" ||
         { [[ $linux_rc -ne 0 ]] && ! cmp -s "$work/linux.msg" "$work/windows.msg"; }; then
         echo "DIFFERS  $label: exit $linux_rc (Linux) vs $windows_rc (Windows)"
         diff "$work/linux.out" "$work/windows.out" | head -20 || true

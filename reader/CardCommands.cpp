@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "CommandTable.h"
+#include "WireOrder.h"
 
 using namespace talvex;
 using namespace talvex::table;
@@ -27,29 +28,12 @@ constexpr int kMaxWriteBlocks = 14;  // 30 + 16 x 14 = 254 is the last length by
 constexpr int kValuePos = frame::kDataPos;
 constexpr int kValueBytePos = frame::kDataPos + 4;
 
-int32_t Room(const uint8_t* buffer, int32_t capacity) {
-    return (buffer == nullptr || capacity < 0) ? 0 : capacity;
-}
-
-int32_t ReadInt32(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                (static_cast<uint32_t>(p[2]) << 16) |
-                                (static_cast<uint32_t>(p[3]) << 24));
-}
-
 RequestArgs CardArgs(const uint8_t* cardId, uint8_t keyType, const uint8_t* key) {
     RequestArgs args;
     args.cardId = cardId;
     args.keyType = keyType;
     args.key = key;
     return args;
-}
-
-int32_t StatusCommand(const CReader& reader, PortHandle port, uint16_t address,
-                      const CommandEntry& entry, const RequestArgs& args) {
-    return RunEntry(reader, port, address, entry, args, [&](const uint8_t* answer, int32_t total) {
-        return StatusAt(answer, total, entry.statusPos);
-    });
 }
 
 }  // namespace
@@ -113,9 +97,9 @@ int32_t CReader::CardWriteBlocks(PortHandle hPort, uint16_t address, uint8_t fir
     const int statusPos = table::kCardWriteBlocks.statusPos;
     return RunEntry(*this, hPort, address, table::kCardWriteBlocks, args,
                     [&](const uint8_t* answer, int32_t total) {
-                        if (!HoldsStatusAt(total, statusPos)) return Verdict::Fail;
-                        *blockCount = answer[kCountPos];  // written before the status test
-                        return StatusAt(answer, total, statusPos);
+                        return DeliverThenStatus(answer, total, statusPos, [&](const uint8_t* a) {
+                            *blockCount = a[kCountPos];
+                        });
                     });
 }
 
@@ -128,10 +112,10 @@ int32_t CReader::CardReadValue(PortHandle hPort, uint16_t address, uint8_t block
     const int statusPos = table::kCardReadValue.statusPos;
     return RunEntry(*this, hPort, address, table::kCardReadValue, args,
                     [&](const uint8_t* answer, int32_t total) {
-                        if (!HoldsStatusAt(total, statusPos)) return Verdict::Fail;
-                        *value = ReadInt32(answer + kValuePos);  // written before the status test
-                        *valueByte = answer[kValueBytePos];
-                        return StatusAt(answer, total, statusPos);
+                        return DeliverThenStatus(answer, total, statusPos, [&](const uint8_t* a) {
+                            *value = ReadLe32(a + kValuePos);
+                            *valueByte = a[kValueBytePos];
+                        });
                     });
 }
 
@@ -142,7 +126,7 @@ int32_t CReader::CardWriteValue(PortHandle hPort, uint16_t address, uint8_t bloc
     args.bytes[0] = block;
     args.bytes[1] = valueByte;
     args.value = value;
-    return StatusCommand(*this, hPort, address, table::kCardWriteValue, args);
+    return RunStatusEntry(*this, hPort, address, table::kCardWriteValue, args);
 }
 
 int32_t CReader::CardValueCmd(PortHandle hPort, uint16_t address, uint8_t valueByte, uint8_t block,
@@ -151,5 +135,5 @@ int32_t CReader::CardValueCmd(PortHandle hPort, uint16_t address, uint8_t valueB
     RequestArgs args = CardArgs(cardId, keyType, key);
     args.bytes = {block, valueByte, extra, 0, 0};  // wire order
     args.value = value;
-    return StatusCommand(*this, hPort, address, table::kCardValueCmd, args);
+    return RunStatusEntry(*this, hPort, address, table::kCardValueCmd, args);
 }

@@ -292,4 +292,26 @@ inline Verdict StatusAt(const uint8_t* answer, int32_t total, int pos) {
     return answer[pos] == kStatusOk ? Verdict::Accept : Verdict::Fail;
 }
 
+/// For answers whose data count even when the status fails: an answer that holds its status
+/// byte first delivers (deliver(answer)), then its status decides; a shorter one delivers nothing.
+template <typename Deliver>
+Verdict DeliverThenStatus(const uint8_t* answer, int32_t total, int pos, Deliver&& deliver) {
+    if (!HoldsStatusAt(total, pos)) return Verdict::Fail;
+    deliver(answer);
+    return StatusAt(answer, total, pos);
+}
+
+/// Runs entry with the status byte at entry.statusPos as the only check of its answer.
+inline int32_t RunStatusEntry(const CReader& reader, PortHandle port, uint16_t address,
+                              const CommandEntry& entry, const RequestArgs& args) {
+    return RunEntry(reader, port, address, entry, args, [&](const uint8_t* answer, int32_t total) {
+        return StatusAt(answer, total, entry.statusPos);
+    });
+}
+
+/// The room an output buffer offers: its capacity, 0 without a buffer or with a negative one.
+inline int32_t Room(const uint8_t* buffer, int32_t capacity) {
+    return (buffer == nullptr || capacity < 0) ? 0 : capacity;
+}
+
 }  // namespace talvex::table

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ReceiveMachine.h"
+#include "WireOrder.h"
 
 using namespace talvex::frame;
 
@@ -24,15 +25,15 @@ uint16_t CReader::frameCrc16(const uint8_t* data, int32_t length) {
 
 uint16_t CReader::GetFrameCrc(const uint8_t* frame, int32_t total) {
     if (frame == nullptr || total < kCrcSize) return 0x0000;
-    return static_cast<uint16_t>(frame[total - 2] | (frame[total - 1] << 8));
+    return talvex::ReadLe16(frame + total - kCrcSize);
 }
 
 uint16_t CReader::GetSourceAddress(const uint8_t* frame) {
-    return static_cast<uint16_t>(frame[kSourcePos] | (frame[kSourcePos + 1] << 8));
+    return talvex::ReadLe16(frame + kSourcePos);
 }
 
 uint16_t CReader::GetDestAddress(const uint8_t* frame) {
-    return static_cast<uint16_t>(frame[kDestPos] | (frame[kDestPos + 1] << 8));
+    return talvex::ReadLe16(frame + kDestPos);
 }
 
 int32_t CReader::BuildRequest(uint8_t* buffer, uint16_t address, uint8_t code, uint8_t option,

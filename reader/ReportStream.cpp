@@ -7,20 +7,11 @@
 #include "Reader.h"
 #include "ReceiveMachine.h"
 #include "ReportLayout.h"
+#include "WireOrder.h"
 
 using namespace talvex;
 
 namespace {
-
-uint16_t Read16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-int32_t Read32(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                (static_cast<uint32_t>(p[2]) << 16) |
-                                (static_cast<uint32_t>(p[3]) << 24));
-}
 
 bool CarriesCode(const uint8_t* frame, uint8_t code) {
     return frame[frame::kCodePos] == code ||
@@ -120,16 +111,16 @@ int32_t CReader::ReadReports(PortHandle hPort, SnrRecord* records, int16_t* chan
         if (ReceiveFrame(hPort, buffer.data(), cmd::kReport, kFrameTimeoutMs) == 0) break;
         channel[i] = f[kChannelPos];
         b20Temp[i] = f[kB20TempPos];
-        paTemp[i] = static_cast<int16_t>(Read16(f + kPaTempPos));
+        paTemp[i] = static_cast<int16_t>(ReadLe16(f + kPaTempPos));
         SnrRecord& r = records[i];
-        r.noise = Read16(f + kNoisePos);
-        r.signal = Read16(f + kSignalPos);
-        r.sl = Read16(f + kSlPos);
-        r.inventoryCount = Read32(f + kInventoryCountPos);
-        r.uidOkCount = Read32(f + kUidOkCountPos);
-        r.sofOkCount = Read32(f + kSofOkCountPos);
-        r.sofErrorCount = Read32(f + kSofErrorCountPos);
-        r.collisionCount = Read32(f + kCollisionCountPos);
+        r.noise = ReadLe16(f + kNoisePos);
+        r.signal = ReadLe16(f + kSignalPos);
+        r.sl = ReadLe16(f + kSlPos);
+        r.inventoryCount = ReadLe32(f + kInventoryCountPos);
+        r.uidOkCount = ReadLe32(f + kUidOkCountPos);
+        r.sofOkCount = ReadLe32(f + kSofOkCountPos);
+        r.sofErrorCount = ReadLe32(f + kSofErrorCountPos);
+        r.collisionCount = ReadLe32(f + kCollisionCountPos);
     }
     return i;
 }

@@ -45,13 +45,6 @@ int DistinctUids(const uint8_t* answer, std::array<uint8_t, kMaxEntries * kUidSi
     return distinct;
 }
 
-int32_t UidCommand(const CReader& reader, PortHandle port, uint16_t address,
-                   const CommandEntry& entry, const RequestArgs& args) {
-    return RunEntry(reader, port, address, entry, args, [&](const uint8_t* answer, int32_t total) {
-        return StatusAt(answer, total, entry.statusPos);
-    });
-}
-
 RequestArgs UidArgs(const uint8_t* uid, uint8_t value = 0) {
     RequestArgs args;
     args.uid = uid;
@@ -64,7 +57,7 @@ RequestArgs UidArgs(const uint8_t* uid, uint8_t value = 0) {
 int32_t CReader::Inventory(PortHandle hPort, uint16_t address, uint8_t* uidCount, uint8_t* uids,
                            int32_t uidsCapacity) const {
     if (uidCount == nullptr) return 0;
-    const int32_t room = (uids == nullptr || uidsCapacity < 0) ? 0 : uidsCapacity;
+    const int32_t room = Room(uids, uidsCapacity);
     return RunEntry(*this, hPort, address, table::kInventory, RequestArgs{},
                     [&](const uint8_t* answer, int32_t) {
                         std::array<uint8_t, kMaxEntries * kUidSize> found{};
@@ -104,28 +97,28 @@ int32_t CReader::WriteBlocks(PortHandle hPort, uint16_t address, uint8_t firstBl
     args.bytes[1] = blockCount;
     args.data = data;
     args.dataLength = kBlockSize * blockCount;
-    return UidCommand(*this, hPort, address, table::kWriteBlocks, args);
+    return RunStatusEntry(*this, hPort, address, table::kWriteBlocks, args);
 }
 
 int32_t CReader::TagCmd24(PortHandle hPort, uint16_t address, uint8_t value,
                           const uint8_t uid[8]) const {
-    return UidCommand(*this, hPort, address, table::kTagCmd24, UidArgs(uid, value));
+    return RunStatusEntry(*this, hPort, address, table::kTagCmd24, UidArgs(uid, value));
 }
 
 int32_t CReader::TagCmd25(PortHandle hPort, uint16_t address, const uint8_t uid[8]) const {
-    return UidCommand(*this, hPort, address, table::kTagCmd25, UidArgs(uid));
+    return RunStatusEntry(*this, hPort, address, table::kTagCmd25, UidArgs(uid));
 }
 
 int32_t CReader::TagCmd26(PortHandle hPort, uint16_t address, uint8_t value,
                           const uint8_t uid[8]) const {
-    return UidCommand(*this, hPort, address, table::kTagCmd26, UidArgs(uid, value));
+    return RunStatusEntry(*this, hPort, address, table::kTagCmd26, UidArgs(uid, value));
 }
 
 int32_t CReader::TagCmd27(PortHandle hPort, uint16_t address, const uint8_t uid[8]) const {
-    return UidCommand(*this, hPort, address, table::kTagCmd27, UidArgs(uid));
+    return RunStatusEntry(*this, hPort, address, table::kTagCmd27, UidArgs(uid));
 }
 
 int32_t CReader::TagCmd2C(PortHandle hPort, uint16_t address, uint8_t value,
                           const uint8_t uid[8]) const {
-    return UidCommand(*this, hPort, address, table::kTagCmd2C, UidArgs(uid, value));
+    return RunStatusEntry(*this, hPort, address, table::kTagCmd2C, UidArgs(uid, value));
 }

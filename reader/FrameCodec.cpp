@@ -29,10 +29,12 @@ uint16_t CReader::GetFrameCrc(const uint8_t* frame, int32_t total) {
 }
 
 uint16_t CReader::GetSourceAddress(const uint8_t* frame) {
+    if (frame == nullptr) return 0x0000;
     return talvex::ReadLe16(frame + kSourcePos);
 }
 
 uint16_t CReader::GetDestAddress(const uint8_t* frame) {
+    if (frame == nullptr) return 0x0000;
     return talvex::ReadLe16(frame + kDestPos);
 }
 

@@ -14,7 +14,8 @@
 // - GetAlarm passes over an answer too short to hold its three data bytes before the CRC.
 // - ClosePort ignores the window's "no port" value (INVALID_HANDLE_VALUE) as well as null.
 //   Given either, SendRequest fails, ReadWindow returns -1 and ReceiveFrame 0, without touching
-//   a port; missing buffers or out arguments likewise give the failure result.
+//   a port; missing buffers or out arguments likewise give the failure result, and the field
+//   readers read a missing frame as 0.
 // - ReadWindow with an interval of 0 paces at 1 ms.
 // - ReceiveFrame waits on the port between bytes instead of polling, and reads the rest of a
 //   frame whose length byte it has seen in one call: same bytes consumed, same results, same

@@ -66,6 +66,12 @@ TEST(FieldReaders, ReadLowByteFirst) {
     EXPECT_EQ(CReader::GetDestAddress(addressed.data()), 0x0102);
 }
 
+TEST(FieldReaders, NoFrameReadsAsZero) {
+    EXPECT_EQ(CReader::GetFrameCrc(nullptr, 12), 0x0000);
+    EXPECT_EQ(CReader::GetSourceAddress(nullptr), 0x0000);
+    EXPECT_EQ(CReader::GetDestAddress(nullptr), 0x0000);
+}
+
 struct FindCase {
     const char* name;
     Bytes span;

@@ -1,6 +1,5 @@
 #include "PortList.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,6 +29,16 @@ bool SerialIoctlReportsType(const QString& devicePath) {
 }
 #endif
 
+// Names by their stem, then by the number they end in: ttyS2 before ttyS10.
+bool NaturalLess(const QString& a, const QString& b) {
+    auto split = [](const QString& name) {
+        qsizetype digits = name.size();
+        while (digits > 0 && name[digits - 1].isDigit()) --digits;
+        return std::pair{name.left(digits), name.mid(digits).toULongLong()};
+    };
+    return split(a) < split(b);
+}
+
 }  // namespace
 
 bool HasUartType(const QString& sysClassTty, const QString& name) {
@@ -46,26 +55,15 @@ bool HasUartType(const QString& sysClassTty, const QString& name) {
 #endif
 }
 
-std::vector<QString> SerialDevicePaths(const QString& sysClassTty,
-                                       const std::function<bool(const QString&)>& isRealUart) {
+std::vector<QString> SerialDevicePaths(const QString& sysClassTty) {
     std::vector<QString> paths;
-#ifdef __linux__
     const QDir dir(sysClassTty);
     for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
         if (!QFileInfo::exists(dir.filePath(name) + QStringLiteral("/device"))) continue;
-        if (name.startsWith(QStringLiteral("ttyS"))) {
-            const bool real = isRealUart ? isRealUart(name) : HasUartType(sysClassTty, name);
-            if (!real) continue;
-        }
+        if (name.startsWith(QStringLiteral("ttyS")) && !HasUartType(sysClassTty, name)) continue;
         paths.push_back(QStringLiteral("/dev/") + name);
     }
-    QCollator natural;  // ttyS2 before ttyS10
-    natural.setNumericMode(true);
-    std::sort(paths.begin(), paths.end(), natural);
-#else
-    Q_UNUSED(sysClassTty);
-    Q_UNUSED(isRealUart);
-#endif
+    std::sort(paths.begin(), paths.end(), NaturalLess);
     return paths;
 }
 

@@ -5,10 +5,10 @@
 // platform UARTs). The 8250 driver registers every legacy ttyS slot whether a UART is fitted or
 // not, so a ttyS* counts only when its port type is known: the "type" attribute of the tty in
 // sysfs (what TIOCGSERIAL reports, read without opening the port, which would raise its modem
-// lines), or TIOCGSERIAL itself where the attribute is missing. Other systems list none.
+// lines), or TIOCGSERIAL itself where the attribute is missing. Systems without that tree
+// (Windows: the COMn names are the ports) list none.
 
 #include <QString>
-#include <functional>
 #include <vector>
 
 namespace talvex::app {
@@ -18,7 +18,6 @@ bool HasUartType(const QString& sysClassTty, const QString& name);
 
 /// "/dev/NAME" of every serial device under sysClassTty, sorted by name (numbers by value).
 std::vector<QString> SerialDevicePaths(
-    const QString& sysClassTty = QStringLiteral("/sys/class/tty"),
-    const std::function<bool(const QString& name)>& isRealUart = {});
+    const QString& sysClassTty = QStringLiteral("/sys/class/tty"));
 
 }  // namespace talvex::app

@@ -2,6 +2,7 @@
 
 #include "TalvexSnrDlg.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -141,11 +142,22 @@ void CTalvexSnrDlg::FillPortList() {
     if (!m_requestedPort.isEmpty() && ports->findText(m_requestedPort) < 0) {
         ports->addItem(m_requestedPort);
     }
+    // Device paths are wider than the list: the opened list and a tool tip show them whole.
+    int widest = 0;
+    for (int i = 0; i < ports->count(); ++i) {
+        widest = std::max(widest, ports->fontMetrics().horizontalAdvance(ports->itemText(i)));
+    }
+    constexpr int kListMargin = 32;  // item padding and the scroll bar
+    ports->view()->setMinimumWidth(widest + kListMargin);
+    connect(ports, &QComboBox::currentTextChanged, ports,
+            [ports](const QString& text) { ports->setToolTip(text); });
 }
 
 void CTalvexSnrDlg::SelectRequestedPort() {
-    if (m_requestedPort.isEmpty()) return;
-    m_comboPort->setCurrentIndex(m_comboPort->findText(m_requestedPort));
+    if (!m_requestedPort.isEmpty()) {
+        m_comboPort->setCurrentIndex(m_comboPort->findText(m_requestedPort));
+    }
+    m_comboPort->setToolTip(m_comboPort->currentText());
 }
 
 void CTalvexSnrDlg::AddAboutEntry() {

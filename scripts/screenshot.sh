@@ -36,19 +36,18 @@ stop_app() {
 }
 trap stop_app EXIT
 
-# Starts the window with the given options; prints its X window id once it is mapped.
+# Starts the window with the given options; sets id to its X window once it is mapped.
 start_window() {
     "$exe" "$@" >/dev/null 2>&1 &
     app_pid=$!
-    local id
-    id=$(timeout 20 xdotool search --sync --onlyvisible --name "^${caption}\$" | head -n 1)
+    id=$(timeout 20 xdotool search --sync --onlyvisible --pid "$app_pid" --name "^${caption}\$" |
+        head -n 1)
     if [[ -z $id ]]; then
         echo "screenshot: the window did not appear" >&2
         exit 1
     fi
     xdotool windowfocus --sync "$id"
     sleep 1  # let the first paint finish
-    echo "$id"
 }
 
 shoot() {
@@ -57,13 +56,13 @@ shoot() {
 }
 
 if [[ $what == main || $what == all ]]; then
-    id=$(start_window)
+    start_window
     shoot "$id" "$out/main-window.png"
     stop_app
 fi
 
 if [[ $what == demo || $what == all ]]; then
-    id=$(start_window --demo)
+    start_window --demo
     # As a user would: the focus starts on the port list; Tab three times reaches Open.
     xdotool key --window "$id" --delay 150 Tab Tab Tab space
     sleep 1

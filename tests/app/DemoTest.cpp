@@ -1,0 +1,39 @@
+// TalvexSnr --demo: the application starts the simulated reader, the window opens on it, and
+// Open and Start fill the graphs.
+
+#include <QTimer>
+
+#include "SimReader.h"
+#include "TalvexSnr.h"
+
+namespace talvex::app::testing {
+namespace {
+
+TEST(Demo, TheWindowOpensOnTheSimulatedReaderAndGraphsFill) {
+    MessageRecorder messages;
+    CTalvexSnrApp app;
+    app.m_options.demo = true;
+    QString port;
+    int samples = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = dynamic_cast<CTalvexSnrDlg*>(app.m_pMainWnd);
+        ASSERT_NE(dlg, nullptr);
+        auto* combo = qobject_cast<QComboBox*>(dlg->GetDlgItem(IDC_COMBO_PORT));
+        port = combo->currentText();
+        EXPECT_EQ(combo->currentIndex(), combo->count() - 1) << "added after the others";
+        qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_BUTTON_OPEN))->click();
+        qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_BUTTON_START))->click();
+        RunUntil([&] { return dlg->m_viewSnr.SampleCount() >= 5; });
+        samples = dlg->m_viewSnr.SampleCount();
+        dlg->close();
+    });
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(app.m_exitCode, 0);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    EXPECT_TRUE(port.startsWith("/dev/")) << port.toStdString();
+    EXPECT_GE(samples, 5);
+    EXPECT_TRUE(messages.Requests().empty());
+}
+
+}  // namespace
+}  // namespace talvex::app::testing

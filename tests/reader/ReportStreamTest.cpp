@@ -108,6 +108,19 @@ TEST(ReceiveFrame, EndlessStartBytesPastTheDeadlineEndTheCall) {
     EXPECT_EQ(Receive(port).length, 0);
     EXPECT_LE(port.Now(), 20u + 255u * 10u);
     EXPECT_GT(port.PendingBytes(), 1000u);
+
+    // The largest frame, of which only the start byte came before the deadline, still counts.
+    Bytes body(253, 0x00);
+    body[0] = 0x7E;
+    body[1] = 0x55;
+    body[7] = kReport;
+    const Bytes largest = talvex::testing::Sealed(body);
+    FakePort trickle;
+    trickle.Arrive(19, {largest[0]});
+    for (size_t i = 1; i < largest.size(); ++i) {
+        trickle.Arrive(20 + static_cast<uint32_t>(i), {largest[i]});
+    }
+    EXPECT_EQ(Delivered(Receive(trickle)), largest);
 }
 
 TEST(ReceiveFrame, ByteDueAtTheDeadlineIsNotConsumed) {

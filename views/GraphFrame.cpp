@@ -177,16 +177,23 @@ void CGraphView::paintEvent(QPaintEvent* /*event*/) {
     drawFrame(&painter);
 }
 
+bool CGraphView::InClientArea(QPoint widgetPoint) const {
+    return contentsRect().contains(widgetPoint);
+}
+
+// Qt keeps sending moves to the view while a button pressed over it is held, wherever the
+// pointer goes, and delivers those over the sunken edge too: only the client area counts.
 void CGraphView::mouseMoveEvent(QMouseEvent* event) {
-    if (cursorShown) {
-        cursorPoint = ClientPoint(event->position().toPoint());
+    const QPoint at = event->position().toPoint();
+    if (cursorShown && InClientArea(at)) {
+        cursorPoint = ClientPoint(at);
         update();
     }
     QFrame::mouseMoveEvent(event);
 }
 
 void CGraphView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton && InClientArea(event->position().toPoint())) {
         cursorShown = !cursorShown;
         if (cursorShown) cursorPoint = ClientPoint(event->position().toPoint());
         update();

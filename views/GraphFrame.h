@@ -7,7 +7,8 @@
 // view's), border, grid, ticks, scale text, cross-hair and read-out (the view's texts), title.
 // A paint renders the whole picture off-screen into an image and copies it to the widget in one
 // step; the background is never erased. A double-click toggles the cursor, mouse moves steer it
-// while it is on. Coordinates are client pixels: inside the sunken edge.
+// while it is on; only the client area counts, the mouse is not captured. Coordinates are
+// client pixels: inside the sunken edge.
 //
 // Choices where the behaviour is open:
 // - A batch of more than 4096 entries keeps its first 4096 (the storage's size); a batch with
@@ -79,6 +80,7 @@ class CGraphView : public QFrame {
     void DrawGridAndTicks(talvex::views::Canvas& canvas) const;
     void DrawCursorAndReadout(talvex::views::Canvas& canvas);
     QPoint ClientPoint(QPoint widgetPoint) const;
+    bool InClientArea(QPoint widgetPoint) const;
 
     const talvex::views::FrameLayout m_layout;
     const QString m_scaleText;

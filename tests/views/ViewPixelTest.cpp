@@ -338,6 +338,7 @@ TEST(GraphFrame, DoubleClickTogglesTheCursorAndMovesSteerIt) {
     Fill(view, 465, Readings(310, 1241, 0));  // no red SL segments
     Fill(view, 1, Readings(310, 620, 0));     // sample 465
     Fill(view, 34, Readings(310, 1241, 0));
+    view.resize(kSnrSize + QSize(2, 2));
     const QPoint edge = view.contentsRect().topLeft();  // inside the sunken edge
     const auto send = [&](QEvent::Type type, QPoint client, Qt::MouseButton button) {
         QMouseEvent event(type, QPointF(client + edge), QPointF(client + edge), button,
@@ -366,6 +367,41 @@ TEST(GraphFrame, DoubleClickTogglesTheCursorAndMovesSteerIt) {
     send(QEvent::MouseMove, QPoint(800, 80), Qt::NoButton);
     EXPECT_EQ(view.CursorPoint(), QPoint(700, 60));
     EXPECT_FALSE(HasColour(view.Render(kSnrSize), kRed));
+}
+
+TEST(GraphFrame, PointerOutsideTheClientAreaLeavesTheCursor) {
+    // The view does not capture the mouse: only the client area (inside the sunken edge) steers
+    // the cursor, also while a button held since a press inside would deliver moves elsewhere.
+    CStaticPa view;
+    view.resize(kTemperatureSize + QSize(2, 2));
+    const QRect client = view.contentsRect();
+    const auto send = [&](QEvent::Type type, QPoint widgetPoint, Qt::MouseButtons buttons) {
+        const Qt::MouseButton button =
+            type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButton(buttons.toInt());
+        QMouseEvent event(type, QPointF(widgetPoint), QPointF(widgetPoint), button, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&view, &event);
+    };
+    view.SetCursor(true, QPoint(300, 50));
+    const QPoint outside[] = {
+        {0, 50},                      // the left edge
+        {300, 0},                     // the top edge
+        {client.right() + 1, 50},     // the right edge
+        {300, client.bottom() + 1},   // the bottom edge
+        {-40, 50},                    // left of the view, button held
+        {client.right() + 200, 60},   // right of the view, button held
+        {300, client.bottom() + 50},  // below it
+    };
+    for (const QPoint p : outside) {
+        send(QEvent::MouseMove, p, Qt::LeftButton);
+        EXPECT_EQ(view.CursorPoint(), QPoint(300, 50)) << p.x() << "," << p.y();
+        send(QEvent::MouseButtonDblClick, p, Qt::LeftButton);
+        EXPECT_TRUE(view.CursorShown()) << "double-click at " << p.x() << "," << p.y();
+    }
+    send(QEvent::MouseMove, client.topLeft(), Qt::LeftButton);
+    EXPECT_EQ(view.CursorPoint(), QPoint(0, 0)) << "the client area's first pixel steers it";
+    send(QEvent::MouseMove, client.bottomRight(), Qt::NoButton);
+    EXPECT_EQ(view.CursorPoint(), QPoint(client.width() - 1, client.height() - 1));
 }
 
 TEST(GraphFrame, MinimumSizeHoldsThePicture) {

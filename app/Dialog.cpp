@@ -7,7 +7,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "AppIcon.h"
 #include "AutoRadioButton.h"
@@ -147,7 +149,10 @@ void CDialog::CreateControls() {
             window->setGeometry(rect);
         }
         // Buttons paint their whole rectangle, so a frame line under a title button is hidden.
-        if (IsButton(control.kind)) window->setAutoFillBackground(true);
+        if (IsButton(control.kind)) {
+            window->setAutoFillBackground(true);
+            window->installEventFilter(this);
+        }
         window->setFocusPolicy(FocusPolicyFor(control));
         window->setProperty(kControlIdProperty, control.id);
         if (control.disabled) window->setEnabled(false);
@@ -308,6 +313,47 @@ void CDialog::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool CDialog::eventFilter(QObject* watched, QEvent* event) {
+    // A button's own arrow keys would walk the whole tab chain; the dialog keeps them in the group.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && watched == focusWidget() && MoveInGroup(key->key())) return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool CDialog::MoveInGroup(int key) {
+    const bool back = key == Qt::Key_Left || key == Qt::Key_Up;
+    const bool forward = key == Qt::Key_Right || key == Qt::Key_Down;
+    QWidget* focus = focusWidget();
+    // Edits and lists keep their arrow keys; buttons, check boxes and radios move.
+    if ((!back && !forward) || qobject_cast<QAbstractButton*>(focus) == nullptr) return false;
+    const auto& rows = m_template.controls;
+    const auto at = std::find(m_controls.begin(), m_controls.end(), focus);
+    if (at == m_controls.end()) return false;
+    const size_t row = static_cast<size_t>(at - m_controls.begin());
+    size_t first = row;
+    while (first > 0 && !rows[first].group) --first;
+    size_t end = row + 1;
+    while (end < rows.size() && !rows[end].group) ++end;
+    const size_t size = end - first;
+    for (size_t step = 1; step < size; ++step) {
+        const size_t offset = back ? size - step : step;
+        const size_t next = first + (row - first + offset) % size;
+        QWidget* control = m_controls[next];
+        if (control->focusPolicy() == Qt::NoFocus || control->isHidden() || !control->isEnabled()) {
+            continue;
+        }
+        control->setFocus(Qt::OtherFocusReason);
+        // Moving onto an automatic radio button chooses it, as a click would.
+        if (rows[next].kind == ControlKind::RadioButton)
+            static_cast<QRadioButton*>(control)->click();
+        return true;
+    }
+    return true;  // the only usable control of its group keeps the focus
 }
 
 }  // namespace talvex::app

@@ -7,7 +7,9 @@
 // - UpdateData runs DoDataExchange in either direction;
 // - Enter presses a focused push button and otherwise runs OnOK (read the fields, close only on
 //   success); Esc runs OnCancel (close at once); the close box ends like Esc. Whatever ends the
-//   dialog, OnDestroy then runs exactly once.
+//   dialog, OnDestroy then runs exactly once;
+// - the arrow keys move the focus among the buttons of a group (template group marks), and
+//   moving onto an automatic radio button chooses it.
 
 #include <QDialog>
 #include <vector>
@@ -77,12 +79,14 @@ class CDialog : public QDialog {
     virtual double LayoutScale(const DialogUnits& units) const;
 
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void CreateControls();
     void AssignRadioGroups();
     void ChainTabOrder();
     void FocusFirstTabStop();
+    bool MoveInGroup(int key);
 
     const DialogTemplate& m_template;
     DialogUnits m_units{1, 1};

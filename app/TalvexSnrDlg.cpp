@@ -17,7 +17,7 @@
 #include "PortList.h"
 
 #ifdef Q_OS_WIN
-#include <windows.h>
+#include "SystemMenuWin.h"
 #endif
 
 namespace talvex::app {
@@ -162,13 +162,8 @@ void CTalvexSnrDlg::SelectRequestedPort() {
 
 void CTalvexSnrDlg::AddAboutEntry() {
 #ifdef Q_OS_WIN
-    const auto hwnd = reinterpret_cast<HWND>(winId());
-    HMENU systemMenu = GetSystemMenu(hwnd, FALSE);
     const std::wstring text = QString::fromUtf8(kAboutMenuText).toStdWString();
-    if (systemMenu != nullptr && !text.empty()) {
-        AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
-        AppendMenuW(systemMenu, MF_STRING, IDM_ABOUTBOX, text.c_str());
-    }
+    AppendSystemMenuEntry(static_cast<uintptr_t>(winId()), text.c_str(), IDM_ABOUTBOX);
 #else
     m_systemMenu = MakeAboutMenu(this, [this] { OnSysCommand(IDM_ABOUTBOX); });
 #endif
@@ -183,9 +178,9 @@ void CTalvexSnrDlg::OnSysCommand(unsigned nID) {
 
 #ifdef Q_OS_WIN
 bool CTalvexSnrDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-    const auto* msg = static_cast<const MSG*>(message);
-    if (msg->message == WM_SYSCOMMAND && (msg->wParam & 0xFFF0) == IDM_ABOUTBOX) {
-        OnSysCommand(static_cast<unsigned>(msg->wParam));
+    unsigned command = 0;
+    if (SystemCommandOf(message, &command) && command == IDM_ABOUTBOX) {
+        OnSysCommand(command);
         *result = 0;
         return true;
     }

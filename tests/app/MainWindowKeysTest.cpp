@@ -150,7 +150,34 @@ TEST_F(Keys, EscAndTheCloseBoxCloseWithoutReading) {
     EXPECT_TRUE(dlg->IsDestroyed());
 }
 
+TEST_F(Keys, ArrowsMoveWithinTheGroupAndChooseRadios) {
+    for (int id : {1022, 1023, 1020}) Item(id)->setEnabled(true);
+    Click(1022);
+    Item(1022)->setFocus();
+    auto press = [](Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); };
+    press(Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), Item(1023));
+    EXPECT_TRUE(Button(1023)->isChecked());
+    EXPECT_FALSE(Button(1022)->isChecked());
+    press(Qt::Key_Down);  // the check box that ends the group: focused, not toggled
+    EXPECT_EQ(QApplication::focusWidget(), Item(1020));
+    EXPECT_FALSE(Button(1020)->isChecked());
+    press(Qt::Key_Right);  // round to the start of the group
+    EXPECT_EQ(QApplication::focusWidget(), Item(1022));
+    EXPECT_TRUE(Button(1022)->isChecked());
+    press(Qt::Key_Left);
+    EXPECT_EQ(QApplication::focusWidget(), Item(1020));
+    Item(1020)->setEnabled(false);
+    Item(1023)->setFocus();
+    press(Qt::Key_Right);  // a disabled control is passed over
+    EXPECT_EQ(QApplication::focusWidget(), Item(1022));
+    EXPECT_TRUE(messages.Requests().empty());
+}
+
 TEST_F(Keys, TheMenuEntryOpensTheAboutBox) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the entry is in the native system menu";
+#endif
     ASSERT_NE(dlg->SystemMenu(), nullptr);
     const QList<QAction*> actions = dlg->SystemMenu()->actions();
     ASSERT_EQ(actions.size(), 1);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 
 #include "LineDevices.h"
@@ -51,6 +52,8 @@ TEST(MonitorVanish, EndsWithAClearMessageHavingWrittenEveryReportItGot) {
     EXPECT_LE(counts.size(), sent);
     // What was on its way when the device vanished (at most a poll's worth) is lost with it.
     EXPECT_GE(counts.size() + 10, sent) << "sent " << sent;
+    std::printf("[figures] monitor, device gone: status %d, %zu rows of %u sent\n", exit.status,
+                counts.size(), sent);
 }
 #endif
 

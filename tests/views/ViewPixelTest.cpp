@@ -404,6 +404,47 @@ TEST(GraphFrame, PointerOutsideTheClientAreaLeavesTheCursor) {
     EXPECT_EQ(view.CursorPoint(), QPoint(client.width() - 1, client.height() - 1));
 }
 
+TEST(GraphFrame, TextsAtTheirPlacesInDrawingOrderOnNavyCells) {
+    CStaticSnr snr;
+    CStaticSnr emptySnr;
+    CStaticChannel channel;
+    CStaticPa pa;
+    Fill(snr, 3, ExampleRecord());
+    for (CGraphView* view : std::initializer_list<CGraphView*>{&snr, &emptySnr, &pa}) {
+        view->SetCursor(true, QPoint(36, 50));
+    }
+    struct Case {
+        const char* name;
+        CGraphView* view;
+        QSize size;
+        std::vector<QPoint> origins;  // scale text, read-out, title
+    };
+    const Case cases[] = {
+        {"snr", &snr, kSnrSize, {{35, 207}, {135, 207}, {5, 5}}},
+        {"empty snr: no read-out", &emptySnr, kSnrSize, {{35, 207}, {5, 5}}},
+        {"channel idle", &channel, kTemperatureSize, {{35, 107}, {135, 107}, {5, 5}}},
+        {"pa with cursor", &pa, kTemperatureSize, {{35, 107}, {135, 107}, {5, 5}}},
+    };
+    for (const Case& c : cases) {
+        const QImage& image = c.view->Render(c.size);
+        const std::vector<QRect>& cells = c.view->TextCells();
+        ASSERT_EQ(cells.size(), c.origins.size()) << c.name;
+        for (size_t t = 0; t < cells.size(); ++t) {
+            EXPECT_EQ(cells[t].topLeft(), c.origins[t]) << c.name << ", text " << t;
+            int yellow = 0;
+            for (int y = cells[t].top(); y <= cells[t].bottom(); ++y) {
+                for (int x = cells[t].left(); x <= cells[t].right(); ++x) {
+                    const QRgb pixel = image.pixel(x, y);
+                    yellow += pixel == kYellow;
+                    ASSERT_TRUE(pixel == kYellow || pixel == kNavy)
+                        << c.name << ", text " << t << " at " << x << "," << y;
+                }
+            }
+            EXPECT_GT(yellow, 0) << c.name << ", text " << t;
+        }
+    }
+}
+
 TEST(GraphFrame, MinimumSizeHoldsThePicture) {
     CStaticSnr snr;
     CStaticPa pa;

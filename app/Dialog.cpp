@@ -51,11 +51,10 @@ QComboBox* MakeDropDownList(const ControlTemplate& control, const DialogUnits& u
     auto* combo = new QComboBox(parent);
     combo->setEditable(false);
     for (const std::string& item : control.items) combo->addItem(QString::fromStdString(item));
-    const int closed = units.Y(kComboClosedHeight);
-    combo->setGeometry(units.X(control.x), units.Y(control.y), units.X(control.cx), closed);
-    // The template's height is that of the opened list.
+    // As many items as the opened list's height holds.
     const int itemHeight = combo->fontMetrics().height() + 2;
-    combo->setMaxVisibleItems(std::max(1, (units.Y(control.cy) - closed) / itemHeight));
+    const int listHeight = units.Y(control.cy) - units.Y(kComboClosedHeight);
+    combo->setMaxVisibleItems(std::max(1, listHeight / itemHeight));
     return combo;
 }
 
@@ -86,68 +85,69 @@ void CDialog::Create() {
     move(area.center() - QPoint(width() / 2, height() / 2));
 }
 
+QWidget* CDialog::MakeControl(const ControlTemplate& control) {
+    const QString text = QString::fromStdString(control.text);
+    switch (control.kind) {
+        case ControlKind::GroupBox:
+            return new CGroupFrame(text, this);
+        case ControlKind::RadioButton:
+            return new CAutoRadioButton(text, this);
+        case ControlKind::CheckBox:
+            return new QCheckBox(text, this);
+        case ControlKind::PushButton:
+        case ControlKind::DefPushButton: {
+            auto* button = new QPushButton(text, this);
+            button->setAutoDefault(false);
+            button->setDefault(control.kind == ControlKind::DefPushButton);
+            return button;
+        }
+        case ControlKind::StaticText: {
+            auto* label = new QLabel(text, this);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            return label;
+        }
+        case ControlKind::DropDownList:
+            return MakeDropDownList(control, m_units, this);
+        case ControlKind::Edit:
+            return new CNumberEdit(this);
+        case ControlKind::Graph: {
+            QWidget* view = GraphControl(control.id);
+            view->setParent(this);
+            // The sunken client edge: the view draws inside it, at client coordinates.
+            if (auto* edge = dynamic_cast<QFrame*>(view)) {
+                edge->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+            }
+            view->setAccessibleName(text);  // the template's text, never drawn
+            return view;
+        }
+        case ControlKind::Icon: {
+            auto* icon = new QLabel(this);
+            icon->setPixmap(AppIconPixmap(kIconSize));
+            return icon;
+        }
+    }
+    return new QWidget(this);
+}
+
+QRect CDialog::ControlRect(const ControlTemplate& control) const {
+    const QRect rect = m_units.Map(control.x, control.y, control.cx, control.cy);
+    // A drop-down list's template height is that of the opened list; an icon takes its size.
+    if (control.kind == ControlKind::DropDownList) {
+        return QRect(rect.topLeft(), QSize(rect.width(), m_units.Y(kComboClosedHeight)));
+    }
+    if (control.kind == ControlKind::Icon) {
+        return QRect(rect.topLeft(), QSize(kIconSize, kIconSize));
+    }
+    return rect;
+}
+
 void CDialog::CreateControls() {
     std::vector<QWidget*> frames;
     for (const ControlTemplate& control : m_template.controls) {
-        const QString text = QString::fromStdString(control.text);
-        const QRect rect = m_units.Map(control.x, control.y, control.cx, control.cy);
-        QWidget* window = nullptr;
-        switch (control.kind) {
-            case ControlKind::GroupBox:
-                window = new CGroupFrame(text, this);
-                frames.push_back(window);
-                break;
-            case ControlKind::RadioButton:
-                window = new CAutoRadioButton(text, this);
-                break;
-            case ControlKind::CheckBox:
-                window = new QCheckBox(text, this);
-                break;
-            case ControlKind::PushButton:
-            case ControlKind::DefPushButton: {
-                auto* button = new QPushButton(text, this);
-                button->setAutoDefault(false);
-                button->setDefault(control.kind == ControlKind::DefPushButton);
-                window = button;
-                break;
-            }
-            case ControlKind::StaticText: {
-                auto* label = new QLabel(text, this);
-                label->setTextFormat(Qt::PlainText);
-                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-                window = label;
-                break;
-            }
-            case ControlKind::DropDownList:
-                window = MakeDropDownList(control, m_units, this);
-                break;
-            case ControlKind::Edit:
-                window = new CNumberEdit(this);
-                break;
-            case ControlKind::Graph: {
-                window = GraphControl(control.id);
-                window->setParent(this);
-                // The sunken client edge: the view draws inside it, at client coordinates.
-                if (auto* edge = dynamic_cast<QFrame*>(window)) {
-                    edge->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-                }
-                window->setAccessibleName(text);  // the template's text, never drawn
-                break;
-            }
-            case ControlKind::Icon: {
-                auto* icon = new QLabel(this);
-                icon->setPixmap(AppIconPixmap(kIconSize));
-                window = icon;
-                break;
-            }
-        }
-        if (control.kind == ControlKind::DropDownList) {
-            // geometry set with the list's closed height
-        } else if (control.kind == ControlKind::Icon) {
-            window->setGeometry(rect.x(), rect.y(), kIconSize, kIconSize);
-        } else {
-            window->setGeometry(rect);
-        }
+        QWidget* window = MakeControl(control);
+        window->setGeometry(ControlRect(control));
+        if (control.kind == ControlKind::GroupBox) frames.push_back(window);
         // Buttons paint their whole rectangle, so a frame line under a title button is hidden.
         if (IsButton(control.kind)) {
             window->setAutoFillBackground(true);
@@ -163,6 +163,7 @@ void CDialog::CreateControls() {
         }
         m_controls.push_back(window);
     }
+    // Frames lie under every control: they are drawn first and never hide one.
     for (QWidget* frame : frames) frame->lower();
 }
 

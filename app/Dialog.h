@@ -82,6 +82,8 @@ class CDialog : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    QWidget* MakeControl(const ControlTemplate& control);
+    QRect ControlRect(const ControlTemplate& control) const;
     void CreateControls();
     void AssignRadioGroups();
     void ChainTabOrder();

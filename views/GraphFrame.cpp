@@ -27,8 +27,7 @@ CGraphView::CGraphView(const FrameLayout& layout, const QString& scaleText, cons
       m_title(title),
       labelFont(SongFont(kLabelPointSize)) {
     labelFont.setStyleStrategy(QFont::NoAntialias);
-    setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    setLineWidth(1);
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);  // the 2-px sunken client edge
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);

@@ -338,7 +338,7 @@ TEST(GraphFrame, DoubleClickTogglesTheCursorAndMovesSteerIt) {
     Fill(view, 465, Readings(310, 1241, 0));  // no red SL segments
     Fill(view, 1, Readings(310, 620, 0));     // sample 465
     Fill(view, 34, Readings(310, 1241, 0));
-    view.resize(kSnrSize + QSize(2, 2));
+    view.resize(kSnrSize + QSize(4, 4));
     const QPoint edge = view.contentsRect().topLeft();  // inside the sunken edge
     const auto send = [&](QEvent::Type type, QPoint client, Qt::MouseButton button) {
         QMouseEvent event(type, QPointF(client + edge), QPointF(client + edge), button,
@@ -373,7 +373,7 @@ TEST(GraphFrame, PointerOutsideTheClientAreaLeavesTheCursor) {
     // The view does not capture the mouse: only the client area (inside the sunken edge) steers
     // the cursor, also while a button held since a press inside would deliver moves elsewhere.
     CStaticPa view;
-    view.resize(kTemperatureSize + QSize(2, 2));
+    view.resize(kTemperatureSize + QSize(4, 4));
     const QRect client = view.contentsRect();
     const auto send = [&](QEvent::Type type, QPoint widgetPoint, Qt::MouseButtons buttons) {
         const Qt::MouseButton button =
@@ -451,7 +451,10 @@ TEST(GraphFrame, MinimumSizeHoldsThePicture) {
     EXPECT_EQ(snr.MinimumClientSize().width(), 1036);
     EXPECT_GE(snr.MinimumClientSize().height(), 207 + 10);
     EXPECT_GE(pa.MinimumClientSize().height(), 107 + 10);
-    EXPECT_EQ(snr.minimumSizeHint(), snr.MinimumClientSize() + QSize(2, 2));
+    // The sunken client edge takes 2 px on each side, as the main window's layout reckons.
+    EXPECT_EQ(snr.minimumSizeHint(), snr.MinimumClientSize() + QSize(4, 4));
+    snr.resize(1159, 225);
+    EXPECT_EQ(snr.contentsRect(), QRect(2, 2, 1155, 221));
     const QImage& image = snr.Render(snr.MinimumClientSize());
     for (const QRect& cell : snr.TextCells()) EXPECT_TRUE(image.rect().contains(cell));
 }

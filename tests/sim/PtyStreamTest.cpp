@@ -176,7 +176,9 @@ TEST(PtyFaults, BadCrcReportsAreDroppedAndNoiseIsSkipped) {
         EXPECT_NE(got[i].inventoryCount % 3, 0) << got[i].inventoryCount;
         // In order; a good report queued within 20 ms behind a bad one is dropped with it
         // (the receive machine stays done until the deadline), so a loaded machine may skip more.
-        if (i > 0) EXPECT_GT(got[i].inventoryCount, got[i - 1].inventoryCount);
+        if (i > 0) {
+            EXPECT_GT(got[i].inventoryCount, got[i - 1].inventoryCount);
+        }
     }
 }
 

@@ -139,7 +139,9 @@ TEST(RenderInput, BadLinesAreNamedWithTheirReason) {
                              + "7E 55 03 00 00 00\n"       // line 7
                              + Hex(Sealed(answer)) + "\n"  // line 8
                              + Hex(badCrc) + "\n"          // line 9
-                             + "7E\n";                     // line 10
+                             + "7E\n"                      // line 10
+                             + "7E 55 \x01\n"              // line 11: a control byte
+                             + "7E 55 \xEF\xBC\x97\n";     // line 12: a full-width 7
     const ReportInput input = Read(text);
     const std::vector<std::string> expected = {
         "line 3: does not start with 7E 55",
@@ -150,6 +152,8 @@ TEST(RenderInput, BadLinesAreNamedWithTheirReason) {
         "line 8: not a report (code 0x1F, option 0xF0)",
         "line 9: CRC mismatch (frame carries 0x8524, computed 0x8424)",
         "line 10: too short for a frame (1 bytes)",
+        "line 11: not a hex digit: byte 0x01",
+        "line 12: not a hex digit: byte 0xEF",
     };
     EXPECT_EQ(input.errors, expected);
 }

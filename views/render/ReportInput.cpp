@@ -48,11 +48,18 @@ int HexDigit(char c) {
     return -1;
 }
 
+// A character of a bad line as the message shows it: quoted when printable, else its byte.
+std::string Shown(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) return std::string("'") + c + "'";
+    return "byte " + Hex2(byte);
+}
+
 std::string ParseHexBytes(const std::string& line, std::vector<uint8_t>* bytes) {
     std::string digits;
     for (const char c : line) {
         if (std::isspace(static_cast<unsigned char>(c))) continue;
-        if (HexDigit(c) < 0) return std::string("not a hex digit: '") + c + "'";
+        if (HexDigit(c) < 0) return "not a hex digit: " + Shown(c);
         digits += c;
     }
     if (digits.size() % 2 != 0) return "odd number of hex digits";

@@ -6,9 +6,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QShortcut>
 
 #include "AboutDlg.h"
 #include "AppIcon.h"
@@ -166,6 +166,12 @@ void CTalvexSnrDlg::AddAboutEntry() {
     AppendSystemMenuEntry(static_cast<uintptr_t>(winId()), text.c_str(), IDM_ABOUTBOX);
 #else
     m_systemMenu = MakeAboutMenu(this, [this] { OnSysCommand(IDM_ABOUTBOX); });
+    if (m_systemMenu == nullptr) return;
+    // Alt+Space opens the window's menu, as it opens the system menu where there is one; as a
+    // shortcut it comes before the focused control, which would take the space for itself.
+    auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    connect(shortcut, &QShortcut::activated, this,
+            [this] { m_systemMenu->exec(mapToGlobal(QPoint(0, 0))); });
 #endif
 }
 
@@ -197,16 +203,6 @@ void CTalvexSnrDlg::contextMenuEvent(QContextMenuEvent* event) {
         return;
     }
     m_systemMenu->exec(event->globalPos());
-}
-
-void CTalvexSnrDlg::keyPressEvent(QKeyEvent* event) {
-    // Alt+Space opens the window's menu, as it opens the system menu where there is one.
-    if (m_systemMenu != nullptr && event->key() == Qt::Key_Space &&
-        event->modifiers() == Qt::AltModifier) {
-        m_systemMenu->exec(mapToGlobal(QPoint(0, 0)));
-        return;
-    }
-    CDialog::keyPressEvent(event);
 }
 
 // Message map: a click (BN_CLICKED) of the control with this id.

@@ -117,7 +117,6 @@ class CTalvexSnrDlg : public CDialog {
     double LayoutScale(const DialogUnits& units) const override;
 
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 #ifdef Q_OS_WIN
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;

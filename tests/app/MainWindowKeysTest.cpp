@@ -1,5 +1,6 @@
 // Reading the fields, Enter and Esc, and the About box.
 
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -210,6 +211,27 @@ TEST_F(Keys, TheMenuEntryOpensTheAboutBox) {
     EXPECT_TRUE(texts.contains(QString::fromUtf8("TalvexSnr 1.0 版")));
     EXPECT_TRUE(texts.contains(QString::fromUtf8("侦听Talvex的信噪比")));
     EXPECT_TRUE(dlg->isVisible()) << "closing the About box leaves the window open";
+}
+
+TEST_F(Keys, TheMenuOpensOnTheWindowBackgroundOnly) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the entry is in the native system menu";
+#endif
+    auto rightClick = [&](QWidget* target, QPoint at) {
+        QWidget* shown = nullptr;
+        QTimer::singleShot(0, [&] {
+            shown = QApplication::activePopupWidget();
+            if (shown != nullptr) shown->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &event);
+        QApplication::processEvents();
+        return shown;
+    };
+    const QPoint background(dlg->width() / 2, dlg->height() - 2);  // under the graphs
+    ASSERT_EQ(dlg->childAt(background), nullptr);
+    EXPECT_EQ(rightClick(dlg.get(), background), dlg->SystemMenu());
+    EXPECT_EQ(rightClick(Button(IDC_BUTTON_OPEN), QPoint(2, 2)), nullptr) << "not on a button";
 }
 
 }  // namespace

@@ -195,6 +195,20 @@ def main():
         head + feed(request(0x70, bytes(21) + b"\x04\x01")) + feed(request(0x16, b"\x00")),
     ])
 
+    write("cli_arguments", [t.encode() for t in [
+        "0", "255", "256", "-1", "0x1F", "-0x10", "0X7fffffff", "2147483648", "-2147483648",
+        "00ff11", "E0040100", "abc", "", " 1", "0x", "--1", "+5"]])
+    report_hex = REPORT.hex(" ").upper()
+    write("render_input", [
+        (report_hex + "\n" + report(2).hex() + "\n# note\n\n" + report(3, True).hex(" ")).encode(),
+        ("timestamp,channel,b20Temp,paTemp,inventoryCount,sofOkCount,uidOkCount,collisionCount,"
+         "sofErrorCount,noise,sl,signal\n"
+         "2026-01-01T00:00:00.000Z,1,25,45,1,1,1,0,0,310,16,1241\n"
+         "2026-01-01T00:00:00.000Z,2,25,-10,2,2,2,0,0,310,16,1241\n"
+         "2026-01-01T00:00:00.050Z,1,200,45,3,3,2,1,0,65535,16,0\n").encode(),
+        (corrupt(REPORT).hex() + "\n").encode(),
+    ])
+
 
 if __name__ == "__main__":
     main()

@@ -2,6 +2,8 @@
 
 #include "GraphFrame.h"
 
+#include <qdrawutil.h>
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -173,7 +175,8 @@ void CGraphView::paintEvent(QPaintEvent* /*event*/) {
     const QRect client = contentsRect();
     QPainter painter(this);
     if (!client.isEmpty()) painter.drawImage(client.topLeft(), Render(client.size()));
-    drawFrame(&painter);
+    // The edge straight from the drawing helper: the style's frame path costs about 0.2 ms.
+    qDrawWinPanel(&painter, rect(), palette(), true);
 }
 
 bool CGraphView::InClientArea(QPoint widgetPoint) const {

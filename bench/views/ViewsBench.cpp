@@ -86,7 +86,7 @@ void RenderLoop(benchmark::State& state, CGraphView& view, QSize size) {
 
 // The widget's own paint: render, copy to the backing store, draw the sunken edge.
 void RepaintLoop(benchmark::State& state, CGraphView& view, QSize size) {
-    view.resize(size + QSize(2, 2));
+    view.resize(size + QSize(2 * view.frameWidth(), 2 * view.frameWidth()));
     view.show();
     QApplication::processEvents();
     for (auto _ : state) view.repaint();

@@ -21,14 +21,18 @@ constexpr int kViewWidthUnits = 713;
 constexpr int kSnrHeightUnits = 150;
 constexpr int kTemperatureHeightUnits = 84;
 
+// The client size the main window gives a graph control of these dialog units: one horizontal
+// unit is a quarter of the 9-pt font's average letter width, one vertical unit an eighth of its
+// height; the control's sunken edge takes two pixels on each side.
 QSize DialogUnitsToPixels(int widthUnits, int heightUnits) {
-    const QFontMetricsF metrics(views::SongFont(kDialogPointSize));
+    constexpr int kSunkenEdge = 2;
+    const QFont font = views::SongFont(kDialogPointSize);
     const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    // The dialog base unit of width: (extent of the 52 letters / 26 + 1) / 2.
-    const double averageWidth = (metrics.horizontalAdvance(alphabet) / 26.0 + 1.0) / 2.0;
-    const double height = std::round(metrics.height());
-    return QSize(static_cast<int>(std::lround(widthUnits * averageWidth / 4.0)),
-                 static_cast<int>(std::lround(heightUnits * height / 8.0)));
+    const double averageWidth =
+        QFontMetricsF(font).horizontalAdvance(alphabet) / static_cast<double>(alphabet.size());
+    const int height = QFontMetrics(font).height();
+    return QSize(static_cast<int>(std::lround(widthUnits * averageWidth / 4.0)) - 2 * kSunkenEdge,
+                 static_cast<int>(std::lround(heightUnits * height / 8.0)) - 2 * kSunkenEdge);
 }
 
 QImage RenderView(CGraphView& view, QSize defaultSize, const RenderOptions& options) {

@@ -8,11 +8,13 @@
 // A paint renders the whole picture off-screen into an image and copies it to the widget in one
 // step; the background is never erased. A double-click toggles the cursor, mouse moves steer it
 // while it is on; only the client area counts, the mouse is not captured. Coordinates are
-// client pixels: inside the sunken edge.
+// client pixels: inside the 2-px sunken edge.
 //
 // Choices where the behaviour is open:
 // - A batch of more than 4096 entries keeps its first 4096 (the storage's size); a batch with
-//   a null array is ignored like a count of 0.
+//   a null array is ignored like a count of 0. A batch of 1000 to 4096 (the window passes at
+//   most ten) is stored whole after the restart, as the rule says: its samples from index 1000
+//   on fall on the plot's right border or beyond it (clipped at the picture's edge).
 // - The picture is always rendered at the client size; an empty client area paints nothing.
 
 #include <QFont>

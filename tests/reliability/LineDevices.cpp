@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -45,6 +46,7 @@ RawPty::RawPty() {
     tcgetattr(fd, &tio);
     cfmakeraw(&tio);
     tcsetattr(fd, TCSANOW, &tio);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     master_ = fd;
 }
 
@@ -52,14 +54,23 @@ RawPty::~RawPty() {
     if (master_ >= 0) close(master_);
 }
 
-bool RawPty::Write(const Bytes& bytes) const {
+size_t RawPty::Write(const Bytes& bytes) const {
+    constexpr int kStallMs = 10;
     size_t sent = 0;
     while (sent < bytes.size()) {
         const ssize_t n = write(master_, bytes.data() + sent, bytes.size() - sent);
-        if (n <= 0) return false;
-        sent += static_cast<size_t>(n);
+        if (n > 0) {
+            sent += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        pollfd p{master_, POLLOUT, 0};
+        if (n < 0 && errno == EAGAIN && poll(&p, 1, kStallMs) > 0 && (p.revents & POLLOUT)) {
+            continue;
+        }
+        break;  // nobody reads, or the other side is gone: the rest is lost, as on a real line
     }
-    return true;
+    return sent;
 }
 
 Bytes AnswerFrame(uint8_t code, const Bytes& data) {
@@ -117,8 +128,7 @@ void GarbageSource::Run(int bytesPerSecond, uint32_t seed) {
             }
         }
         out.resize(slice);
-        if (!pty_.Write(out)) return;
-        written_ += out.size();
+        written_ += pty_.Write(out);
         next += std::chrono::milliseconds(10);
         std::this_thread::sleep_until(next);
     }

@@ -46,8 +46,9 @@ class RawPty {
     bool Ok() const { return master_ >= 0; }
     const std::string& SlavePath() const { return slavePath_; }
     int Master() const { return master_; }
-    /// Writes all bytes to the master side; false when the slave side is gone.
-    bool Write(const Bytes& bytes) const;
+    /// Writes the bytes to the master side; those the other side does not take within a few
+    /// milliseconds are dropped, as a line drops what nobody reads. The count written.
+    size_t Write(const Bytes& bytes) const;
 
   private:
     int master_ = -1;
@@ -63,6 +64,7 @@ class GarbageSource {
     GarbageSource(const RawPty& pty, int bytesPerSecond, uint32_t seed);
     ~GarbageSource() { Stop(); }
     void Stop();
+    /// Bytes the line took (the rate held).
     uint64_t BytesWritten() const { return written_; }
     /// Frame-like pieces written: broken reports, truncated ones, valid frames of other codes.
     uint64_t FakesWritten() const { return fakes_; }

@@ -36,14 +36,18 @@ inline Request Decode(const Bytes& frame) {
                    Bytes(frame.begin() + kParamsPos, frame.end() - kCrcSize)};
 }
 
-/// Forwards to a fake port and calls a hook on every read (to look at the window meanwhile).
+/// Forwards to a fake port and calls a hook on every read, write and close (to look at the
+/// window meanwhile).
 class ObservedPort final : public talvex::SerialPort {
   public:
     explicit ObservedPort(FakePort& port) : m_port(port) {}
     std::function<void()> onRead;
+    std::function<void(const Bytes& frame)> onWrite;
+    std::function<void()> onClose;
 
     void DiscardInput() override { m_port.DiscardInput(); }
     bool WriteAll(const uint8_t* data, int32_t length) override {
+        if (onWrite) onWrite(Bytes(data, data + length));
         return m_port.WriteAll(data, length);
     }
     int32_t ReadQueued(uint8_t* buffer, int32_t capacity) override {
@@ -53,7 +57,10 @@ class ObservedPort final : public talvex::SerialPort {
     bool WaitReadable(uint32_t timeoutMs) override { return m_port.WaitReadable(timeoutMs); }
     void SleepMs(uint32_t ms) override { m_port.SleepMs(ms); }
     uint32_t TickMs() override { return m_port.TickMs(); }
-    void Close() override { m_port.Close(); }
+    void Close() override {
+        if (onClose) onClose();
+        m_port.Close();
+    }
 
   private:
     FakePort& m_port;
@@ -69,6 +76,8 @@ class FakeReaderTest : public WindowTest {
     // The window goes first: its shutdown still talks to the port.
     void TearDown() override {
         observed.onRead = nullptr;
+        observed.onWrite = nullptr;
+        observed.onClose = nullptr;
         dlg.reset();
     }
 

@@ -96,6 +96,8 @@ std::vector<Row> Rows() {
          {kSetOk}},
         {"fwt 0", timing("0", "500"), 1016, {}, {}, {kDataError}},
         {"fwt 256", timing("256", "500"), 1016, {}, {}, {kDataError}},
+        // An unsigned comparison: the largest Fwt is far above 255, not below 0.
+        {"fwt 4294967295", timing("4294967295", "500"), 1016, {}, {}, {kDataError}},
         {"nrt 499", timing("2", "499"), 1016, {}, {}, {kDataError}},
         {"nrt 7001", timing("2", "7001"), 1016, {}, {}, {kDataError}},
         {"both out", timing("0", "1"), 1016, {}, {}, {kDataError}},

@@ -7,6 +7,7 @@
 
 #include "CjkFont.h"
 #include "DialogTemplate.h"
+#include "GroupFrame.h"
 #include "WindowFixture.h"
 
 namespace talvex::app::testing {
@@ -200,6 +201,31 @@ TEST_F(MainWindow, GeometryInDialogUnitsOfTheDialogFont) {
     }
     EXPECT_LT(Item(1003)->geometry().bottom(), Item(1004)->y());
     EXPECT_LT(Item(1004)->geometry().bottom(), Item(1005)->y());
+}
+
+// Every row of the template as built: its rectangle (a drop-down list closed, at the height of
+// an edit), its states, whether Tab stops there, and the title of every frame.
+TEST_F(MainWindow, EveryControlAsItsTemplateRowSays) {
+    const DialogUnits& units = dlg->Units();
+    const auto& rows = MainWindowTemplate().controls;
+    const auto& controls = dlg->TemplateControls();
+    ASSERT_EQ(controls.size(), rows.size());
+    QStringList titles;
+    for (size_t row = 0; row < rows.size(); ++row) {
+        const ControlTemplate& c = rows[row];
+        QWidget* w = controls[row];
+        SCOPED_TRACE("row " + std::to_string(row + 1));
+        QRect expected = units.Map(c.x, c.y, c.cx, c.cy);
+        if (c.kind == ControlKind::DropDownList) expected.setHeight(units.Y(14));
+        EXPECT_EQ(w->geometry(), expected);
+        EXPECT_EQ(w->isEnabled(), !c.disabled);
+        EXPECT_EQ(w->isHidden(), c.hidden);
+        EXPECT_EQ(bool(w->focusPolicy() & Qt::TabFocus), c.tabStop);
+        if (auto* frame = dynamic_cast<CGroupFrame*>(w)) titles << frame->Title();
+    }
+    EXPECT_EQ(titles, QStringList({"", "", "串口", "测试信息", "温度控制(65~180℃)", "调制深度",
+                                   "时间规范(0ms<Fwt<255ms   500us<Nrt<7000us)", "天线控制1", "RF",
+                                   "天线控制2"}));
 }
 
 TEST(DialogUnitsScale, GrowsTheLayoutUntilTheGraphsFit) {

@@ -7,9 +7,11 @@
 //                   op bit 7 set a 16-bit count below 5000; the values follow
 //   op & 7 == 3     ClearData on view (next byte % 3)
 //   op & 7 == 4     cursor on/off (next byte bit 0) at (int16 x, int16 y), on view (byte % 3)
-//   op & 7 == 5..7  Render view (op % 3) at width (u16 % 1300) x height (u16 % 400)
+//   op & 7 == 5..7  Render view (op % 3) at width (u16 % 1300) x height (u16 % 400); with op
+//                   bit 3 set the widget itself is resized and painted (paintEvent, via grab)
 
 #include <QApplication>
+#include <QPixmap>
 #include <memory>
 #include <vector>
 
@@ -58,9 +60,15 @@ std::unique_ptr<T[]> Values(ByteReader& in, int count) {
     return values;
 }
 
-void Render(CGraphView& view, ByteReader& in) {
+void Render(CGraphView& view, ByteReader& in, bool throughWidget) {
     const int width = in.U16() % kMaxWidth;
     const int height = in.U16() % kMaxHeight;
+    if (throughWidget) {
+        view.resize(width, height);
+        const QPixmap shot = view.grab();
+        if (!view.size().isEmpty()) Require(shot.size() == view.size(), "grab size");
+        return;
+    }
     const QImage& picture = view.Render(QSize(width, height));
     if (width > 0 && height > 0) {
         Require(picture.width() == width && picture.height() == height, "picture size");
@@ -102,7 +110,7 @@ void Run(Views& views, ByteReader& in) {
                 break;
             }
             default:
-                if (renders++ < kMaxRenders) Render(views.At(op), in);
+                if (renders++ < kMaxRenders) Render(views.At(op), in, (op & 0x08) != 0);
                 break;
         }
         for (int v = 0; v < 3; ++v) {

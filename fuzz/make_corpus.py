@@ -177,6 +177,7 @@ def main():
         temps(2, 10, [45, -10, 32767, -32768, 180] * 2) + render(0, 1036, 130),
         bytes([0x82]) + struct.pack("<H", 1200) + render(0) + bytes([3, 2]) + render(0, 5, 5),
         snr_batch(5) + cursor(0, 1, 1035, 205) + render(1, 2000, 900),
+        snr_batch(10) + cursor(0, 1, 500, 100) + bytes([13]) + struct.pack("<HH", 1040, 240),
     ])
 
     def feed(b):

@@ -6,7 +6,8 @@
 # Usage: scripts/fuzz.sh [seconds-per-target] [target ...]
 #   seconds default to 30; with no targets named every fuzz_* target is run.
 # Environment: FUZZ_BUILD (build folder, default build/fuzz), FUZZ_WORK (corpora and findings,
-#   default $FUZZ_BUILD/work), FUZZ_GUI=OFF leaves out the Qt targets (views, window field parsing).
+#   default $FUZZ_BUILD/work), FUZZ_GUI=OFF leaves out the Qt targets (views, window field parsing),
+#   FUZZ_WERROR=OFF builds with warnings that are not errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,10 +16,11 @@ shift || true
 build=${FUZZ_BUILD:-build/fuzz}
 work=${FUZZ_WORK:-$build/work}
 gui=${FUZZ_GUI:-ON}
+werror=${FUZZ_WERROR:-ON}
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTALVEX_FUZZ=ON -DTALVEX_GUI="$gui" -DTALVEX_TESTS=OFF -DTALVEX_BENCH=OFF \
-    -DTALVEX_WERROR=ON >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 2; }
+    -DTALVEX_WERROR="$werror" >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 2; }
 
 if (($# > 0)); then
     targets=("$@")
@@ -47,13 +49,13 @@ for target in "${targets[@]}"; do
     set -e
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
-    cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | cut -d' ' -f2)
+    cov=$( (grep -o 'cov: [0-9]*' "$log" || true) | tail -1 | cut -d' ' -f2)
     found=$(find "$findings" -type f | wc -l)
     printf '%-22s %10s %8s %6s  %s\n' "$name" "${execs:-?}" "${rate:-?}" "${cov:-?}" "$found"
     if ((rc != 0 || found > 0)); then
         status=1
         echo "  finding(s) in $findings (log: $log):"
-        grep -E 'ERROR|invariant|SUMMARY|Test unit written' "$log" | head -5 | sed 's/^/    /' || true
+        (grep -E 'ERROR|invariant|SUMMARY|Test unit written' "$log" || true) | head -5 | sed 's/^/    /' 
     fi
 done
 exit $status

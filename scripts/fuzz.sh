@@ -55,7 +55,7 @@ for target in "${targets[@]}"; do
     if ((rc != 0 || found > 0)); then
         status=1
         echo "  finding(s) in $findings (log: $log):"
-        (grep -E 'ERROR|invariant|SUMMARY|Test unit written' "$log" || true) | head -5 | sed 's/^/    /' 
+        (grep -E 'ERROR|invariant|SUMMARY|Test unit written' "$log" || true) | head -5 | sed 's/^/    /'
     fi
 done
 exit $status

@@ -2,8 +2,6 @@
 
 #include "GraphFrame.h"
 
-#include <qdrawutil.h>
-
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -91,7 +89,7 @@ const QImage& CGraphView::Render(QSize clientSize) {
         return m_picture;
     }
     Canvas canvas(&m_picture);
-    canvas.FillSolidRect(0, 0, clientSize.width(), clientSize.height(), kNavy);
+    FillBackground(canvas, clientSize);
     canvas.FillSolidRect(kPlotLeft, kPlotTop, kPlotWidth, m_layout.plotHeight, kBlack);
     canvas.SelectPen(kYellow, 2);
     canvas.MoveTo(kPlotLeft, m_layout.baselineY);
@@ -109,6 +107,18 @@ const QImage& CGraphView::Render(QSize clientSize) {
     canvas.TextOut(kTitlePos.x(), kTitlePos.y(), m_title);
     m_textCells = canvas.TextCells();
     return m_picture;
+}
+
+// The navy background, painted only where the black plot area will not cover it: the same
+// pixels as a fill of the whole client area, one image's worth of writes fewer.
+void CGraphView::FillBackground(Canvas& canvas, QSize clientSize) const {
+    const int width = clientSize.width();
+    const int height = clientSize.height();
+    const int bottom = m_layout.PlotBottom();
+    canvas.FillSolidRect(0, 0, width, kPlotTop, kNavy);
+    canvas.FillSolidRect(0, kPlotTop, kPlotLeft, m_layout.plotHeight, kNavy);
+    canvas.FillSolidRect(kPlotRight, kPlotTop, width - kPlotRight, m_layout.plotHeight, kNavy);
+    canvas.FillSolidRect(0, bottom, width, height - bottom, kNavy);
 }
 
 void CGraphView::DrawFrameLines(Canvas& canvas) const {
@@ -175,8 +185,25 @@ void CGraphView::paintEvent(QPaintEvent* /*event*/) {
     const QRect client = contentsRect();
     QPainter painter(this);
     if (!client.isEmpty()) painter.drawImage(client.topLeft(), Render(client.size()));
-    // The edge straight from the drawing helper: the style's frame path costs about 0.2 ms.
-    qDrawWinPanel(&painter, rect(), palette(), true);
+    DrawSunkenEdge(painter);
+}
+
+// The pixels qDrawWinPanel paints for a sunken panel (outer dark/light, inner shadow/midlight),
+// as solid rectangles: its polylines cost as much as the rest of the copy to the screen.
+void CGraphView::DrawSunkenEdge(QPainter& painter) const {
+    const int w = width();
+    const int h = height();
+    if (w < 2 || h < 2) return;
+    const QPalette& colours = palette();
+    painter.fillRect(0, 0, 1, h - 1, colours.dark().color());
+    painter.fillRect(1, 0, w - 2, 1, colours.dark().color());
+    painter.fillRect(0, h - 1, w, 1, colours.light().color());
+    painter.fillRect(w - 1, 0, 1, h - 1, colours.light().color());
+    if (w <= 4 || h <= 4) return;
+    painter.fillRect(1, 1, 1, h - 3, colours.shadow().color());
+    painter.fillRect(2, 1, w - 4, 1, colours.shadow().color());
+    painter.fillRect(1, h - 2, w - 2, 1, colours.midlight().color());
+    painter.fillRect(w - 2, 1, 1, h - 3, colours.midlight().color());
 }
 
 bool CGraphView::InClientArea(QPoint widgetPoint) const {

@@ -20,6 +20,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QImage>
+#include <QPainter>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -78,7 +79,9 @@ class CGraphView : public QFrame {
     int sampleCount = 0;
 
   private:
+    void FillBackground(talvex::views::Canvas& canvas, QSize clientSize) const;
     void DrawFrameLines(talvex::views::Canvas& canvas) const;
+    void DrawSunkenEdge(QPainter& painter) const;
     void DrawGridAndTicks(talvex::views::Canvas& canvas) const;
     void DrawCursorAndReadout(talvex::views::Canvas& canvas);
     QPoint ClientPoint(QPoint widgetPoint) const;

@@ -2,9 +2,11 @@
 // the filters, channel dots, storage restart, grid and ticks over the bars, the cursor.
 
 #include <gtest/gtest.h>
+#include <qdrawutil.h>
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <array>
 #include <functional>
 #include <vector>
@@ -501,4 +503,31 @@ TEST(GraphFrame, RepaintsOnlyWhenSomethingChanged) {
     view.SetCursor(true, QPoint(100, 50));
     QApplication::processEvents();
     EXPECT_EQ(paintsAfter([&] { move(at); }), 1) << "cursor on";
+}
+
+// What the widget shows: the rendered picture inside the 2-px sunken edge as the toolkit's
+// Windows panel draws it, for sizes at, above and below the picture's own.
+TEST(GraphFrame, PaintShowsThePictureInsideTheSunkenEdge) {
+    for (const QSize size : {QSize(1161, 128), QSize(1040, 230), QSize(600, 60), QSize(5, 5)}) {
+        CStaticSnr view;
+        Fill(view, 300, Readings(400, 1500, 30));
+        view.SetCursor(true, QPoint(500, 60));
+        view.resize(size);
+        const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage expected(size, QImage::Format_RGB32);
+        expected.fill(Qt::magenta);
+        {
+            QPainter painter(&expected);
+            painter.drawImage(view.contentsRect().topLeft(),
+                              view.Render(view.contentsRect().size()));
+            qDrawWinPanel(&painter, view.rect(), view.palette(), true);
+        }
+        ASSERT_EQ(shown.size(), expected.size());
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x) {
+                ASSERT_EQ(shown.pixel(x, y), expected.pixel(x, y))
+                    << "size " << size.width() << "x" << size.height() << " at " << x << "," << y;
+            }
+        }
+    }
 }

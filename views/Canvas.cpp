@@ -158,6 +158,13 @@ QRect Canvas::TextCell(int x, int y, const QString& text) const {
 }
 
 void Canvas::TextOut(int x, int y, const QString& text) {
+    if (textCache_ != nullptr) {
+        const TextCellCache::Cell& cell =
+            textCache_->Lookup(text, font_, textColour_, backgroundColour_, *image_);
+        textCells_.emplace_back(x, y, cell.width, cell.height);
+        if (!cell.pixels.isNull()) CopyCell(cell.pixels, QPoint(x, y));
+        return;
+    }
     const QFontMetrics metrics(font_, image_);
     const QRect cell(x, y, metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent());
     textCells_.push_back(cell);
@@ -171,6 +178,17 @@ void Canvas::TextOut(int x, int y, const QString& text) {
         painter.drawText(x, y + metrics.ascent(), text);
     }
     bits_ = reinterpret_cast<QRgb*>(image_->bits());
+}
+
+void Canvas::CopyCell(const QImage& cell, QPoint at) {
+    const QRect clipped = QRect(at, cell.size()).intersected(QRect(0, 0, width_, height_));
+    if (clipped.isEmpty()) return;
+    const size_t bytes = static_cast<size_t>(clipped.width()) * sizeof(QRgb);
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
+        const auto* source = reinterpret_cast<const QRgb*>(cell.constScanLine(y - at.y()));
+        std::memcpy(bits_ + y * stride_ + clipped.left(), source + (clipped.left() - at.x()),
+                    bytes);
+    }
 }
 
 }  // namespace talvex::views

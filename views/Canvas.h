@@ -14,7 +14,8 @@
 //   others the white brush. Exact for the 4x4 dots of the views (8 outline, 4 fill pixels).
 // - TextOut (opaque mode): the cell x..x+cx-1 by y..y+height-1 (cx the text's advance, height
 //   the font's ascent + descent) is filled with the background colour, then the glyphs are drawn
-//   in the text colour with Qt's font engine, clipped to the cell.
+//   in the text colour with Qt's font engine, clipped to the cell. With a TextCellCache set,
+//   the cell is copied from the cache (the same pixels) instead of being drawn again.
 
 #include <QFont>
 #include <QImage>
@@ -23,6 +24,8 @@
 #include <QRgb>
 #include <QString>
 #include <vector>
+
+#include "TextCellCache.h"
 
 namespace talvex::views {
 
@@ -45,6 +48,8 @@ class Canvas {
     void SetTextColor(QRgb colour) { textColour_ = colour; }
     QRgb BackgroundColor() const { return backgroundColour_; }
     void TextOut(int x, int y, const QString& text);
+    /// Texts are then copied from cache (which must outlive the canvas); null draws them.
+    void SetTextCache(TextCellCache* cache) { textCache_ = cache; }
     /// The opaque cell TextOut would fill for text at (x, y) with the selected font.
     QRect TextCell(int x, int y, const QString& text) const;
     /// Cells filled by TextOut so far, in drawing order.
@@ -58,6 +63,7 @@ class Canvas {
     void FillClipped(const QRect& rect, QRgb colour);
     void StepLine(QPoint from, QPoint to, bool includeEnd, int penWidth);
     void StraightLine(QPoint from, QPoint to);
+    void CopyCell(const QImage& cell, QPoint at);
 
     QImage* image_;
     QRgb* bits_;
@@ -71,6 +77,7 @@ class Canvas {
     QPoint position_;
     QFont font_;
     std::vector<QRect> textCells_;
+    TextCellCache* textCache_ = nullptr;
 };
 
 }  // namespace talvex::views

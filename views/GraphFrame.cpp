@@ -98,6 +98,7 @@ const QImage& CGraphView::Render(QSize clientSize) {
     DrawFrameLines(canvas);
     DrawGridAndTicks(canvas);
 
+    canvas.SetTextCache(&m_textCache);
     canvas.SelectFont(labelFont);
     canvas.FillSolidRect(kPlotLeft, kPlotTop, 1, 1, kNavy);  // also the texts' background
     canvas.SetTextColor(kYellow);

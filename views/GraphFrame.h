@@ -94,6 +94,7 @@ class CGraphView : public QFrame {
     QPoint cursorPoint;
     bool cursorShown = false;
     QImage m_picture;
+    talvex::views::TextCellCache m_textCache;
     std::vector<QRect> m_textCells;
     QString m_readout;
 };

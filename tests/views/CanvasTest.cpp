@@ -177,6 +177,38 @@ TEST(Canvas, OpaqueTextFillsExactlyItsCellThenDrawsGlyphs) {
     EXPECT_EQ(yellow + navy, cell.width() * cell.height());
 }
 
+// A text copied from the cache paints the very pixels of a text drawn in place, wherever it
+// lands, at the image's edges too, and a changed colour or text is not taken from the cache.
+TEST(Canvas, CachedTextPaintsTheSamePixelsAsDrawnText) {
+    QFont font = SongFont(10);
+    font.setStyleStrategy(QFont::NoAntialias);
+    const std::vector<QString> texts = {QString::fromUtf8("Scale:250mv"),
+                                        QString::fromUtf8("Scale:50度"), QString::fromUtf8("Snr"),
+                                        QString::fromUtf8("当前温度: 035度"), QString()};
+    const std::vector<QPoint> places = {{35, 107}, {5, 5}, {-7, -3}, {1150, 290}, {0, 295}};
+    TextCellCache cache;
+    for (const QRgb background : {kNavy, kBlack}) {
+        for (const QString& text : texts) {
+            for (const QPoint at : places) {
+                QImage drawn = Blank();
+                QImage copied = Blank();
+                Canvas direct(&drawn);
+                Canvas cached(&copied);
+                cached.SetTextCache(&cache);
+                for (Canvas* canvas : {&direct, &cached}) {
+                    canvas->SelectFont(font);
+                    canvas->FillSolidRect(0, 0, 0, 0, background);
+                    canvas->SetTextColor(kYellow);
+                    canvas->TextOut(at.x(), at.y(), text);
+                }
+                EXPECT_EQ(cached.TextCells(), direct.TextCells());
+                EXPECT_TRUE(copied == drawn)
+                    << text.toStdString() << " at " << at.x() << "," << at.y();
+            }
+        }
+    }
+}
+
 TEST(CjkFont, ChoosesAnInstalledCjkFamilyThatHoldsEveryTextOfTheViews) {
     for (const int points : {9, 10}) {
         const QFont font = SongFont(points);

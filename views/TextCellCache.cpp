@@ -1,0 +1,62 @@
+// Opaque text cells drawn once and reused.
+
+#include "TextCellCache.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <utility>
+
+namespace talvex::views {
+
+const TextCellCache::Cell& TextCellCache::Lookup(const QString& text, const QFont& font,
+                                                 QRgb textColour, QRgb background,
+                                                 const QImage& device) {
+    const QString fontKey = font.key();
+    ++uses_;
+    for (Entry& e : entries_) {
+        if (e.text == text && e.textColour == textColour && e.background == background &&
+            e.dotsPerMeterX == device.dotsPerMeterX() &&
+            e.dotsPerMeterY == device.dotsPerMeterY() && e.fontKey == fontKey) {
+            e.lastUse = uses_;
+            return e.cell;
+        }
+    }
+    Entry fresh{text,
+                fontKey,
+                textColour,
+                background,
+                device.dotsPerMeterX(),
+                device.dotsPerMeterY(),
+                Draw(text, font, textColour, background, device),
+                uses_};
+    if (entries_.size() < kMaxEntries) {
+        entries_.push_back(std::move(fresh));
+        return entries_.back().cell;
+    }
+    const auto oldest =
+        std::min_element(entries_.begin(), entries_.end(),
+                         [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+    *oldest = std::move(fresh);
+    return oldest->cell;
+}
+
+TextCellCache::Cell TextCellCache::Draw(const QString& text, const QFont& font, QRgb textColour,
+                                        QRgb background, const QImage& device) {
+    const QFontMetrics metrics(font, &device);
+    Cell cell;
+    cell.width = metrics.horizontalAdvance(text);
+    cell.height = metrics.ascent() + metrics.descent();
+    if (cell.width <= 0 || cell.height <= 0) return cell;
+    cell.pixels = QImage(cell.width, cell.height, QImage::Format_RGB32);
+    cell.pixels.setDotsPerMeterX(device.dotsPerMeterX());
+    cell.pixels.setDotsPerMeterY(device.dotsPerMeterY());
+    cell.pixels.fill(background);
+    QPainter painter(&cell.pixels);
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgb(textColour));
+    painter.drawText(0, metrics.ascent(), text);
+    return cell;
+}
+
+}  // namespace talvex::views

@@ -1,0 +1,50 @@
+#pragma once
+// TextCellCache: opaque text cells (background fill, then the glyphs) rendered once and kept,
+// so a text the views draw on every paint ("Scale:...", the titles, idle read-outs) is copied
+// instead of laid out and drawn again. A cell holds exactly the pixels Canvas::TextOut would
+// paint at the origin; glyphs without antialiasing land on whole pixels, so they are the same
+// at any place. Entries are keyed by text, font, both colours and the resolution; the cache
+// keeps a few entries and, when full, replaces the one used longest ago, so the fixed texts
+// stay while read-outs with changing counters pass through.
+
+#include <QFont>
+#include <QImage>
+#include <QRgb>
+#include <QString>
+#include <vector>
+
+namespace talvex::views {
+
+class TextCellCache {
+  public:
+    struct Cell {
+        QImage pixels;  // Format_RGB32, null when the cell is empty
+        int width = 0;
+        int height = 0;
+    };
+
+    /// The cell of text drawn with font in textColour on background, laid out for device's
+    /// resolution.
+    const Cell& Lookup(const QString& text, const QFont& font, QRgb textColour, QRgb background,
+                       const QImage& device);
+
+  private:
+    struct Entry {
+        QString text;
+        QString fontKey;
+        QRgb textColour;
+        QRgb background;
+        int dotsPerMeterX;
+        int dotsPerMeterY;
+        Cell cell;
+        unsigned long long lastUse;
+    };
+    static Cell Draw(const QString& text, const QFont& font, QRgb textColour, QRgb background,
+                     const QImage& device);
+
+    static constexpr size_t kMaxEntries = 16;
+    std::vector<Entry> entries_;
+    unsigned long long uses_ = 0;
+};
+
+}  // namespace talvex::views

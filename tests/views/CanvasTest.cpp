@@ -13,6 +13,9 @@
 #include "Canvas.h"
 #include "CjkFont.h"
 #include "Colours.h"
+#include "SnrMath.h"
+#include "TemperatureMath.h"
+#include "ViewTestSupport.h"
 
 using namespace talvex::views;
 
@@ -183,8 +186,15 @@ TEST(Canvas, CachedTextPaintsTheSamePixelsAsDrawnText) {
     QFont font = SongFont(10);
     font.setStyleStrategy(QFont::NoAntialias);
     const std::vector<QString> texts = {QString::fromUtf8("Scale:250mv"),
-                                        QString::fromUtf8("Scale:50度"), QString::fromUtf8("Snr"),
-                                        QString::fromUtf8("当前温度: 035度"), QString()};
+                                        QString::fromUtf8("Scale:50度"),
+                                        QString::fromUtf8("Snr"),
+                                        QString::fromUtf8("当前温度: 035度"),
+                                        QString(),
+                                        SnrIdleReadout(talvex::views::testing::ExampleRecord()),
+                                        SnrCursorReadout(talvex::views::testing::ExampleRecord(),
+                                                         talvex::views::testing::ExampleRecord()),
+                                        TemperatureIdleReadout(),
+                                        TemperatureCursorReadout(-35)};
     const std::vector<QPoint> places = {{35, 107}, {5, 5}, {-7, -3}, {1150, 290}, {0, 295}};
     TextCellCache cache;
     for (const QRgb background : {kNavy, kBlack}) {

@@ -5,39 +5,24 @@
 #include <cstdint>
 #include <vector>
 
+#include "AnswerFrame.h"
 #include "FakePort.h"
 #include "Reader.h"
 
 namespace talvex::testing {
 
-/// Sets the length byte of body (a frame without its CRC) and appends the CRC, low byte first.
-inline FakePort::Bytes Sealed(FakePort::Bytes body) {
-    body[2] = static_cast<uint8_t>(body.size() + 2 - 3);
-    const uint16_t crc =
-        CReader::frameCrc16(body.data() + 2, static_cast<int32_t>(body.size()) - 2);
-    body.push_back(static_cast<uint8_t>(crc & 0xFF));
-    body.push_back(static_cast<uint8_t>(crc >> 8));
-    return body;
-}
+// Sealing and joining are the shared helpers of tests/support.
+using replies::Join;
+using replies::Sealed;
 
 /// An answer from reader source: marker 1F, the answered code, position 9, data, then the status
 /// byte and one more byte before the CRC.
 inline FakePort::Bytes Answer(uint8_t code, const FakePort::Bytes& data = {}, uint8_t status = 0,
                               uint16_t source = 1) {
-    FakePort::Bytes body = {0x7E,
-                            0x55,
-                            0x00,
-                            static_cast<uint8_t>(source & 0xFF),
-                            static_cast<uint8_t>(source >> 8),
-                            0x00,
-                            0x00,
-                            0x1F,
-                            code,
-                            0x00};
-    body.insert(body.end(), data.begin(), data.end());
-    body.push_back(status);
-    body.push_back(0x00);
-    return Sealed(body);
+    FakePort::Bytes withStatus = data;
+    withStatus.push_back(status);
+    withStatus.push_back(0x00);
+    return replies::Answer(code, withStatus, source);
 }
 
 /// The 42-byte example report in response form (source 1, destination 0, CRC 0x8424).
@@ -61,13 +46,6 @@ inline FakePort::Bytes ReportWith(int pos, const FakePort::Bytes& bytes) {
     body.resize(body.size() - 2);
     for (size_t i = 0; i < bytes.size(); ++i) body[pos + i] = bytes[i];
     return Sealed(body);
-}
-
-/// Concatenates blocks.
-inline FakePort::Bytes Join(std::initializer_list<FakePort::Bytes> blocks) {
-    FakePort::Bytes out;
-    for (const FakePort::Bytes& b : blocks) out.insert(out.end(), b.begin(), b.end());
-    return out;
 }
 
 }  // namespace talvex::testing

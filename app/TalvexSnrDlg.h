@@ -132,7 +132,6 @@ class CTalvexSnrDlg : public CDialog {
     void SetTimer(int id, int elapseMs);
     void KillTimer(int id);
     void EnableDlgItem(int id, bool enable);
-    void Sleep(uint32_t ms);
     bool IsPortOpen() const;
     void OnCheckGroup(const AntennaGroup& group);
     /// A message box of this window: the application name as caption unless one is given.

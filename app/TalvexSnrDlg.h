@@ -15,6 +15,8 @@
 // - A poll hands the views at most the ten reports its buffers were filled with: a count outside
 //   0..10 from ReadReports is taken as 0.
 // - Closing the window kills timer 1 before the shutdown commands go out.
+// - The PA alarm must fit the reader's unsigned byte: outside 0..255 it is refused with
+//   "数据错误" before the questions (a wider value would go out as its low byte).
 // - Port list: "COM1".."COM19", then the serial devices present (PortList.h), then a requested
 //   port that is not in the list yet.
 

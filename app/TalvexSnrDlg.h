@@ -15,6 +15,8 @@
 // - A poll hands the views at most the ten reports its buffers were filled with: a count outside
 //   0..10 from ReadReports is taken as 0.
 // - Closing the window kills timer 1 before the shutdown commands go out.
+// - The PA alarm must fit the reader's unsigned byte: outside 0..255 it is refused with
+//   "数据错误" before the questions (a wider value would go out as its low byte).
 // - Port list: "COM1".."COM19", then the serial devices present (PortList.h), then a requested
 //   port that is not in the list yet.
 
@@ -132,7 +134,6 @@ class CTalvexSnrDlg : public CDialog {
     void SetTimer(int id, int elapseMs);
     void KillTimer(int id);
     void EnableDlgItem(int id, bool enable);
-    void Sleep(uint32_t ms);
     bool IsPortOpen() const;
     void OnCheckGroup(const AntennaGroup& group);
     /// A message box of this window: the application name as caption unless one is given.

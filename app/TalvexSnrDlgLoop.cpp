@@ -7,7 +7,9 @@
 
 #include "ControlIds.h"
 #include "MessageBox.h"
+#include "ReportLayout.h"
 #include "TalvexSnrDlg.h"
+#include "TestSequence.h"
 
 namespace talvex::app {
 namespace {
@@ -16,15 +18,7 @@ constexpr uint16_t kReaderAddress = 1;
 constexpr int kPollTimer = 1;
 constexpr int kFirstPollMs = 0;  // as soon as the event loop allows
 constexpr int kPollGapMs = 50;   // from the end of one poll to the start of the next
-constexpr uint32_t kStartPauseMs = 100;
 constexpr int kPollBufferEntries = 100;
-constexpr int kMaxReportsPerPoll = 10;
-
-constexpr int32_t kConfigBeforeTest = 1;
-constexpr int32_t kConfigAfterTest = 0;
-constexpr int32_t kRfReset = 2;
-constexpr int32_t kTestStart = 1;
-constexpr int32_t kTestStop = 0;
 
 const QString kStart = QStringLiteral("Start");
 const QString kStop = QStringLiteral("Stop");
@@ -46,7 +40,7 @@ constexpr int kAntennaChecks[] = {IDC_CHECK_1P,     IDC_CHECK_1N,     IDC_CHECK_
 }  // namespace
 
 bool CTalvexSnrDlg::IsPortOpen() const {
-    return m_hPort != InvalidPortHandle() && m_hPort != nullptr;
+    return IsPortHandle(m_hPort);
 }
 
 void CTalvexSnrDlg::OnButtonOpen() {
@@ -89,17 +83,9 @@ void CTalvexSnrDlg::OnButtonOpen() {
 
 void CTalvexSnrDlg::OnButtonStart() {
     if (GetDlgItemText(IDC_BUTTON_START) == kStart) {
-        if (m_reader.ConfigSystem(m_hPort, kReaderAddress, kConfigBeforeTest) <= 0) {
-            MessageBox("配置系统失败");
-            return;
-        }
-        if (m_reader.ControlRf(m_hPort, kReaderAddress, kRfReset) <= 0) {
-            MessageBox("射频复位失败");
-            return;
-        }
-        Sleep(kStartPauseMs);
-        if (m_reader.RunTest(m_hPort, kReaderAddress, kTestStart) <= 0) {
-            MessageBox("开始测试失败");
+        const test::StartFailure failure = test::StartTest(m_reader, m_hPort, kReaderAddress);
+        if (failure != test::StartFailure::None) {
+            MessageBox(test::StartFailureText(failure));
             return;
         }
         SetDlgItemText(IDC_BUTTON_START, kStop);
@@ -107,12 +93,11 @@ void CTalvexSnrDlg::OnButtonStart() {
         SetTimer(kPollTimer, kFirstPollMs);
         return;
     }
-    m_reader.RunTest(m_hPort, kReaderAddress, kTestStop);
+    test::EndTest(m_reader, m_hPort, kReaderAddress);
     KillTimer(kPollTimer);
     SetDlgItemText(IDC_BUTTON_START, kStart);
     for (int id : kSettingsButtons) EnableDlgItem(id, true);
-    m_reader.ConfigSystem(m_hPort, kReaderAddress, kConfigAfterTest);
-    m_reader.ControlRf(m_hPort, kReaderAddress, kRfReset);
+    test::ResetAfterTest(m_reader, m_hPort, kReaderAddress);
 }
 
 void CTalvexSnrDlg::OnTimer(int nIDEvent) {
@@ -124,7 +109,7 @@ void CTalvexSnrDlg::OnTimer(int nIDEvent) {
     int16_t paTemp[kPollBufferEntries] = {};
     const int32_t read = m_reader.ReadReports(m_hPort, records, channel, b20Temp, paTemp);
     const uint8_t count =
-        read < 0 || read > kMaxReportsPerPoll ? uint8_t{0} : static_cast<uint8_t>(read);
+        read < 0 || read > report::kMaxReportsPerPoll ? uint8_t{0} : static_cast<uint8_t>(read);
     if (count != 0) {
         m_viewSnr.AddData(count, records);
         m_viewChannel.AddData(count, channel, b20Temp);
@@ -142,9 +127,7 @@ void CTalvexSnrDlg::OnButtonClear() {
 void CTalvexSnrDlg::OnDestroy() {
     KillTimer(kPollTimer);
     if (!IsPortOpen()) return;
-    m_reader.ConfigSystem(m_hPort, kReaderAddress, kConfigAfterTest);
-    m_reader.ControlRf(m_hPort, kReaderAddress, kRfReset);
-    m_reader.RunTest(m_hPort, kReaderAddress, kTestStop);
+    test::ShutDown(m_reader, m_hPort, kReaderAddress);
     m_reader.ClosePort(m_hPort);
 }
 
@@ -168,10 +151,6 @@ void CTalvexSnrDlg::KillTimer(int) {
 
 int CTalvexSnrDlg::TimerElapse(int id) const {
     return id == kPollTimer ? m_timerElapse : -1;
-}
-
-void CTalvexSnrDlg::Sleep(uint32_t ms) {
-    if (IsPortOpen()) m_hPort->SleepMs(ms);
 }
 
 void CTalvexSnrDlg::MessageBox(const char* text) {

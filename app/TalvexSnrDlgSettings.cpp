@@ -12,8 +12,8 @@ namespace {
 
 constexpr uint16_t kReaderAddress = 1;
 
-constexpr int32_t kAlarmFieldMin = -32768;  // what the alarm field may hold at all
-constexpr int32_t kAlarmFieldMax = 32767;
+constexpr int32_t kAlarmByteMin = 0;  // the reader keeps the PA alarm in one unsigned byte
+constexpr int32_t kAlarmByteMax = 255;
 constexpr int32_t kAlarmUsefulMin = 65;  // "温度控制(65~180℃)"
 constexpr int32_t kAlarmUsefulMax = 180;
 constexpr uint32_t kFwtMax = 255;
@@ -46,7 +46,7 @@ const CTalvexSnrDlg::AntennaGroup CTalvexSnrDlg::kAntennaGroups[3] = {
 
 void CTalvexSnrDlg::OnButtonSetAlarm() {
     UpdateData(true);
-    if (m_nPaAlarm < kAlarmFieldMin || m_nPaAlarm > kAlarmFieldMax) {
+    if (m_nPaAlarm < kAlarmByteMin || m_nPaAlarm > kAlarmByteMax) {
         MessageBox(kDataError);
         return;
     }

@@ -9,6 +9,7 @@
 #include "ExitStatus.h"
 #include "Monitor.h"
 #include "Platform.h"
+#include "PortOpenError.h"
 #include "Subcommand.h"
 #include "WatchedPort.h"
 
@@ -17,7 +18,6 @@ namespace {
 
 constexpr const char* kDefaultBaud = "38400";
 constexpr uint16_t kDefaultAddress = 1;
-constexpr int32_t kPortPathCapacity = 64;
 
 struct GlobalOptions {
     std::string port;
@@ -145,12 +145,8 @@ std::string ParseArgs(const Subcommand& row, const std::vector<std::string>& tex
 PortHandle OpenOrReport(const CReader& reader, const GlobalOptions& options, std::FILE* err) {
     const PortHandle port = reader.OpenPort(options.port.c_str(), options.baud.c_str());
     if (port != nullptr) return port;
-    const std::string reason = PortOpenError();
-    char pathBuffer[kPortPathCapacity] = {};
-    const std::string path = PlatformPortPath(options.port.c_str(), pathBuffer, kPortPathCapacity);
-    const std::string shown = path == options.port ? path : options.port + " (" + path + ")";
-    std::fprintf(err, "talvexctl: cannot open port %s at %s baud: %s\n", shown.c_str(),
-                 options.baud.c_str(), reason.c_str());
+    const std::string message = DescribeOpenFailure(options.port.c_str(), options.baud.c_str());
+    std::fprintf(err, "talvexctl: %s\n", message.c_str());
     return nullptr;
 }
 

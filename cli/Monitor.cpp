@@ -6,85 +6,34 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "Arguments.h"
 #include "ExitStatus.h"
 #include "MonitorStats.h"
 #include "Platform.h"
-#include "ReportRow.h"
+#include "Reconnect.h"
+#include "ReportLayout.h"
+#include "ReportLog.h"
+#include "TestSequence.h"
 
 namespace talvex::cli {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int32_t kConfigBeforeTest = 1;
-constexpr int32_t kConfigAfterTest = 0;
-constexpr int32_t kRfReset = 2;
-constexpr int32_t kTestStart = 1;
-constexpr int32_t kTestStop = 0;
-constexpr uint32_t kStartPauseMs = 100;
 constexpr uint32_t kPollPauseMs = 50;  // from the end of one poll to the next, as the window
 constexpr uint32_t kStatusIntervalMs = 1000;
-constexpr int kFailingPollsForGone = 2;
 constexpr int kMaxDrainPolls = 20;
-constexpr int kReportsPerPoll = 10;
+constexpr int kReportsPerPoll = report::kMaxReportsPerPoll;
 
 // The window's start branch; on a failure its message and false (nothing is undone).
 bool StartTest(const CReader& reader, PortHandle port, uint16_t address, std::FILE* err) {
-    const char* failure = nullptr;
-    if (reader.ConfigSystem(port, address, kConfigBeforeTest) <= 0) {
-        failure = "配置系统失败";
-    } else if (reader.ControlRf(port, address, kRfReset) <= 0) {
-        failure = "射频复位失败";
-    } else {
-        port->SleepMs(kStartPauseMs);
-        if (reader.RunTest(port, address, kTestStart) <= 0) failure = "开始测试失败";
-    }
-    if (failure == nullptr) return true;
-    std::fprintf(err, "%s\n", failure);
+    const test::StartFailure failure = test::StartTest(reader, port, address);
+    if (failure == test::StartFailure::None) return true;
+    std::fprintf(err, "%s\n", test::StartFailureText(failure));
     return false;
 }
-
-// The window's stop branch; results are not examined.
-void StopTest(const CReader& reader, PortHandle port, uint16_t address) {
-    reader.RunTest(port, address, kTestStop);
-    reader.ConfigSystem(port, address, kConfigAfterTest);
-    reader.ControlRf(port, address, kRfReset);
-}
-
-// Writes rows and flushes them; remembers the first failure.
-class RowWriter {
-  public:
-    RowWriter(std::FILE* out, RowFormat format) : out_(out), format_(format) {}
-
-    void Header() {
-        if (format_ == RowFormat::Csv) Write(std::string(kCsvHeader) + "\n");
-    }
-    void Row(const ReportSample& sample, std::string* batch) const {
-        *batch += format_ == RowFormat::Csv ? FormatCsvRow(sample) : FormatJsonRow(sample);
-        *batch += '\n';
-    }
-    void Write(const std::string& text) {
-        if (failed_) return;
-        if (std::fwrite(text.data(), 1, text.size(), out_) != text.size() ||
-            std::fflush(out_) != 0) {
-            failed_ = true;
-            closedPipe_ = LastWriteHitClosedPipe();
-            error_ = LastSystemError();
-        }
-    }
-    bool Failed() const { return failed_; }
-    bool ClosedPipe() const { return closedPipe_; }
-    const std::string& Error() const { return error_; }
-
-  private:
-    std::FILE* out_;
-    RowFormat format_;
-    bool failed_ = false;
-    bool closedPipe_ = false;
-    std::string error_;
-};
 
 // The one-line status on a terminal, rewritten in place.
 class StatusLine {
@@ -178,24 +127,22 @@ namespace {
 
 // One poll: reads the queued reports and writes them as rows, no more than the count allows.
 int32_t PollAndWrite(const CReader& reader, WatchedPort& port, const Limits& limits,
-                     RowWriter& writer, MonitorStats& stats) {
+                     reportlog::ReportLogWriter& writer, MonitorStats& stats) {
     SnrRecord records[kReportsPerPoll] = {};
     int16_t channel[kReportsPerPoll] = {};
     int16_t b20Temp[kReportsPerPoll] = {};
     int16_t paTemp[kReportsPerPoll] = {};
     const int32_t n = reader.ReadReports(&port, records, channel, b20Temp, paTemp);
-    const std::string timestamp = FormatTimestamp(std::chrono::system_clock::now());
-    std::string batch;
-    for (int32_t i = 0; i < n && !limits.CountReached(stats); ++i) {
-        writer.Row({timestamp, channel[i], b20Temp[i], paTemp[i], records[i]}, &batch);
-        stats.Add(records[i]);
-    }
-    writer.Write(batch);
+    const std::string timestamp = reportlog::FormatTimestamp(std::chrono::system_clock::now());
+    int32_t kept = 0;
+    for (; kept < n && !limits.CountReached(stats); ++kept) stats.Add(records[kept]);
+    writer.WritePoll(timestamp, kept, records, channel, b20Temp, paTemp);
     return n;
 }
 
 // The exit status, with the reason on standard error when the run did not end as asked.
-int Outcome(bool gone, const RowWriter& writer, const MonitorStats& stats, std::FILE* err) {
+int Outcome(bool gone, const reportlog::ReportLogWriter& writer, const MonitorStats& stats,
+            std::FILE* err) {
     if (gone) {
         std::fprintf(err,
                      "talvexctl: monitor: reads from the port fail, the device has gone; "
@@ -203,9 +150,9 @@ int Outcome(bool gone, const RowWriter& writer, const MonitorStats& stats, std::
                      static_cast<unsigned long long>(stats.Total()));
         return kExitRejected;
     }
-    if (writer.Failed() && !writer.ClosedPipe()) {
+    if (writer.Failed() && !IsClosedPipeError(writer.ErrorNumber())) {
         std::fprintf(err, "talvexctl: monitor: writing the rows failed: %s\n",
-                     writer.Error().c_str());
+                     std::strerror(writer.ErrorNumber()));
         return kExitRejected;
     }
     return kExitAccepted;  // a closed pipe is a reader of the rows that has had enough
@@ -219,19 +166,18 @@ int RunMonitor(const CReader& reader, WatchedPort& port, uint16_t address,
     if (!StartTest(reader, &port, address, err)) return kExitRejected;
 
     const Limits limits = LimitsFrom(options);
-    RowWriter writer(out, options.format);
-    writer.Header();
+    reportlog::ReportLogWriter writer(out, options.format);
+    writer.WriteHeader();
     MonitorStats stats;
     StatusLine status(err);
-    int failingPolls = 0;
+    DeviceGoneWatch goneWatch;
     int drainPolls = 0;
     bool stopping = false;
     bool gone = false;
     for (;;) {
         const int32_t n = PollAndWrite(reader, port, limits, writer, stats);
         status.Update(stats, false);
-        failingPolls = port.ReadsFailing() ? failingPolls + 1 : 0;
-        gone = failingPolls >= kFailingPollsForGone;
+        gone = goneWatch.AfterPoll(port.ReadsFailing());
         if (gone || writer.Failed() || limits.CountReached(stats)) break;
         if (stopping && (n < kReportsPerPoll || ++drainPolls >= kMaxDrainPolls)) break;
         if (!stopping) SleepUnlessStopped(kPollPauseMs);
@@ -239,7 +185,7 @@ int RunMonitor(const CReader& reader, WatchedPort& port, uint16_t address,
     }
     status.Update(stats, true);
     status.End();
-    StopTest(reader, &port, address);
+    test::StopTest(reader, &port, address);
     return Outcome(gone, writer, stats, err);
 }
 

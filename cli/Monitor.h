@@ -20,11 +20,12 @@
 #include <vector>
 
 #include "Reader.h"
+#include "ReportLog.h"
 #include "WatchedPort.h"
 
 namespace talvex::cli {
 
-enum class RowFormat { Csv, JsonLines };
+using reportlog::RowFormat;
 
 struct MonitorOptions {
     std::optional<double> durationSeconds;  // unset: no time limit

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "CommandTransaction.h"
+#include "FrameChecks.h"
 #include "FuzzSupport.h"
 #include "Reader.h"
 
@@ -20,9 +21,7 @@ void CheckFound(const uint8_t* span, int32_t length, int32_t offset) {
     Require(f[0] == frame::kStart0 && f[1] == frame::kStart1, "start bytes");
     const int32_t total = f[frame::kLengthPos] + frame::kLengthOverhead;
     Require(total <= frame::kMaxFrameSize && offset + total <= length, "frame fits the span");
-    Require(CReader::GetFrameCrc(f, total) ==
-                CReader::frameCrc16(f + frame::kCrcCoverageStart, total - frame::kNonCoveredBytes),
-            "CRC matches");
+    Require(frame::CrcHolds(f, total), "CRC matches");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "FakePort.h"
+#include "FrameChecks.h"
 #include "FuzzSupport.h"
 #include "Reader.h"
 #include "ReportLayout.h"
@@ -57,12 +58,8 @@ void CheckDelivered(const std::vector<uint8_t>& line, const uint8_t* f, int32_t 
         total >= frame::kMinLengthByte + frame::kLengthOverhead && total <= frame::kMaxFrameSize,
         "delivered length");
     Require(f[frame::kLengthPos] + frame::kLengthOverhead == total, "length byte matches");
-    Require(CReader::GetFrameCrc(f, total) ==
-                CReader::frameCrc16(f + frame::kCrcCoverageStart, total - frame::kNonCoveredBytes),
-            "delivered CRC valid");
-    Require(f[frame::kCodePos] == code ||
-                (f[frame::kCodePos] == frame::kResponseMarker && f[frame::kOptionPos] == code),
-            "delivered code wanted");
+    Require(frame::CrcHolds(f, total), "delivered CRC valid");
+    Require(frame::CarriesCode(f, code), "delivered code wanted");
     Require(SentWhole(line, f, total), "delivered frame was on the line");
 }
 

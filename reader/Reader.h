@@ -38,19 +38,8 @@
 #include <cstdint>
 
 #include "FrameLayout.h"
+#include "ReportLayout.h"
 #include "SerialPort.h"
-
-/// One decoded measurement report (command 0x05). Field order as the views expect it.
-struct SnrRecord {
-    int32_t inventoryCount;
-    int32_t sofOkCount;
-    int32_t uidOkCount;
-    int32_t collisionCount;
-    int32_t sofErrorCount;
-    uint32_t noise;
-    uint32_t sl;
-    uint32_t signal;
-};
 
 /// States of the receive state machine.
 enum : uint8_t {
@@ -86,7 +75,7 @@ class CReader {
                        int32_t total) const;
 
     // ---- Frame codec ----
-    /// CRC-16/X-25 (reflected 0x8408, init 0xFFFF, final complement), bit by bit.
+    /// CRC-16/X-25 (reflected 0x8408, init 0xFFFF, final complement), by a 256-entry table.
     static uint16_t frameCrc16(const uint8_t* data, int32_t length);
     static uint16_t GetFrameCrc(const uint8_t* frame, int32_t total);
     static uint16_t GetSourceAddress(const uint8_t* frame);

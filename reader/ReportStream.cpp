@@ -4,6 +4,7 @@
 #include <array>
 
 #include "CommandCodes.h"
+#include "FrameChecks.h"
 #include "Reader.h"
 #include "ReceiveMachine.h"
 #include "ReportLayout.h"
@@ -12,17 +13,6 @@
 using namespace talvex;
 
 namespace {
-
-bool CarriesCode(const uint8_t* frame, uint8_t code) {
-    return frame[frame::kCodePos] == code ||
-           (frame[frame::kCodePos] == frame::kResponseMarker && frame[frame::kOptionPos] == code);
-}
-
-bool CrcMatches(const ReceiveState& rx) {
-    return CReader::GetFrameCrc(rx.frame, rx.total) ==
-           CReader::frameCrc16(rx.frame + frame::kCrcCoverageStart,
-                               rx.total - frame::kNonCoveredBytes);
-}
 
 constexpr int32_t kDropChunk = 256;
 // A frame begun before the deadline has at most this many bytes still to come. Taking more after
@@ -82,7 +72,8 @@ int32_t CReader::ReceiveFrame(PortHandle hPort, uint8_t* destination, uint8_t co
         const int32_t n = ReadAndFeed(*hPort, rx, dropped);
         if (n > 0) {
             if (overtime) lateBytes += n;
-            if (!wasDone && rx.state == RX_DONE && CarriesCode(rx.frame, code) && CrcMatches(rx)) {
+            if (!wasDone && rx.state == RX_DONE && frame::CarriesCode(rx.frame, code) &&
+                frame::CrcHolds(rx.frame, rx.total)) {
                 std::copy(rx.frame, rx.frame + rx.total, destination);
                 return rx.total;
             }

@@ -8,6 +8,7 @@
 #include "CommandCodes.h"
 #include "FrameLayout.h"
 #include "Reader.h"
+#include "WireOrder.h"
 
 namespace talvex::sim {
 
@@ -340,7 +341,7 @@ ReaderModel::Answer ReaderModel::CardCommand(const Bytes& request, bool& handled
         case cmd::kCardReadValue: {
             const CardValue v = card->values[block];
             Answer a;
-            Put32(a.data, static_cast<uint32_t>(v.value));
+            AppendLe32(a.data, static_cast<uint32_t>(v.value));
             a.data.push_back(v.valueByte);
             return a;
         }

@@ -10,7 +10,7 @@
 using namespace talvex::views;
 
 CStaticChannel::CStaticChannel(QWidget* parent)
-    : CGraphView(kTemperatureLayout, QString::fromUtf8("Scale:50度"), QStringLiteral("B20"),
+    : CGraphView(kTemperatureGeometry, QString::fromUtf8("Scale:50度"), QStringLiteral("B20"),
                  parent) {}
 
 CStaticChannel::~CStaticChannel() = default;
@@ -33,8 +33,8 @@ void CStaticChannel::ZeroStorage() {
 void CStaticChannel::DrawSample(Canvas& canvas, int i, int x) {
     FilterSpike(b20Samples.data(), i);
     canvas.SelectPen(kGreen);
-    canvas.MoveTo(x, kTemperatureBaselineY);
-    canvas.LineTo(x, kTemperatureBaselineY - TemperatureBarPixels(B20(i)));
+    canvas.MoveTo(x, kTemperatureGeometry.baselineY);
+    canvas.LineTo(x, kTemperatureGeometry.baselineY - TemperatureBarPixels(B20(i)));
     if (HasChannelDot(i)) {
         const int y = ChannelDotY(Channel(i));
         canvas.SelectPen(kRed);

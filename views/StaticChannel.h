@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "GraphFrame.h"
+#include "GraphView.h"
 
 class CStaticChannel : public CGraphView {
   public:

@@ -10,7 +10,7 @@
 using namespace talvex::views;
 
 CStaticPa::CStaticPa(QWidget* parent)
-    : CGraphView(kTemperatureLayout, QString::fromUtf8("Scale:50度"), QStringLiteral("PA"),
+    : CGraphView(kTemperatureGeometry, QString::fromUtf8("Scale:50度"), QStringLiteral("PA"),
                  parent) {}
 
 CStaticPa::~CStaticPa() = default;
@@ -31,8 +31,8 @@ void CStaticPa::ZeroStorage() {
 void CStaticPa::DrawSample(Canvas& canvas, int i, int x) {
     FilterSpike(paSamples.data(), i);
     canvas.SelectPen(kOrange);
-    canvas.MoveTo(x, kTemperatureBaselineY);
-    canvas.LineTo(x, kTemperatureBaselineY - TemperatureBarPixels(Pa(i)));
+    canvas.MoveTo(x, kTemperatureGeometry.baselineY);
+    canvas.LineTo(x, kTemperatureGeometry.baselineY - TemperatureBarPixels(Pa(i)));
 }
 
 QString CStaticPa::CursorReadout(int k) const {

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "GraphFrame.h"
+#include "GraphView.h"
 
 class CStaticPa : public CGraphView {
   public:

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "GraphFrame.h"
+#include "GraphView.h"
 #include "Reader.h"
 
 class CStaticSnr : public CGraphView {

@@ -1,4 +1,4 @@
-// POSIX side of Platform.h: signal handlers, isatty, strerror, nanosleep.
+// POSIX side of Platform.h: signal handlers, isatty, EPIPE, nanosleep.
 
 #include <signal.h>
 #include <time.h>
@@ -34,24 +34,12 @@ void IgnoreBrokenPipe() {
     signal(SIGPIPE, SIG_IGN);
 }
 
-bool LastWriteHitClosedPipe() {
-    return errno == EPIPE;
+bool IsClosedPipeError(int errorNumber) {
+    return errorNumber == EPIPE;
 }
 
 bool IsTerminal(std::FILE* stream) {
     return isatty(fileno(stream)) != 0;
-}
-
-std::string LastSystemError() {
-    return std::strerror(errno);
-}
-
-std::string PortOpenError() {
-    // The exclusive lock of an open port fails with EWOULDBLOCK, the kernel's own with EBUSY.
-    const bool busy = errno == EWOULDBLOCK || errno == EAGAIN || errno == EBUSY;
-    std::string reason = LastSystemError();
-    if (busy) reason += " (is another program using the port?)";
-    return reason;
 }
 
 void SleepUnlessStopped(uint32_t ms) {

@@ -11,7 +11,7 @@
 namespace talvex::app::testing {
 namespace {
 
-TEST(CommandLineOptions, ReadsPortAndDemoAndRefusesTheRest) {
+TEST(CommandLineOptions, ReadsPortAndDemoLeavesQtItsOwnAndRefusesTheRest) {
     using Action = CommandLine::Action;
     struct Case {
         QStringList arguments;
@@ -32,6 +32,12 @@ TEST(CommandLineOptions, ReadsPortAndDemoAndRefusesTheRest) {
         {{"--port", "a", "--demo"}, Action::Error, {}, false},
         {{"--bogus"}, Action::Error, {}, false},
         {{"COM1"}, Action::Error, {}, false},
+        // Qt's own options are left for QApplication, with one dash or two, value or not.
+        {{"-platform", "offscreen"}, Action::Run, {}, false},
+        {{"-display", ":1", "--port", "COM2", "-style=fusion"}, Action::Run, "COM2", false},
+        {{"--style", "fusion", "-reverse", "--demo"}, Action::Run, {}, true},
+        {{"-platform"}, Action::Error, {}, false},
+        {{"-platformx", "offscreen"}, Action::Error, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());

@@ -1,13 +1,9 @@
-// What talvexctl writes: result lines (text and JSON), report rows (CSV and JSON lines), and
-// the figures of monitor's status line.
+// What talvexctl writes: result lines (text and JSON) and the figures of monitor's status line.
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "MonitorStats.h"
 #include "Outputs.h"
-#include "ReportRow.h"
 
 namespace talvex::cli {
 namespace {
@@ -32,46 +28,6 @@ TEST(ResultLine, TextAndJsonCarryTheResultAndEveryOutput) {
               "run-test: failed, result 0 (no accepted answer)");
     EXPECT_EQ(FormatJsonLine("run-test", 0, Outputs()), R"({"command":"run-test","result":0})");
     EXPECT_EQ(JsonString("a\"b\\c\n"), R"("a\"b\\c\u000a")");
-}
-
-// The example report: channel 1, B20 25, PA 45, noise 310, signal 1241, SL 16, counters
-// 100 / 95 UIDs / 98 SOF / 2 SOF errors / 1 collision; PA shown signed.
-ReportSample ExampleSample() {
-    ReportSample s;
-    s.timestamp = "2026-12-22T00:10:08.123Z";
-    s.channel = 1;
-    s.b20Temp = 25;
-    s.paTemp = -10;
-    s.record = {100, 98, 95, 1, 2, 310, 16, 1241};
-    return s;
-}
-
-TEST(ReportRow, CsvFollowsTheHeaderAndJsonUsesTheSameNames) {
-    EXPECT_STREQ(kCsvHeader,
-                 "timestamp,channel,b20Temp,paTemp,inventoryCount,sofOkCount,uidOkCount,"
-                 "collisionCount,sofErrorCount,noise,sl,signal");
-    EXPECT_EQ(FormatCsvRow(ExampleSample()),
-              "2026-12-22T00:10:08.123Z,1,25,-10,100,98,95,1,2,310,16,1241");
-    EXPECT_EQ(FormatJsonRow(ExampleSample()),
-              R"({"timestamp":"2026-12-22T00:10:08.123Z","channel":1,"b20Temp":25,"paTemp":-10,)"
-              R"("inventoryCount":100,"sofOkCount":98,"uidOkCount":95,"collisionCount":1,)"
-              R"("sofErrorCount":2,"noise":310,"sl":16,"signal":1241})");
-}
-
-TEST(ReportRow, CountersKeepTheirWireBitsAndReadingsStayUnsigned) {
-    ReportSample s = ExampleSample();
-    s.record.inventoryCount = -1;  // FF FF FF FF on the line
-    s.record.noise = 65535;
-    EXPECT_EQ(FormatCsvRow(s), "2026-12-22T00:10:08.123Z,1,25,-10,-1,98,95,1,2,65535,16,1241");
-}
-
-TEST(ReportRow, TimestampIsUtcWithMilliseconds) {
-    using namespace std::chrono;
-    const sys_days day = year{2026} / December / 22;
-    EXPECT_EQ(FormatTimestamp(day + hours{0} + minutes{10} + seconds{8} + milliseconds{123}),
-              "2026-12-22T00:10:08.123Z");
-    EXPECT_EQ(FormatTimestamp(sys_days{year{2000} / February / 29} + microseconds{999}),
-              "2000-02-29T00:00:00.000Z");
 }
 
 SnrRecord WithCounts(int32_t inventories, int32_t uidOk) {

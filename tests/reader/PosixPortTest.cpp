@@ -262,7 +262,7 @@ TEST_F(PosixPort, RunTestTransactionAgainstAResponder) {
     Bytes seen;
     std::thread device([&] {
         seen = pty.Receive(expected.size(), 2000);
-        pty.Send(Answer(0x05));
+        pty.Send(Answer(0x05, {}, 0));
     });
     const auto start = std::chrono::steady_clock::now();
     const int32_t result = reader.RunTest(port, 1, 1);
@@ -278,7 +278,7 @@ TEST_F(PosixPort, ReadReportsTakesStreamedReports) {
     std::array<SnrRecord, 10> records{};
     std::array<int16_t, 10> channel{}, b20{}, pa{};
     EXPECT_EQ(reader.ReadReports(port, records.data(), channel.data(), b20.data(), pa.data()), 3);
-    EXPECT_EQ(records[2].signal, 1241u);
+    EXPECT_EQ(records[2], talvex::testing::kExampleRecord);
 }
 
 }  // namespace

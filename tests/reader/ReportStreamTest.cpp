@@ -68,7 +68,7 @@ TEST(ReceiveFrame, TakesNoByteBeyondTheFrame) {
 
 TEST(ReceiveFrame, AcceptsBothFormsOfTheWantedCode) {
     FakePort port;
-    port.Arrive(0, Join({ExampleReportRequestForm(), Answer(0xF0)}));
+    port.Arrive(0, Join({ExampleReportRequestForm(), Answer(0xF0, {}, 0)}));
     EXPECT_EQ(Delivered(Receive(port)), ExampleReportRequestForm());
     EXPECT_EQ(Receive(port, 0xF0).length, 14);
 }
@@ -188,7 +188,7 @@ TEST_P(RejectedFrame, DropsEverythingUntilTheDeadline) {
 
 INSTANTIATE_TEST_SUITE_P(Table, RejectedFrame,
                          ::testing::Values(RejectCase{"BadCrc", BadCrc(ExampleReport())},
-                                           RejectCase{"LateAnswer", Answer(0xF0)},
+                                           RejectCase{"LateAnswer", Answer(0xF0, {}, 0)},
                                            RejectCase{"ShortFrameOfAnotherCode",
                                                       Hex("7E 55 04 00 00 CC CC")}),
                          [](const auto& row) { return std::string(row.param.name); });
@@ -318,18 +318,10 @@ TEST(ReadReports, ReportArrivingWithinTheDeadlineOfEachCallIsTaken) {
 }
 
 void ExpectExampleValues(const Poll& poll, int i) {
-    EXPECT_EQ(poll.channel[i], 1);
-    EXPECT_EQ(poll.b20[i], 25);
-    EXPECT_EQ(poll.pa[i], 45);
-    const SnrRecord& r = poll.records[i];
-    EXPECT_EQ(r.noise, 310u);
-    EXPECT_EQ(r.signal, 1241u);
-    EXPECT_EQ(r.sl, 16u);
-    EXPECT_EQ(r.inventoryCount, 100);
-    EXPECT_EQ(r.uidOkCount, 95);
-    EXPECT_EQ(r.sofOkCount, 98);
-    EXPECT_EQ(r.sofErrorCount, 2);
-    EXPECT_EQ(r.collisionCount, 1);
+    EXPECT_EQ(poll.channel[i], talvex::testing::kExampleChannel);
+    EXPECT_EQ(poll.b20[i], talvex::testing::kExampleB20Temp);
+    EXPECT_EQ(poll.pa[i], talvex::testing::kExamplePaTemp);
+    EXPECT_EQ(poll.records[i], talvex::testing::kExampleRecord);
 }
 
 TEST(ReadReports, DecodesTheExampleReportInBothForms) {

@@ -13,6 +13,7 @@
 #include "RenderPictures.h"
 #include "ReportInput.h"
 #include "ReportLayout.h"
+#include "ReportLog.h"
 
 using namespace talvex::render;
 
@@ -159,7 +160,7 @@ TEST(RenderInput, BadLinesAreNamedWithTheirReason) {
 }
 
 TEST(RenderInput, MonitorCsvByItsHeader) {
-    const std::string header = kMonitorCsvHeader;
+    const std::string header = talvex::reportlog::kCsvHeader;
     std::string text = header + "\r\n";
     // Polls of 12, 3 and 1 reports (rows of one poll share their timestamp).
     const char* const stamps[] = {"2026-12-22T00:10:08.123Z", "2026-12-22T00:10:08.175Z",

@@ -3,19 +3,17 @@
 #include "ReportInput.h"
 
 #include <cctype>
-#include <charconv>
 #include <cstdio>
-#include <limits>
 
 #include "CommandCodes.h"
+#include "FrameChecks.h"
 #include "FrameLayout.h"
 #include "ReplayPort.h"
+#include "ReportLog.h"
 
 namespace talvex::render {
 
 namespace {
-
-constexpr int kCsvNumberFields = 11;
 
 std::string Trimmed(const std::string& text) {
     size_t begin = 0;
@@ -92,43 +90,16 @@ std::string CheckFrame(const std::vector<uint8_t>& bytes) {
     if (rx.state != RX_DONE) return "not a complete frame";
     const uint8_t code = rx.frame[kCodePos];
     const uint8_t option = rx.frame[kOptionPos];
-    if (code != cmd::kReport && !(code == kResponseMarker && option == cmd::kReport)) {
+    if (!CarriesCode(rx.frame, cmd::kReport)) {
         return "not a report (code " + Hex2(code) + ", option " + Hex2(option) + ")";
     }
     const uint16_t carried = CReader::GetFrameCrc(rx.frame, rx.total);
-    const uint16_t computed =
-        CReader::frameCrc16(rx.frame + kCrcCoverageStart, rx.total - kNonCoveredBytes);
+    const uint16_t computed = ComputedCrc(rx.frame, rx.total);
     if (carried != computed) {
         return "CRC mismatch (frame carries " + Hex4(carried) + ", computed " + Hex4(computed) +
                ")";
     }
     return {};
-}
-
-template <typename T>
-bool ParseNumber(const std::string& field, T* value) {
-    const std::string text = Trimmed(field);
-    int64_t wide = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, wide);
-    if (ec != std::errc() || ptr != end || text.empty()) return false;
-    if (wide < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
-        wide > static_cast<int64_t>(std::numeric_limits<T>::max())) {
-        return false;
-    }
-    *value = static_cast<T>(wide);
-    return true;
-}
-
-std::vector<std::string> SplitCommas(const std::string& line) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = line.find(',', start);
-        fields.push_back(line.substr(start, comma - start));
-        if (comma == std::string::npos) return fields;
-        start = comma + 1;
-    }
 }
 
 struct ReportValues {
@@ -137,35 +108,6 @@ struct ReportValues {
     int16_t b20Temp = 0;
     int16_t paTemp = 0;
 };
-
-std::string ParseCsvRow(const std::string& line, ReportValues* values) {
-    const std::vector<std::string> fields = SplitCommas(line);
-    if (fields.size() != kCsvNumberFields + 1) {
-        return "expected 12 fields, found " + std::to_string(fields.size());
-    }
-    SnrRecord& r = values->record;
-    struct Field {
-        const char* name;
-        bool ok;
-    };
-    const Field parsed[kCsvNumberFields] = {
-        {"channel", ParseNumber(fields[1], &values->channel)},
-        {"b20Temp", ParseNumber(fields[2], &values->b20Temp)},
-        {"paTemp", ParseNumber(fields[3], &values->paTemp)},
-        {"inventoryCount", ParseNumber(fields[4], &r.inventoryCount)},
-        {"sofOkCount", ParseNumber(fields[5], &r.sofOkCount)},
-        {"uidOkCount", ParseNumber(fields[6], &r.uidOkCount)},
-        {"collisionCount", ParseNumber(fields[7], &r.collisionCount)},
-        {"sofErrorCount", ParseNumber(fields[8], &r.sofErrorCount)},
-        {"noise", ParseNumber(fields[9], &r.noise)},
-        {"sl", ParseNumber(fields[10], &r.sl)},
-        {"signal", ParseNumber(fields[11], &r.signal)},
-    };
-    for (const Field& field : parsed) {
-        if (!field.ok) return std::string("field ") + field.name + " is not a number in range";
-    }
-    return {};
-}
 
 void AppendToBatches(const ReportValues& values, bool newPoll, std::vector<ReportBatch>* batches) {
     if (batches->empty() || newPoll || batches->back().count == kBatchSize) {
@@ -189,12 +131,12 @@ void ReadCsv(const std::vector<std::string>& lines, size_t headerIndex, ReportIn
     for (size_t i = headerIndex + 1; i < lines.size(); ++i) {
         const std::string trimmed = Trimmed(lines[i]);
         if (trimmed.empty()) continue;
-        ReportValues values;
-        const std::string reason = ParseCsvRow(trimmed, &values);
+        reportlog::ReportSample sample;
+        const std::string reason = reportlog::ParseCsvRow(trimmed, &sample);
         if (reason.empty()) {
-            const std::string timestamp = trimmed.substr(0, trimmed.find(','));
-            AppendToBatches(values, timestamp != lastTimestamp, &input->batches);
-            lastTimestamp = timestamp;
+            const ReportValues values{sample.record, sample.channel, sample.b20Temp, sample.paTemp};
+            AppendToBatches(values, sample.timestamp != lastTimestamp, &input->batches);
+            lastTimestamp = sample.timestamp;
         } else {
             input->errors.push_back(LineError(static_cast<int>(i + 1), reason));
         }
@@ -240,7 +182,7 @@ ReportInput ReadReportInput(std::istream& in) {
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string trimmed = Trimmed(lines[i]);
         if (trimmed.empty()) continue;
-        if (trimmed == kMonitorCsvHeader) {
+        if (trimmed == reportlog::kCsvHeader) {
             ReadCsv(lines, i, &input);
         } else {
             ReadHex(lines, &input);

@@ -21,13 +21,11 @@
 #include <vector>
 
 #include "Reader.h"
+#include "ReportLayout.h"
 
 namespace talvex::render {
 
-inline constexpr const char* kMonitorCsvHeader =
-    "timestamp,channel,b20Temp,paTemp,inventoryCount,sofOkCount,uidOkCount,collisionCount,"
-    "sofErrorCount,noise,sl,signal";
-inline constexpr int kBatchSize = 10;
+inline constexpr int kBatchSize = report::kMaxReportsPerPoll;
 
 /// What one poll hands to the views.
 struct ReportBatch {

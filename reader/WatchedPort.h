@@ -1,11 +1,11 @@
 #pragma once
 // A port that forwards every call to the real one and remembers whether reads are failing, so
-// that monitor can tell a quiet reader from a device that has gone (reads fail on a hang-up,
+// that a poll loop can tell a quiet reader from a device that has gone (reads fail on a hang-up,
 // while the report stream simply yields nothing).
 
 #include "SerialPort.h"
 
-namespace talvex::cli {
+namespace talvex {
 
 class WatchedPort final : public SerialPort {
   public:
@@ -30,4 +30,4 @@ class WatchedPort final : public SerialPort {
     bool lastReadFailed_ = false;
 };
 
-}  // namespace talvex::cli
+}  // namespace talvex

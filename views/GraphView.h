@@ -29,6 +29,7 @@
 
 #include "Canvas.h"
 #include "FrameGeometry.h"
+#include "GridAndTicks.h"
 
 class CGraphView : public QFrame {
   public:
@@ -57,7 +58,7 @@ class CGraphView : public QFrame {
     QSize sizeHint() const override;
 
   protected:
-    CGraphView(const talvex::views::FrameLayout& layout, const QString& scaleText,
+    CGraphView(const talvex::views::ViewGeometry& geometry, const QString& scaleText,
                const QString& title, QWidget* parent);
 
     /// Applies the restart rule for a batch; the number of entries to copy from the returned
@@ -87,7 +88,8 @@ class CGraphView : public QFrame {
     QPoint ClientPoint(QPoint widgetPoint) const;
     bool InClientArea(QPoint widgetPoint) const;
 
-    const talvex::views::FrameLayout m_layout;
+    const talvex::views::ViewGeometry m_geometry;
+    const talvex::views::GridAndTicks m_grid;
     const QString m_scaleText;
     const QString m_title;
     QFont labelFont;

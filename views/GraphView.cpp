@@ -1,6 +1,6 @@
 // The shared frame: storage rule, off-screen paint sequence, cursor handling.
 
-#include "GraphFrame.h"
+#include "GraphView.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -19,10 +19,11 @@ constexpr double kInchesPerMetre = 39.37007874;
 
 }  // namespace
 
-CGraphView::CGraphView(const FrameLayout& layout, const QString& scaleText, const QString& title,
+CGraphView::CGraphView(const ViewGeometry& geometry, const QString& scaleText, const QString& title,
                        QWidget* parent)
     : QFrame(parent),
-      m_layout(layout),
+      m_geometry(geometry),
+      m_grid(geometry),
       m_scaleText(scaleText),
       m_title(title),
       labelFont(SongFont(kLabelPointSize)) {
@@ -65,7 +66,7 @@ void CGraphView::SetCursor(bool shown, QPoint point) {
 }
 
 QSize CGraphView::MinimumClientSize() const {
-    return QSize(kMinClientWidth, m_layout.TextLineY() + QFontMetrics(labelFont, this).height());
+    return QSize(kMinClientWidth, m_geometry.TextLineY() + QFontMetrics(labelFont, this).height());
 }
 
 QSize CGraphView::minimumSizeHint() const {
@@ -90,10 +91,10 @@ const QImage& CGraphView::Render(QSize clientSize) {
     }
     Canvas canvas(&m_picture);
     FillBackground(canvas, clientSize);
-    canvas.FillSolidRect(kPlotLeft, kPlotTop, kPlotWidth, m_layout.plotHeight, kBlack);
+    canvas.FillSolidRect(kPlotLeft, kPlotTop, kPlotWidth, m_geometry.plotHeight, kBlack);
     canvas.SelectPen(kYellow, 2);
-    canvas.MoveTo(kPlotLeft, m_layout.baselineY);
-    canvas.LineTo(kPlotRight, m_layout.baselineY);
+    canvas.MoveTo(kPlotLeft, m_geometry.baselineY);
+    canvas.LineTo(kPlotRight, m_geometry.baselineY);
     for (int i = 1; i < sampleCount; ++i) DrawSample(canvas, i, SampleColumn(i));
     DrawFrameLines(canvas);
     DrawGridAndTicks(canvas);
@@ -102,9 +103,9 @@ const QImage& CGraphView::Render(QSize clientSize) {
     canvas.SelectFont(labelFont);
     canvas.FillSolidRect(kPlotLeft, kPlotTop, 1, 1, kNavy);  // also the texts' background
     canvas.SetTextColor(kYellow);
-    canvas.TextOut(kPlotLeft, m_layout.TextLineY(), m_scaleText);
+    canvas.TextOut(kPlotLeft, m_geometry.TextLineY(), m_scaleText);
     m_readout.clear();
-    if (!(m_layout.readoutNeedsSamples && sampleCount == 0)) DrawCursorAndReadout(canvas);
+    if (!(m_geometry.readoutNeedsSamples && sampleCount == 0)) DrawCursorAndReadout(canvas);
     canvas.TextOut(kTitlePos.x(), kTitlePos.y(), m_title);
     m_textCells = canvas.TextCells();
     return m_picture;
@@ -115,15 +116,15 @@ const QImage& CGraphView::Render(QSize clientSize) {
 void CGraphView::FillBackground(Canvas& canvas, QSize clientSize) const {
     const int width = clientSize.width();
     const int height = clientSize.height();
-    const int bottom = m_layout.PlotBottom();
+    const int bottom = m_geometry.PlotBottom();
     canvas.FillSolidRect(0, 0, width, kPlotTop, kNavy);
-    canvas.FillSolidRect(0, kPlotTop, kPlotLeft, m_layout.plotHeight, kNavy);
-    canvas.FillSolidRect(kPlotRight, kPlotTop, width - kPlotRight, m_layout.plotHeight, kNavy);
+    canvas.FillSolidRect(0, kPlotTop, kPlotLeft, m_geometry.plotHeight, kNavy);
+    canvas.FillSolidRect(kPlotRight, kPlotTop, width - kPlotRight, m_geometry.plotHeight, kNavy);
     canvas.FillSolidRect(0, bottom, width, height - bottom, kNavy);
 }
 
 void CGraphView::DrawFrameLines(Canvas& canvas) const {
-    const int bottom = m_layout.PlotBottom();
+    const int bottom = m_geometry.PlotBottom();
     canvas.SelectPen(kWhite);
     canvas.MoveTo(kPlotLeft, kPlotTop);
     canvas.LineTo(kPlotRight, kPlotTop);
@@ -136,41 +137,18 @@ void CGraphView::DrawFrameLines(Canvas& canvas) const {
 }
 
 void CGraphView::DrawGridAndTicks(Canvas& canvas) const {
-    constexpr int kVerticalGridLines = kPlotWidth / kGridStep - 1;  // x = 60 .. 1010
-    constexpr int kDotColumns = kPlotWidth / kDotStep;              // x = 35 .. 1030
-    const int dotRows = m_layout.DotRows();
-    for (int i = 1; i <= kVerticalGridLines; ++i) {
-        for (int j = 0; j < dotRows; ++j) {
-            canvas.SetPixel(kPlotLeft + kGridStep * i, kPlotTop + kDotStep * j, kWhite);
-        }
-    }
-    for (int i = 1; i <= m_layout.GridRows(); ++i) {
-        for (int j = 0; j < kDotColumns; ++j) {
-            canvas.SetPixel(kPlotLeft + kDotStep * j, kPlotTop + kGridStep * i, kWhite);
-        }
-    }
-    for (int j = 0; j < dotRows; ++j) {
-        const int y = kPlotTop + kDotStep * j;
-        for (const int left : {kPlotLeft, kCentreTickLeft, kRightTickLeft}) {
-            for (int d = 0; d < kTickLength; ++d) canvas.SetPixel(left + d, y, kWhite);
-        }
-    }
-    for (int j = 0; j < kDotColumns; ++j) {
-        const int x = kPlotLeft + kDotStep * j;
-        for (const int top : {kPlotTop, m_layout.MiddleTickTop(), m_layout.BottomTickTop()}) {
-            for (int d = 0; d < kTickLength; ++d) canvas.SetPixel(x, top + d, kWhite);
-        }
-    }
+    m_grid.ForEachIn(QRect(0, 0, m_picture.width(), m_picture.height()),
+                     [&](int x, int y) { canvas.SetPixel(x, y, kWhite); });
 }
 
 void CGraphView::DrawCursorAndReadout(Canvas& canvas) {
-    const int textY = m_layout.TextLineY();
-    if (cursorShown && m_layout.CursorInPlot(cursorPoint)) {
+    const int textY = m_geometry.TextLineY();
+    if (cursorShown && m_geometry.CursorInPlot(cursorPoint)) {
         canvas.SelectPen(kRed);
         canvas.MoveTo(kPlotLeft, cursorPoint.y());
         canvas.LineTo(kPlotRight, cursorPoint.y());
         canvas.MoveTo(cursorPoint.x(), kPlotTop);
-        canvas.LineTo(cursorPoint.x(), m_layout.PlotBottom());
+        canvas.LineTo(cursorPoint.x(), m_geometry.PlotBottom());
         m_readout = CursorReadout(SampleIndexAt(cursorPoint.x()));
     } else {
         m_readout = IdleReadout();

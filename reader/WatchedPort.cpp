@@ -2,7 +2,7 @@
 
 #include "WatchedPort.h"
 
-namespace talvex::cli {
+namespace talvex {
 
 int32_t WatchedPort::ReadQueued(uint8_t* buffer, int32_t capacity) {
     const int32_t n = inner_->ReadQueued(buffer, capacity);
@@ -10,4 +10,4 @@ int32_t WatchedPort::ReadQueued(uint8_t* buffer, int32_t capacity) {
     return n;
 }
 
-}  // namespace talvex::cli
+}  // namespace talvex

@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint16_t kReflectedPolynomial = 0x8408;
 
-// The CRC register after one byte, bit by bit: the table's entries.
+// The CRC register after one byte, bit by bit.
 constexpr uint16_t ShiftByte(uint16_t crc) {
     for (int bit = 0; bit < 8; ++bit) {
         crc = static_cast<uint16_t>((crc & 1u) != 0 ? (crc >> 1) ^ kReflectedPolynomial : crc >> 1);
@@ -22,25 +22,40 @@ constexpr uint16_t ShiftByte(uint16_t crc) {
     return crc;
 }
 
-constexpr std::array<uint16_t, 256> MakeCrcTable() {
-    std::array<uint16_t, 256> table{};
-    for (int i = 0; i < 256; ++i)
-        table[static_cast<size_t>(i)] = ShiftByte(static_cast<uint16_t>(i));
-    return table;
+// Table 0 is the 256-entry table of one byte: entry i is the bit-by-bit shift of i. Table k is
+// the effect of a byte followed by k zero bytes (table k-1 stepped once more through table 0),
+// so that four bytes are taken in one step with four independent look-ups.
+using CrcTables = std::array<std::array<uint16_t, 256>, 4>;
+
+constexpr CrcTables MakeCrcTables() {
+    CrcTables t{};
+    for (size_t i = 0; i < 256; ++i) t[0][i] = ShiftByte(static_cast<uint16_t>(i));
+    for (size_t k = 1; k < t.size(); ++k) {
+        for (size_t i = 0; i < 256; ++i) {
+            const uint16_t prev = t[k - 1][i];
+            t[k][i] = static_cast<uint16_t>((prev >> 8) ^ t[0][prev & 0xFFu]);
+        }
+    }
+    return t;
 }
 
-constexpr std::array<uint16_t, 256> kCrcTable = MakeCrcTable();
+constexpr CrcTables kCrcTables = MakeCrcTables();
 
 }  // namespace
 
-// One table step per byte gives the register the eight bit steps give: the table entry of the
-// low byte is the bit-by-bit shift of that byte, and the high byte shifts down unchanged.
+// One table step per byte gives the register the eight bit steps give; four bytes at a time,
+// the first two meet the register and the other two enter at the table of the zero bytes that
+// follow them. A frame's 38 covered bytes take ten steps instead of 38 dependent look-ups.
 uint16_t CReader::frameCrc16(const uint8_t* data, int32_t length) {
     if (data == nullptr) return 0x0000;
-    uint16_t crc = 0xFFFF;
-    for (int32_t i = 0; i < length; ++i) {
-        crc = static_cast<uint16_t>((crc >> 8) ^ kCrcTable[(crc ^ data[i]) & 0xFFu]);
+    const auto& t = kCrcTables;
+    uint32_t crc = 0xFFFF;
+    int32_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        const uint32_t x = crc ^ (data[i] | (static_cast<uint32_t>(data[i + 1]) << 8));
+        crc = t[3][x & 0xFFu] ^ t[2][x >> 8] ^ t[1][data[i + 2]] ^ t[0][data[i + 3]];
     }
+    for (; i < length; ++i) crc = (crc >> 8) ^ t[0][(crc ^ data[i]) & 0xFFu];
     return static_cast<uint16_t>(~crc);
 }
 

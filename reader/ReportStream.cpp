@@ -1,7 +1,6 @@
 // The measurement report stream: frames assembled byte by byte, then decoded at fixed positions.
 
 #include <algorithm>
-#include <array>
 
 #include "CommandCodes.h"
 #include "FrameChecks.h"
@@ -66,11 +65,22 @@ int32_t ReadAndFeed(SerialPort& port, ReceiveState& rx) {
     return n;
 }
 
-// ReceiveFrame with one more test: a frame shorter than minTotal is passed over like one of
-// another code.
-int32_t ReceiveInto(SerialPort& port, uint8_t* destination, uint8_t code, uint32_t timeout,
+// Puts the machine at RX_IDLE as a zero-filled record would have it for the next frame: of the
+// bytes beyond a frame only positions 7 and 8 are ever read (the code test of a 7- or 8-byte
+// frame), and they read as 0 as in a fresh record.
+void Restart(ReceiveState& rx) {
+    rx.state = RX_IDLE;
+    rx.count = 0;
+    rx.total = 0;
+    rx.frame[frame::kCodePos] = 0;
+    rx.frame[frame::kOptionPos] = 0;
+}
+
+// ReceiveFrame into the caller's record (its first total bytes hold the frame delivered), with
+// one more test: a frame shorter than minTotal is passed over like one of another code.
+int32_t ReceiveInto(SerialPort& port, ReceiveState& rx, uint8_t code, uint32_t timeout,
                     int32_t minTotal) {
-    ReceiveState rx{};
+    Restart(rx);
     const uint32_t start = port.TickMs();
     uint32_t elapsed = 0;
     bool late = false;       // past the deadline with a frame in progress
@@ -93,10 +103,9 @@ int32_t ReceiveInto(SerialPort& port, uint8_t* destination, uint8_t code, uint32
             if (rx.state == RX_DONE) {
                 if (rx.total >= minTotal && frame::CarriesCode(rx.frame, code) &&
                     frame::CrcHolds(rx.frame, rx.total)) {
-                    std::copy(rx.frame, rx.frame + rx.total, destination);
                     return rx.total;
                 }
-                rx.state = RX_IDLE;  // rejected: look on for the next frame
+                Restart(rx);  // rejected: look on for the next frame
             } else if (late && Progress(rx) <= before) {
                 return 0;  // the frame of the deadline was given up (a new start, a bad header)
             }
@@ -123,7 +132,10 @@ int32_t ReceiveInto(SerialPort& port, uint8_t* destination, uint8_t code, uint32
 int32_t CReader::ReceiveFrame(PortHandle hPort, uint8_t* destination, uint8_t code,
                               uint32_t timeout) const {
     if (!IsPortHandle(hPort) || destination == nullptr) return 0;
-    return ReceiveInto(*hPort, destination, code, timeout, 0);
+    ReceiveState rx;  // not zero-filled: Restart sets what is read before it is written
+    const int32_t total = ReceiveInto(*hPort, rx, code, timeout, 0);
+    std::copy(rx.frame, rx.frame + total, destination);
+    return total;
 }
 
 int32_t CReader::ReadReports(PortHandle hPort, SnrRecord* records, int16_t* channel,
@@ -134,15 +146,15 @@ int32_t CReader::ReadReports(PortHandle hPort, SnrRecord* records, int16_t* chan
         paTemp == nullptr) {
         return 0;
     }
-    std::array<uint8_t, frame::kMaxFrameSize> buffer;
-    const uint8_t* f = buffer.data();
+    ReceiveState rx;  // the frames are decoded where they were assembled
+    const uint8_t* f = rx.frame;
     const uint32_t start = hPort->TickMs();
     int32_t i = 0;
     for (; i < kMaxReportsPerPoll; ++i) {
         const uint32_t spent = hPort->TickMs() - start;
         if (spent >= kPollBudgetMs) break;
         const uint32_t timeout = std::min(kFrameTimeoutMs, kPollBudgetMs - spent);
-        if (ReceiveInto(*hPort, buffer.data(), cmd::kReport, timeout, kMinReportSize) == 0) break;
+        if (ReceiveInto(*hPort, rx, cmd::kReport, timeout, kMinReportSize) == 0) break;
         channel[i] = f[kChannelPos];
         b20Temp[i] = f[kB20TempPos];
         paTemp[i] = static_cast<int16_t>(ReadLe16(f + kPaTempPos));

@@ -62,19 +62,18 @@ class FakePort final : public SerialPort {
     void Close() override { closed_ = true; }
 
   private:
-    struct Arrival {
-        uint32_t at;
-        uint8_t byte;
-    };
     bool HungUp() const { return hangUpAt_ >= 0 && static_cast<int64_t>(now_) >= hangUpAt_; }
     // Elapsed-time comparison that survives the clock's wrap-around.
-    bool HasArrived(const Arrival& a) const { return static_cast<int32_t>(now_ - a.at) >= 0; }
+    bool HasArrived(uint32_t at) const { return static_cast<int32_t>(now_ - at) >= 0; }
+    bool HasUnread() const { return head_ < bytes_.size(); }
+    /// The end of the bytes that have arrived: the line is in arrival order, so they are the
+    /// first of the unread ones.
+    size_t ArrivedEnd() const;
 
     uint32_t now_ = 0;
-    bool HasUnread() const { return head_ < line_.size(); }
-    const Arrival& Front() const { return line_[head_]; }
-
-    std::vector<Arrival> line_;  // in arrival order; line_[head_ ..] is not read yet
+    // The line in arrival order, each byte with its instant; from head_ on not read yet.
+    std::vector<uint32_t> times_;
+    std::vector<uint8_t> bytes_;
     size_t head_ = 0;
     std::vector<Write> writes_;
     std::vector<uint32_t> discards_;

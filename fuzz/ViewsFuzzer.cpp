@@ -9,6 +9,10 @@
 //   op & 7 == 4     cursor on/off (next byte bit 0) at (int16 x, int16 y), on view (byte % 3)
 //   op & 7 == 5..7  Render view (op % 3) at width (u16 % 1300) x height (u16 % 400); with op
 //                   bit 3 set the widget itself is resized and painted (paintEvent, via grab)
+//
+// A twin of each view takes the same steps and is painted whole on every render: the kept
+// picture, brought up to date by repainting only what changed, must equal it pixel for pixel,
+// and so must the client area of what the widget paints.
 
 #include <QApplication>
 #include <QPixmap>
@@ -60,22 +64,28 @@ std::unique_ptr<T[]> Values(ByteReader& in, int count) {
     return values;
 }
 
-void Render(CGraphView& view, ByteReader& in, bool throughWidget) {
+void Render(CGraphView& view, CGraphView& twin, ByteReader& in, bool throughWidget) {
     const int width = in.U16() % kMaxWidth;
     const int height = in.U16() % kMaxHeight;
     if (throughWidget) {
         view.resize(width, height);
         const QPixmap shot = view.grab();
-        if (!view.size().isEmpty()) Require(shot.size() == view.size(), "grab size");
+        if (view.size().isEmpty()) return;
+        Require(shot.size() == view.size(), "grab size");
+        const QRect client = view.contentsRect();
+        if (client.isEmpty()) return;
+        const QImage shown = shot.toImage().convertToFormat(QImage::Format_RGB32).copy(client);
+        Require(shown == twin.RenderAll(client.size()), "widget paint equals a whole paint");
         return;
     }
     const QImage& picture = view.Render(QSize(width, height));
     if (width > 0 && height > 0) {
         Require(picture.width() == width && picture.height() == height, "picture size");
     }
+    Require(picture == twin.RenderAll(QSize(width, height)), "kept picture equals a whole paint");
 }
 
-void Run(Views& views, ByteReader& in) {
+void Run(Views& views, Views& twins, ByteReader& in) {
     int renders = 0;
     while (in.Remaining() > 0) {
         const uint8_t op = in.U8();
@@ -84,6 +94,7 @@ void Run(Views& views, ByteReader& in) {
                 const int count = BatchCount(in, op);
                 auto records = Values<SnrRecord>(in, count);
                 views.snr.AddData(count, records.get());
+                twins.snr.AddData(count, records.get());
                 break;
             }
             case 1: {
@@ -91,26 +102,35 @@ void Run(Views& views, ByteReader& in) {
                 auto channel = Values<int16_t>(in, count);
                 auto b20 = Values<int16_t>(in, count);
                 views.channel.AddData(count, channel.get(), b20.get());
+                twins.channel.AddData(count, channel.get(), b20.get());
                 break;
             }
             case 2: {
                 const int count = BatchCount(in, op);
                 auto pa = Values<int16_t>(in, count);
                 views.pa.AddData(count, pa.get());
+                twins.pa.AddData(count, pa.get());
                 break;
             }
-            case 3:
-                views.At(in.U8()).ClearData();
+            case 3: {
+                const uint8_t which = in.U8();
+                views.At(which).ClearData();
+                twins.At(which).ClearData();
                 break;
+            }
             case 4: {
                 const bool shown = in.U8() & 1;
                 const auto x = static_cast<int16_t>(in.U16());
                 const auto y = static_cast<int16_t>(in.U16());
-                views.At(in.U8()).SetCursor(shown, QPoint(x, y));
+                const uint8_t which = in.U8();
+                views.At(which).SetCursor(shown, QPoint(x, y));
+                twins.At(which).SetCursor(shown, QPoint(x, y));
                 break;
             }
             default:
-                if (renders++ < kMaxRenders) Render(views.At(op), in, (op & 0x08) != 0);
+                if (renders++ < kMaxRenders) {
+                    Render(views.At(op), twins.At(op), in, (op & 0x08) != 0);
+                }
                 break;
         }
         for (int v = 0; v < 3; ++v) {
@@ -131,6 +151,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ByteReader in(data, size);
     auto views = std::make_unique<Views>();
-    Run(*views, in);
+    auto twins = std::make_unique<Views>();
+    Run(*views, *twins, in);
     return 0;
 }

@@ -1,4 +1,5 @@
-// The shared frame: storage rule, off-screen paint sequence, cursor handling.
+// The shared frame: storage rule, off-screen paint sequence (repainting only what changed),
+// cursor handling.
 
 #include "GraphView.h"
 
@@ -6,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <algorithm>
+#include <limits>
 
 #include "CjkFont.h"
 #include "Colours.h"
@@ -16,6 +19,10 @@ namespace {
 
 constexpr int kLabelPointSize = 10;
 constexpr double kInchesPerMetre = 39.37007874;
+
+int DotsPerMetre(int dpi) {
+    return qRound(dpi * kInchesPerMetre);
+}
 
 }  // namespace
 
@@ -40,6 +47,7 @@ CGraphView::~CGraphView() = default;
 void CGraphView::ClearData() {
     sampleCount = 0;
     ZeroStorage();
+    ++m_storageGeneration;
     update();
 }
 
@@ -48,6 +56,7 @@ int CGraphView::BeginBatch(int count, int* first) {
     if (!plan.accepted) return 0;
     if (plan.restart) {
         ZeroStorage();
+        ++m_storageGeneration;
         sampleCount = 0;
     }
     *first = plan.first;
@@ -56,13 +65,19 @@ int CGraphView::BeginBatch(int count, int* first) {
 
 void CGraphView::CommitBatch(int copied) {
     sampleCount += copied;
-    update();
+    RequestRepaint();
+}
+
+void CGraphView::PrepareSamples(int /*first*/, int /*last*/) {}
+
+CGraphView::SampleReach CGraphView::Reach() const {
+    return {0, 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
 }
 
 void CGraphView::SetCursor(bool shown, QPoint point) {
     cursorShown = shown;
     if (shown) cursorPoint = point;
-    update();
+    RequestRepaint();
 }
 
 QSize CGraphView::MinimumClientSize() const {
@@ -78,44 +93,164 @@ QSize CGraphView::sizeHint() const {
     return minimumSizeHint();
 }
 
+CGraphView::Overlay CGraphView::CurrentOverlay() const {
+    Overlay overlay;
+    if (m_geometry.readoutNeedsSamples && sampleCount == 0) return overlay;
+    overlay.readoutShown = true;
+    if (cursorShown && m_geometry.CursorInPlot(cursorPoint)) {
+        overlay.crossHair = cursorPoint;
+        overlay.readout = CursorReadout(SampleIndexAt(cursorPoint.x()));
+    } else {
+        overlay.readout = IdleReadout();
+    }
+    return overlay;
+}
+
+bool CGraphView::PictureFits(QSize clientSize) const {
+    return m_painted.valid && m_picture.size() == clientSize &&
+           m_picture.dotsPerMeterX() == DotsPerMetre(logicalDpiX()) &&
+           m_picture.dotsPerMeterY() == DotsPerMetre(logicalDpiY());
+}
+
+TextCellCache::Cell CGraphView::TextCell(const QString& text) {
+    return m_textCache.Lookup(text, labelFont, kYellow, kNavy, m_picture);
+}
+
+QRegion CGraphView::Changes(QSize clientSize, const Overlay& overlay) {
+    const QRect whole(QPoint(0, 0), clientSize);
+    if (!PictureFits(clientSize) || m_painted.storageGeneration != m_storageGeneration ||
+        sampleCount < m_painted.sampleCount) {
+        return whole;
+    }
+    QRegion changes;
+    const int first = std::max(1, m_painted.sampleCount);
+    const int last = sampleCount - 1;
+    if (first <= last) {
+        const SampleReach reach = Reach();
+        changes += QRect(QPoint(SampleColumn(first) + reach.left, 0),
+                         QPoint(SampleColumn(last) + reach.right, clientSize.height() - 1));
+    }
+    if (overlay.crossHair != m_painted.crossHair) {
+        for (const std::optional<QPoint>& at : {m_painted.crossHair, overlay.crossHair}) {
+            if (!at) continue;
+            changes += QRect(kPlotLeft, at->y(), kPlotWidth, 1);
+            changes += QRect(at->x(), kPlotTop, 1, m_geometry.plotHeight);
+        }
+    }
+    if (overlay.readoutShown != m_painted.readoutShown || overlay.readout != m_painted.readout) {
+        changes += m_painted.readoutCell;
+        if (overlay.readoutShown) {
+            const TextCellCache::Cell cell = TextCell(overlay.readout);
+            changes += QRect(kReadoutX, m_geometry.TextLineY(), cell.width, cell.height);
+        }
+    }
+    return changes & whole;
+}
+
+void CGraphView::RequestRepaint() {
+    const QRect client = contentsRect();
+    if (!isVisible() || client.isEmpty()) return;  // a hidden view is painted whole when shown
+    if (!PictureFits(client.size())) {
+        update();
+        return;
+    }
+    const QRegion changes = Changes(client.size(), CurrentOverlay());
+    if (!changes.isEmpty()) update(changes.translated(client.topLeft()));
+}
+
+const QImage& CGraphView::RenderAll(QSize clientSize) {
+    m_painted.valid = false;
+    return Render(clientSize);
+}
+
 const QImage& CGraphView::Render(QSize clientSize) {
-    if (m_picture.size() != clientSize) {
-        m_picture = QImage(clientSize, QImage::Format_RGB32);
+    if (m_picture.size() != clientSize || !PictureFits(clientSize)) {
+        if (m_picture.size() != clientSize) m_picture = QImage(clientSize, QImage::Format_RGB32);
         // Text is laid out at the screen's resolution, as a point size converted for the screen.
-        m_picture.setDotsPerMeterX(qRound(logicalDpiX() * kInchesPerMetre));
-        m_picture.setDotsPerMeterY(qRound(logicalDpiY() * kInchesPerMetre));
+        m_picture.setDotsPerMeterX(DotsPerMetre(logicalDpiX()));
+        m_picture.setDotsPerMeterY(DotsPerMetre(logicalDpiY()));
+        m_painted.valid = false;
     }
     if (m_picture.isNull()) {
+        m_painted = Painted{};
+        m_repainted = QRegion();
         m_textCells.clear();
         return m_picture;
     }
+    const bool inPlace = PictureFits(clientSize) &&
+                         m_painted.storageGeneration == m_storageGeneration &&
+                         sampleCount >= m_painted.sampleCount;
+    PrepareSamples(inPlace ? std::max(1, m_painted.sampleCount) : 1, sampleCount - 1);
+    const Overlay overlay = CurrentOverlay();
+    m_repainted = Changes(clientSize, overlay);
+    if (!m_painted.valid) {
+        m_scaleCell = TextCell(m_scaleText);
+        m_titleCell = TextCell(m_title);
+    }
+    const TextCellCache::Cell readoutCell =
+        overlay.readoutShown ? TextCell(overlay.readout) : TextCellCache::Cell{};
     Canvas canvas(&m_picture);
-    FillBackground(canvas, clientSize);
+    for (const QRect& clip : m_repainted) {
+        canvas.SetClip(clip);
+        PaintSequence(canvas, overlay, readoutCell);
+    }
+
+    const int textY = m_geometry.TextLineY();
+    m_painted = Painted{true,
+                        m_storageGeneration,
+                        sampleCount,
+                        overlay.crossHair,
+                        overlay.readoutShown,
+                        overlay.readout,
+                        overlay.readoutShown
+                            ? QRect(kReadoutX, textY, readoutCell.width, readoutCell.height)
+                            : QRect()};
+    m_textCells = {QRect(kPlotLeft, textY, m_scaleCell.width, m_scaleCell.height)};
+    if (overlay.readoutShown) m_textCells.push_back(m_painted.readoutCell);
+    m_textCells.emplace_back(kTitlePos, QSize(m_titleCell.width, m_titleCell.height));
+    return m_picture;
+}
+
+// The whole paint sequence, drawn within the canvas's clip; only the samples whose columns
+// reach into it are visited.
+void CGraphView::PaintSequence(Canvas& canvas, const Overlay& overlay,
+                               const TextCellCache::Cell& readoutCell) const {
+    const QRect clip = canvas.Clip();
+    FillBackground(canvas);
     canvas.FillSolidRect(kPlotLeft, kPlotTop, kPlotWidth, m_geometry.plotHeight, kBlack);
     canvas.SelectPen(kYellow, 2);
     canvas.MoveTo(kPlotLeft, m_geometry.baselineY);
     canvas.LineTo(kPlotRight, m_geometry.baselineY);
-    for (int i = 1; i < sampleCount; ++i) DrawSample(canvas, i, SampleColumn(i));
+    const SampleReach reach = Reach();
+    if (clip.top() <= reach.bottom && clip.bottom() >= reach.top) {
+        const int firstSample = std::max(1, SampleIndexAt(clip.left() - reach.right));
+        const int lastSample = std::min(sampleCount - 1, SampleIndexAt(clip.right() - reach.left));
+        for (int i = firstSample; i <= lastSample; ++i) DrawSample(canvas, i, SampleColumn(i));
+    }
     DrawFrameLines(canvas);
-    DrawGridAndTicks(canvas);
+    m_grid.ForEachIn(clip, [&](int x, int y) { canvas.SetPixel(x, y, kWhite); });
 
-    canvas.SetTextCache(&m_textCache);
-    canvas.SelectFont(labelFont);
     canvas.FillSolidRect(kPlotLeft, kPlotTop, 1, 1, kNavy);  // also the texts' background
     canvas.SetTextColor(kYellow);
-    canvas.TextOut(kPlotLeft, m_geometry.TextLineY(), m_scaleText);
-    m_readout.clear();
-    if (!(m_geometry.readoutNeedsSamples && sampleCount == 0)) DrawCursorAndReadout(canvas);
-    canvas.TextOut(kTitlePos.x(), kTitlePos.y(), m_title);
-    m_textCells = canvas.TextCells();
-    return m_picture;
+    const int textY = m_geometry.TextLineY();
+    canvas.TextOut(kPlotLeft, textY, m_scaleCell);
+    if (overlay.crossHair) {
+        const QPoint at = *overlay.crossHair;
+        canvas.SelectPen(kRed);
+        canvas.MoveTo(kPlotLeft, at.y());
+        canvas.LineTo(kPlotRight, at.y());
+        canvas.MoveTo(at.x(), kPlotTop);
+        canvas.LineTo(at.x(), m_geometry.PlotBottom());
+    }
+    if (overlay.readoutShown) canvas.TextOut(kReadoutX, textY, readoutCell);
+    canvas.TextOut(kTitlePos.x(), kTitlePos.y(), m_titleCell);
 }
 
 // The navy background, painted only where the black plot area will not cover it: the same
 // pixels as a fill of the whole client area, one image's worth of writes fewer.
-void CGraphView::FillBackground(Canvas& canvas, QSize clientSize) const {
-    const int width = clientSize.width();
-    const int height = clientSize.height();
+void CGraphView::FillBackground(Canvas& canvas) const {
+    const int width = m_picture.width();
+    const int height = m_picture.height();
     const int bottom = m_geometry.PlotBottom();
     canvas.FillSolidRect(0, 0, width, kPlotTop, kNavy);
     canvas.FillSolidRect(0, kPlotTop, kPlotLeft, m_geometry.plotHeight, kNavy);
@@ -136,35 +271,21 @@ void CGraphView::DrawFrameLines(Canvas& canvas) const {
     canvas.LineTo(kPlotRight, kPlotTop);
 }
 
-void CGraphView::DrawGridAndTicks(Canvas& canvas) const {
-    m_grid.ForEachIn(QRect(0, 0, m_picture.width(), m_picture.height()),
-                     [&](int x, int y) { canvas.SetPixel(x, y, kWhite); });
-}
-
-void CGraphView::DrawCursorAndReadout(Canvas& canvas) {
-    const int textY = m_geometry.TextLineY();
-    if (cursorShown && m_geometry.CursorInPlot(cursorPoint)) {
-        canvas.SelectPen(kRed);
-        canvas.MoveTo(kPlotLeft, cursorPoint.y());
-        canvas.LineTo(kPlotRight, cursorPoint.y());
-        canvas.MoveTo(cursorPoint.x(), kPlotTop);
-        canvas.LineTo(cursorPoint.x(), m_geometry.PlotBottom());
-        m_readout = CursorReadout(SampleIndexAt(cursorPoint.x()));
-    } else {
-        m_readout = IdleReadout();
-    }
-    canvas.TextOut(kReadoutX, textY, m_readout);
-}
-
 QPoint CGraphView::ClientPoint(QPoint widgetPoint) const {
     return widgetPoint - contentsRect().topLeft();
 }
 
-void CGraphView::paintEvent(QPaintEvent* /*event*/) {
+// Copies only the part asked for: Render has brought the whole kept picture up to date.
+void CGraphView::paintEvent(QPaintEvent* event) {
     const QRect client = contentsRect();
     QPainter painter(this);
-    if (!client.isEmpty()) painter.drawImage(client.topLeft(), Render(client.size()));
-    DrawSunkenEdge(painter);
+    if (!client.isEmpty()) {
+        const QImage& picture = Render(client.size());
+        for (const QRect& part : event->region() & client) {
+            painter.drawImage(part.topLeft(), picture, part.translated(-client.topLeft()));
+        }
+    }
+    if (!client.contains(event->region().boundingRect())) DrawSunkenEdge(painter);
 }
 
 // The pixels qDrawWinPanel paints for a sunken panel (outer dark/light, inner shadow/midlight),
@@ -195,7 +316,7 @@ void CGraphView::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     if (cursorShown && InClientArea(at)) {
         cursorPoint = ClientPoint(at);
-        update();
+        RequestRepaint();
     }
     QFrame::mouseMoveEvent(event);
 }
@@ -204,7 +325,7 @@ void CGraphView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && InClientArea(event->position().toPoint())) {
         cursorShown = !cursorShown;
         if (cursorShown) cursorPoint = ClientPoint(event->position().toPoint());
-        update();
+        RequestRepaint();
     }
     QFrame::mouseDoubleClickEvent(event);
 }

@@ -27,7 +27,7 @@ void CStaticSnr::ZeroStorage() {
     records.fill(SnrRecord{});
 }
 
-void CStaticSnr::DrawSample(Canvas& canvas, int i, int x) {
+void CStaticSnr::DrawSample(Canvas& canvas, int i, int x) const {
     const SnrColumn column = ComputeSnrColumn(Record(i));
     if (!column.drawn) return;
     const int noiseTop = kSnrGeometry.baselineY - column.noise;
@@ -44,6 +44,11 @@ void CStaticSnr::DrawSample(Canvas& canvas, int i, int x) {
         canvas.MoveTo(x, noiseTop);
         canvas.LineTo(x, noiseTop - column.sl);
     }
+}
+
+CGraphView::SampleReach CStaticSnr::Reach() const {
+    // Bars up from the baseline, clamped below the plot's top.
+    return {0, 0, kPlotTop, kSnrGeometry.baselineY};
 }
 
 QString CStaticSnr::CursorReadout(int k) const {

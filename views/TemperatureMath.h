@@ -25,6 +25,10 @@ inline void FilterSpike(int16_t* samples, int i) {
     if (step > kSpikeLimit || step < -kSpikeLimit) samples[i] = samples[i - 1];
 }
 
+/// Entry k as the filter leaves it once entries 1 .. count - 1 have been through it in order
+/// (entries already through it keep their values); an entry at or beyond count as stored.
+int16_t FilteredEntry(const int16_t* samples, int count, int k);
+
 /// Bar height in pixels above the baseline (negative: below it).
 constexpr int TemperatureBarPixels(int16_t value) {
     const int t = value / 2;

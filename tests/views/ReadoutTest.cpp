@@ -169,9 +169,15 @@ TEST(TemperatureMath, SpikeFilterOverwritesAndChains) {
         {{32767, -32768}, {32767, 32767}},  // the difference does not wrap in 16 bits
     };
     for (Case c : cases) {
-        for (int i = 1; i < static_cast<int>(c.in.size()); ++i) FilterSpike(c.in.data(), i);
+        const int count = static_cast<int>(c.in.size());
+        // Read ahead, without touching the storage, and once the storage is filtered.
+        for (int k = 0; k < count; ++k) EXPECT_EQ(FilteredEntry(c.in.data(), count, k), c.out[k]);
+        for (int i = 1; i < count; ++i) FilterSpike(c.in.data(), i);
         EXPECT_EQ(c.in, c.out);
+        for (int k = 0; k < count; ++k) EXPECT_EQ(FilteredEntry(c.in.data(), count, k), c.out[k]);
     }
+    const int16_t beyond[] = {30, 60, 0};
+    EXPECT_EQ(FilteredEntry(beyond, 2, 2), 0) << "an entry beyond the samples as stored";
 }
 
 TEST(FrameGeometry, AppendRestartsBeforeReaching1000) {

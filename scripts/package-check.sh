@@ -2,7 +2,7 @@
 # Builds the Debian package as the README says (cmake --workflow --preset package) and checks it:
 # its file list, its control fields, that apt can install it here, and the programs of an
 # extracted copy: each one's --help, the simulated reader answering talvexctl, a logged test drawn
-# by talvex-render, the window running for a second on the offscreen platform, the desktop entry,
+# by talvex-render, the window running for a second with -platform offscreen, the desktop entry,
 # the man pages and the bash completion.
 # Usage: scripts/package-check.sh [--no-build]   (--no-build checks the .deb already built)
 set -euo pipefail
@@ -88,7 +88,7 @@ for s in "${icon_sizes[@]}"; do
     [[ -f $root/usr/share/icons/hicolor/${s}x${s}/apps/$icon.png ]] || fail "no $s px icon $icon"
 done
 status=0
-PATH=$bin:$PATH QT_QPA_PLATFORM=offscreen timeout 1 $exec_line 2>"$work/window.err" || status=$?
+PATH=$bin:$PATH timeout 1 $exec_line -platform offscreen 2>"$work/window.err" || status=$?
 [[ $status -eq 124 ]] || fail "the window ended within a second (status $status): $(cat "$work/window.err")"
 [[ ! -s $work/window.err ]] || fail "the window wrote to stderr: $(cat "$work/window.err")"
 

@@ -4,9 +4,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTimerEvent>
+#include <cstdio>
+#include <string>
 
 #include "ControlIds.h"
 #include "MessageBox.h"
+#include "PortOpenError.h"
 #include "ReportLayout.h"
 #include "TalvexSnrDlg.h"
 #include "TestSequence.h"
@@ -54,6 +57,9 @@ void CTalvexSnrDlg::OnButtonOpen() {
             for (int id : kPortControls) EnableDlgItem(id, true);
             SetDlgItemText(IDC_BUTTON_OPEN, QStringLiteral("Close"));
         } else {
+            // The box keeps its one text; the terminal is told why, right after the failure.
+            const std::string why = DescribeOpenFailure(portName.constData(), baudText.constData());
+            std::fprintf(stderr, "TalvexSnr: %s\n", why.c_str());
             MessageBox("打开串口错误!");
             m_hPort = InvalidPortHandle();
         }

@@ -307,10 +307,11 @@ int32_t RunEntry(const CReader& reader, PortHandle port, uint16_t address,
                           static_cast<Judge&&>(judge));
 }
 
-/// True when an answer of total bytes holds a status byte at pos where a frame carries it: at
-/// T - 4 or earlier, so neither the byte after it nor the CRC is taken for it.
+/// True when an answer of total bytes holds a status byte at pos: anywhere from the data on up
+/// to the last byte before the CRC (T - 3), so nothing of the CRC is taken for it. The position
+/// comes from what the request asked for, so in a short answer the status may be its last byte.
 inline bool HoldsStatusAt(int32_t total, int pos) {
-    return pos >= frame::kDataPos && pos <= total - frame::kStatusFromEnd;
+    return pos >= frame::kDataPos && pos < total - frame::kCrcSize;
 }
 
 /// True when the count bytes from pos lie inside the answer, before its CRC.

@@ -9,6 +9,7 @@
 #include "FrameChecks.h"
 #include "FrameLayout.h"
 #include "ReplayPort.h"
+#include "ReportLayout.h"
 #include "ReportLog.h"
 
 namespace talvex::render {
@@ -98,6 +99,10 @@ std::string CheckFrame(const std::vector<uint8_t>& bytes) {
     if (carried != computed) {
         return "CRC mismatch (frame carries " + Hex4(carried) + ", computed " + Hex4(computed) +
                ")";
+    }
+    if (rx.total < report::kMinReportSize) {  // the reader passes such a report over
+        return "report of " + std::to_string(rx.total) + " bytes, shorter than the " +
+               std::to_string(report::kMinReportSize) + " that carry its fields";
     }
     return {};
 }

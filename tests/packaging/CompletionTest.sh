@@ -19,15 +19,18 @@ while IFS='|' read -r before current expected; do
         status=1
     fi
 done <<'CASES'
-|--|--address --baud --json --port
+|--|--address --baud --help --json --port
 |--p|--port
 --port /dev/ttyUSB0|get-a|get-alarm
 --baud 9600 --port /dev/ttyUSB0 --json|card-read-v|card-read-value
 --port /dev/ttyUSB0|config-system|config-system config-system02 config-system12
---port /dev/ttyUSB0 monitor|--|--count --duration --format
+--port /dev/ttyUSB0 monitor|--|--count --duration --format --quiet --reconnect
 --port /dev/ttyUSB0 monitor --format|j|jsonl
 --port /dev/ttyUSB0 get-alarm||
 --port /dev/ttyUSB0 inventory|--|
 --port /dev/ttyUSB0 --address||
+|he|help
+help|set-a|set-alarm
+help set-alarm||
 CASES
 exit $status

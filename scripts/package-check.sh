@@ -37,11 +37,16 @@ icon_sizes=(16 22 24 32 48 64 128 256)
     printf '%s\n' usr/bin/TalvexSnr usr/bin/talvex-render usr/bin/talvex-sim usr/bin/talvexctl
     echo usr/share/applications/TalvexSnr.desktop
     echo usr/share/bash-completion/completions/talvexctl
-    for s in "${icon_sizes[@]}"; do echo "usr/share/icons/hicolor/${s}x${s}/apps/TalvexSnr.png"; done
-    for p in TalvexSnr talvex-render talvex-sim talvexctl; do echo "usr/share/man/man1/$p.1.gz"; done
+    for s in "${icon_sizes[@]}"; do
+        echo "usr/share/icons/hicolor/${s}x${s}/apps/TalvexSnr.png"
+    done
+    for p in TalvexSnr talvex-render talvex-sim talvexctl; do
+        echo "usr/share/man/man1/$p.1.gz"
+    done
 } | sort >"$work/expected-files"
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | sort >"$work/files"
-diff -u "$work/expected-files" "$work/files" || fail "the file list differs (- expected, + in the package)"
+diff -u "$work/expected-files" "$work/files" ||
+    fail "the file list differs (- expected, + in the package)"
 
 # Control fields: the version from the project, a maintainer, the libraries dpkg-shlibdeps found
 # and the views' font.
@@ -63,7 +68,8 @@ for program in TalvexSnr talvexctl talvex-sim talvex-render; do
     "$bin/$program" --help >"$work/help" 2>&1 || fail "$program --help: status $?"
     grep -q . "$work/help" || fail "$program --help printed nothing"
 done
-[[ $("$bin/TalvexSnr" --version) == "TalvexSnr $version" ]] || fail "TalvexSnr --version is not $version"
+[[ $("$bin/TalvexSnr" --version) == "TalvexSnr $version" ]] ||
+    fail "TalvexSnr --version is not $version"
 
 "$bin/talvex-sim" --link "$work/reader" >"$work/sim.out" 2>"$work/sim.err" &
 sim_pid=$!
@@ -89,7 +95,8 @@ for s in "${icon_sizes[@]}"; do
 done
 status=0
 PATH=$bin:$PATH timeout 1 $exec_line -platform offscreen 2>"$work/window.err" || status=$?
-[[ $status -eq 124 ]] || fail "the window ended within a second (status $status): $(cat "$work/window.err")"
+[[ $status -eq 124 ]] ||
+    fail "the window ended within a second (status $status): $(cat "$work/window.err")"
 [[ ! -s $work/window.err ]] || fail "the window wrote to stderr: $(cat "$work/window.err")"
 
 # The man pages render without a warning; the completion offers the commands of the installed

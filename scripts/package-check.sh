@@ -2,7 +2,7 @@
 # Builds the Debian package as the README says (cmake --workflow --preset package) and checks it:
 # its file list, its control fields, that apt can install it here, and the programs of an
 # extracted copy: each one's --help, the simulated reader answering talvexctl, a logged test drawn
-# by talvex-render, the window running for a second on the offscreen platform, the desktop entry,
+# by talvex-render, the window running for a second with -platform offscreen, the desktop entry,
 # the man pages and the bash completion.
 # Usage: scripts/package-check.sh [--no-build]   (--no-build checks the .deb already built)
 set -euo pipefail
@@ -37,11 +37,16 @@ icon_sizes=(16 22 24 32 48 64 128 256)
     printf '%s\n' usr/bin/TalvexSnr usr/bin/talvex-render usr/bin/talvex-sim usr/bin/talvexctl
     echo usr/share/applications/TalvexSnr.desktop
     echo usr/share/bash-completion/completions/talvexctl
-    for s in "${icon_sizes[@]}"; do echo "usr/share/icons/hicolor/${s}x${s}/apps/TalvexSnr.png"; done
-    for p in TalvexSnr talvex-render talvex-sim talvexctl; do echo "usr/share/man/man1/$p.1.gz"; done
+    for s in "${icon_sizes[@]}"; do
+        echo "usr/share/icons/hicolor/${s}x${s}/apps/TalvexSnr.png"
+    done
+    for p in TalvexSnr talvex-render talvex-sim talvexctl; do
+        echo "usr/share/man/man1/$p.1.gz"
+    done
 } | sort >"$work/expected-files"
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | sort >"$work/files"
-diff -u "$work/expected-files" "$work/files" || fail "the file list differs (- expected, + in the package)"
+diff -u "$work/expected-files" "$work/files" ||
+    fail "the file list differs (- expected, + in the package)"
 
 # Control fields: the version from the project, a maintainer, the libraries dpkg-shlibdeps found
 # and the views' font.
@@ -63,7 +68,8 @@ for program in TalvexSnr talvexctl talvex-sim talvex-render; do
     "$bin/$program" --help >"$work/help" 2>&1 || fail "$program --help: status $?"
     grep -q . "$work/help" || fail "$program --help printed nothing"
 done
-[[ $("$bin/TalvexSnr" --version) == "TalvexSnr $version" ]] || fail "TalvexSnr --version is not $version"
+[[ $("$bin/TalvexSnr" --version) == "TalvexSnr $version" ]] ||
+    fail "TalvexSnr --version is not $version"
 
 "$bin/talvex-sim" --link "$work/reader" >"$work/sim.out" 2>"$work/sim.err" &
 sim_pid=$!
@@ -88,8 +94,9 @@ for s in "${icon_sizes[@]}"; do
     [[ -f $root/usr/share/icons/hicolor/${s}x${s}/apps/$icon.png ]] || fail "no $s px icon $icon"
 done
 status=0
-PATH=$bin:$PATH QT_QPA_PLATFORM=offscreen timeout 1 $exec_line 2>"$work/window.err" || status=$?
-[[ $status -eq 124 ]] || fail "the window ended within a second (status $status): $(cat "$work/window.err")"
+PATH=$bin:$PATH timeout 1 $exec_line -platform offscreen 2>"$work/window.err" || status=$?
+[[ $status -eq 124 ]] ||
+    fail "the window ended within a second (status $status): $(cat "$work/window.err")"
 [[ ! -s $work/window.err ]] || fail "the window wrote to stderr: $(cat "$work/window.err")"
 
 # The man pages render without a warning; the completion offers the commands of the installed

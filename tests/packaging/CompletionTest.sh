@@ -2,9 +2,9 @@
 # CompletionTest.sh TALVEXCTL COMPLETION: what the bash completion offers for a table of command
 # lines, against the built talvexctl.
 set -uo pipefail
-program=$1
+program=$1 completion=$2
 # shellcheck source=/dev/null
-source "$2"
+source "$completion"
 
 status=0
 # Each case: the words before the cursor | the word being completed | the offers, sorted.
@@ -18,7 +18,7 @@ while IFS='|' read -r before current expected; do
         echo "talvexctl $before '$current': got '$got', want '$expected'"
         status=1
     fi
-done <<'CASES'
+done <<CASES
 |--|--address --baud --help --json --port
 |--p|--port
 --port /dev/ttyUSB0|get-a|get-alarm
@@ -29,5 +29,12 @@ done <<'CASES'
 --port /dev/ttyUSB0 get-alarm||
 --port /dev/ttyUSB0 inventory|--|
 --port /dev/ttyUSB0 --address||
+--port|${completion%/*}/talv|$completion
+--port /dev/ttyUSB0 --baud||
+--port /dev/ttyUSB0 monitor --count||
+--port /dev/ttyUSB0 monitor --reconnect|--q|--quiet
+|he|help
+help|set-a|set-alarm
+help set-alarm||
 CASES
 exit $status

@@ -30,9 +30,12 @@ done
 if [[ -n $completion ]]; then
     # shellcheck source=/dev/null
     source "$completion"
+    # The tags of the COMMANDS section less the options of a command.
     page_commands=$(sed -n '/^\.SH COMMANDS/,/^\.SH [^C]/p' "$page" | sed -n '/^\.T[PQ]/{n;p}' |
-        sed -E 's/\\f[BIRP]//g; s/\\-/-/g; s/^\.[A-Z]+ //' | awk '{print $1}' | sort)
-    diff -u <(_talvexctl_commands "$program" | sort) <(echo "$page_commands") ||
-        { echo "$(basename "$page"): commands differ (- in --help only, + in the page only)"; status=1; }
+        sed -E 's/\\f[BIRP]//g; s/\\-/-/g; s/^\.[A-Z]+ //' | awk '$1 !~ /^-/ {print $1}' | sort)
+    diff -u <(_talvexctl_commands "$program" | sort) <(echo "$page_commands") || {
+        echo "$(basename "$page"): commands differ (- in --help only, + in the page only)"
+        status=1
+    }
 fi
 exit $status

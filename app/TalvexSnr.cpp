@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "MessageBox.h"
+#include "OutsideClose.h"
 #include "TalvexSnrDlg.h"
 
 #if TALVEX_HAVE_SIM
@@ -48,6 +49,7 @@ bool CTalvexSnrApp::InitInstance() {
     }
 #endif
     m_pMainWnd = &dlg;
+    const CloseOnSignals closeOnSignals([&dlg] { dlg.CloseFromOutside(); });
     dlg.exec();  // the result is not acted on
     m_pMainWnd = nullptr;
     // The window has shut the reader down (OnDestroy) before the simulated one stops.

@@ -14,6 +14,7 @@
 #include "AppIcon.h"
 #include "ControlIds.h"
 #include "DataExchange.h"
+#include "OutsideClose.h"
 #include "PortList.h"
 
 #ifdef Q_OS_WIN
@@ -130,6 +131,8 @@ bool CTalvexSnrDlg::OnInitDialog() {
     m_comboRf->setCurrentIndex(0);
     UpdateData(false);
     SelectRequestedPort();
+    m_destroyWatch = std::make_unique<NativeDestroyWatch>(this, [this] { CloseFromOutside(); });
+    SetExitShutdown(&CTalvexSnrDlg::ShutDownAtExit, this);
     return true;
 }
 

@@ -15,6 +15,9 @@
 // - A poll hands the views at most the ten reports its buffers were filled with: a count outside
 //   0..10 from ReadReports is taken as 0.
 // - Closing the window kills timer 1 before the shutdown commands go out.
+// - Ended from outside (SIGTERM, SIGINT, SIGHUP, the native window destroyed by another client,
+//   the display connection killed), the window shuts the reader down as the close box does
+//   (OutsideClose.h); boxes and menus open over it are closed first, as Esc closes them.
 // - The PA alarm must fit the reader's unsigned byte: outside 0..255 it is refused with
 //   "数据错误" before the questions (a wider value would go out as its low byte).
 // - Port list: "COM1".."COM19", then the serial devices present (PortList.h), then a requested
@@ -23,6 +26,7 @@
 #include <QBasicTimer>
 #include <QIcon>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,6 +41,8 @@ class QComboBox;
 class QMenu;
 
 namespace talvex::app {
+
+class NativeDestroyWatch;
 
 class CTalvexSnrDlg : public CDialog {
   public:
@@ -58,6 +64,9 @@ class CTalvexSnrDlg : public CDialog {
     QMenu* SystemMenu() const { return m_systemMenu; }
     /// Elapse of the armed timer with this id in ms, or -1 when it is not armed.
     int TimerElapse(int id) const;
+    /// Ends the window as its close box does, once the boxes and menus open over it have been
+    /// closed (as Esc closes them): for signals and a native window destroyed from outside.
+    void CloseFromOutside();
 
     // Handlers (message map).
     void OnSysCommand(unsigned nID);
@@ -129,6 +138,9 @@ class CTalvexSnrDlg : public CDialog {
     static const AntennaGroup kAntennaGroups[3];
 
     void AddAboutEntry();
+    /// The shutdown a closing window sends to a reader still connected, then the port closed.
+    void ShutDownReader();
+    static void ShutDownAtExit(void* window);
     void FillPortList();
     void SelectRequestedPort();
     void SetTimer(int id, int elapseMs);
@@ -141,6 +153,7 @@ class CTalvexSnrDlg : public CDialog {
     bool AskYesNo(const char* text);
 
     QMenu* m_systemMenu = nullptr;
+    std::unique_ptr<NativeDestroyWatch> m_destroyWatch;
     QBasicTimer m_timer;
     int m_timerElapse = -1;
     std::optional<std::vector<QString>> m_portDevices;

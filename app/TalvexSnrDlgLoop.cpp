@@ -1,14 +1,17 @@
 // The main window at work: opening and closing the port, starting and stopping a test, the
 // poll timer that moves reports into the graphs, clearing them, and the shutdown.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTimer>
 #include <QTimerEvent>
 #include <cstdio>
 #include <string>
 
 #include "ControlIds.h"
 #include "MessageBox.h"
+#include "OutsideClose.h"
 #include "PortOpenError.h"
 #include "ReportLayout.h"
 #include "TalvexSnrDlg.h"
@@ -131,10 +134,41 @@ void CTalvexSnrDlg::OnButtonClear() {
 }
 
 void CTalvexSnrDlg::OnDestroy() {
+    SetExitShutdown(nullptr, nullptr);
+    m_destroyWatch.reset();
     KillTimer(kPollTimer);
+    ShutDownReader();
+}
+
+void CTalvexSnrDlg::ShutDownReader() {
     if (!IsPortOpen()) return;
     test::ShutDown(m_reader, m_hPort, kReaderAddress);
     m_reader.ClosePort(m_hPort);
+    m_hPort = InvalidPortHandle();
+}
+
+void CTalvexSnrDlg::ShutDownAtExit(void* window) {
+    static_cast<CTalvexSnrDlg*>(window)->ShutDownReader();
+}
+
+void CTalvexSnrDlg::CloseFromOutside() {
+    if (IsDestroyed()) return;
+    // A nested event loop (a box, a dialog, a menu) ends first, so that its handler finishes.
+    QWidget* inner = QApplication::activePopupWidget();
+    if (inner == nullptr && QApplication::activeModalWidget() != this) {
+        inner = QApplication::activeModalWidget();
+    }
+    if (inner != nullptr) {
+        if (auto* dialog = qobject_cast<QDialog*>(inner)) {
+            dialog->reject();
+        } else {
+            inner->close();
+        }
+        constexpr int kRetryMs = 10;
+        QTimer::singleShot(kRetryMs, this, [this] { CloseFromOutside(); });
+        return;
+    }
+    reject();
 }
 
 void CTalvexSnrDlg::timerEvent(QTimerEvent* event) {

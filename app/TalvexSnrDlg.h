@@ -44,6 +44,9 @@ namespace talvex::app {
 
 class NativeDestroyWatch;
 
+/// The reader address the window passes to every command.
+inline constexpr uint16_t kReaderAddress = 1;
+
 class CTalvexSnrDlg : public CDialog {
   public:
     using PortOpener = std::function<PortHandle(const char* portName, const char* baudText)>;
@@ -148,6 +151,7 @@ class CTalvexSnrDlg : public CDialog {
     void EnableDlgItem(int id, bool enable);
     bool IsPortOpen() const;
     void OnCheckGroup(const AntennaGroup& group);
+    void OnRadioMode(bool freeMode);
     /// A message box of this window: the application name as caption unless one is given.
     void MessageBox(const char* text);
     bool AskYesNo(const char* text);

@@ -20,7 +20,6 @@
 namespace talvex::app {
 namespace {
 
-constexpr uint16_t kReaderAddress = 1;
 constexpr int kPollTimer = 1;
 constexpr int kFirstPollMs = 0;  // as soon as the event loop allows
 constexpr int kPollGapMs = 50;   // from the end of one poll to the start of the next

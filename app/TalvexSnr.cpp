@@ -35,6 +35,8 @@ bool HasDemo() {
 bool CTalvexSnrApp::InitInstance() {
     CTalvexSnrDlg dlg;
     if (!m_options.port.isEmpty()) dlg.SetRequestedPort(m_options.port);
+    if (!m_options.logFile.isEmpty()) dlg.SetStartLogFile(m_options.logFile);
+    dlg.SetReconnect(m_options.reconnect);
 #if TALVEX_HAVE_SIM
     std::unique_ptr<sim::PtyServer> demo;
     if (m_options.demo) {

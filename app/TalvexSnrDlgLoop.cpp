@@ -49,10 +49,10 @@ bool CTalvexSnrDlg::IsPortOpen() const {
 }
 
 void CTalvexSnrDlg::OnButtonOpen() {
-    if (m_hPort == InvalidPortHandle()) {
+    if (m_hPort == InvalidPortHandle() && !IsWaitingForPort()) {
         const QByteArray portName = GetDlgItemText(IDC_COMBO_PORT).toUtf8();
         const QByteArray baudText = GetDlgItemText(IDC_COMBO_BAUD).toUtf8();
-        m_hPort = m_portOpener(portName.constData(), baudText.constData());
+        m_hPort = OpenWatchedPort(portName, baudText);
         if (IsPortOpen()) {
             m_comboPort->setEnabled(false);
             m_comboBaud->setEnabled(false);
@@ -101,6 +101,7 @@ void CTalvexSnrDlg::OnButtonStart() {
         SetTimer(kPollTimer, kFirstPollMs);
         return;
     }
+    EndWaitingForPort();
     test::EndTest(m_reader, m_hPort, kReaderAddress);
     KillTimer(kPollTimer);
     SetDlgItemText(IDC_BUTTON_START, kStart);
@@ -122,7 +123,9 @@ void CTalvexSnrDlg::OnTimer(int nIDEvent) {
         m_viewSnr.AddData(count, records);
         m_viewChannel.AddData(count, channel, b20Temp);
         m_viewPa.AddData(count, paTemp);
+        RecordPoll(count, records, channel, b20Temp, paTemp);
     }
+    if (WaitIfPortGone()) return;
     SetTimer(kPollTimer, kPollGapMs);
 }
 
@@ -136,7 +139,9 @@ void CTalvexSnrDlg::OnDestroy() {
     SetExitShutdown(nullptr, nullptr);
     m_destroyWatch.reset();
     KillTimer(kPollTimer);
+    EndWaitingForPort();
     ShutDownReader();
+    m_recording.Stop();
 }
 
 void CTalvexSnrDlg::ShutDownReader() {
@@ -175,7 +180,15 @@ void CTalvexSnrDlg::timerEvent(QTimerEvent* event) {
         OnTimer(kPollTimer);
         return;
     }
+    if (event->timerId() == m_reconnectTimer.timerId()) {
+        TryReconnect();
+        return;
+    }
     CDialog::timerEvent(event);
+}
+
+void CTalvexSnrDlg::ArmPoll(bool first) {
+    SetTimer(kPollTimer, first ? kFirstPollMs : kPollGapMs);
 }
 
 void CTalvexSnrDlg::SetTimer(int, int elapseMs) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "PictureFiles.h"
 #include "RenderPictures.h"
 #include "ReportInput.h"
 
@@ -86,8 +87,10 @@ std::optional<ReportInput> ReadInput(const std::string& file) {
 
 bool Save(const QImage& image, const QDir& dir, const char* name) {
     const QString path = dir.filePath(QString::fromLatin1(name));
-    if (image.save(path, "PNG")) return true;
-    std::cerr << "talvex-render: cannot write " << path.toStdString() << "\n";
+    const QString reason = talvex::views::SavePicture(image, path);
+    if (reason.isEmpty()) return true;
+    std::cerr << "talvex-render: cannot write " << path.toStdString() << ": "
+              << reason.toStdString() << "\n";
     return false;
 }
 
@@ -115,8 +118,8 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
     const Pictures pictures = RenderPictures(input->batches, args->options);
-    const bool saved = Save(pictures.snr, dir, "snr.png") &&
-                       Save(pictures.channel, dir, "channel.png") &&
-                       Save(pictures.pa, dir, "pa.png");
+    const bool saved = Save(pictures.snr, dir, talvex::views::kSnrPictureFile) &&
+                       Save(pictures.channel, dir, talvex::views::kChannelPictureFile) &&
+                       Save(pictures.pa, dir, talvex::views::kPaPictureFile);
     return saved ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -21,13 +21,12 @@ using talvex::testing::ExampleReport;
 using talvex::testing::FakePort;
 using talvex::testing::Hex;
 using talvex::testing::Join;
+using talvex::testing::kCardId;
+using talvex::testing::kKey;
+using talvex::testing::kUid;
 using Bytes = FakePort::Bytes;
 
 namespace {
-
-constexpr uint8_t kUid[8] = {0xE0, 0x04, 0x01, 0x00, 0x12, 0x34, 0x56, 0x78};
-constexpr uint8_t kCardId[4] = {0x11, 0x22, 0x33, 0x44};
-constexpr uint8_t kKey[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 // What one exchange gave: its result and its outputs, as bytes.
 struct Outcome {

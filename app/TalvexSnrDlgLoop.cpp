@@ -1,30 +1,29 @@
 // The main window at work: opening and closing the port, starting and stopping a test, the
 // poll timer that moves reports into the graphs, clearing them, and the shutdown.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTimer>
 #include <QTimerEvent>
+#include <cstdio>
+#include <string>
 
 #include "ControlIds.h"
 #include "MessageBox.h"
+#include "OutsideClose.h"
+#include "PortOpenError.h"
+#include "ReportLayout.h"
 #include "TalvexSnrDlg.h"
+#include "TestSequence.h"
 
 namespace talvex::app {
 namespace {
 
-constexpr uint16_t kReaderAddress = 1;
 constexpr int kPollTimer = 1;
 constexpr int kFirstPollMs = 0;  // as soon as the event loop allows
 constexpr int kPollGapMs = 50;   // from the end of one poll to the start of the next
-constexpr uint32_t kStartPauseMs = 100;
 constexpr int kPollBufferEntries = 100;
-constexpr int kMaxReportsPerPoll = 10;
-
-constexpr int32_t kConfigBeforeTest = 1;
-constexpr int32_t kConfigAfterTest = 0;
-constexpr int32_t kRfReset = 2;
-constexpr int32_t kTestStart = 1;
-constexpr int32_t kTestStop = 0;
 
 const QString kStart = QStringLiteral("Start");
 const QString kStop = QStringLiteral("Stop");
@@ -46,20 +45,23 @@ constexpr int kAntennaChecks[] = {IDC_CHECK_1P,     IDC_CHECK_1N,     IDC_CHECK_
 }  // namespace
 
 bool CTalvexSnrDlg::IsPortOpen() const {
-    return m_hPort != InvalidPortHandle() && m_hPort != nullptr;
+    return IsPortHandle(m_hPort);
 }
 
 void CTalvexSnrDlg::OnButtonOpen() {
-    if (m_hPort == InvalidPortHandle()) {
+    if (m_hPort == InvalidPortHandle() && !IsWaitingForPort()) {
         const QByteArray portName = GetDlgItemText(IDC_COMBO_PORT).toUtf8();
         const QByteArray baudText = GetDlgItemText(IDC_COMBO_BAUD).toUtf8();
-        m_hPort = m_portOpener(portName.constData(), baudText.constData());
+        m_hPort = OpenWatchedPort(portName, baudText);
         if (IsPortOpen()) {
             m_comboPort->setEnabled(false);
             m_comboBaud->setEnabled(false);
             for (int id : kPortControls) EnableDlgItem(id, true);
             SetDlgItemText(IDC_BUTTON_OPEN, QStringLiteral("Close"));
         } else {
+            // The box keeps its one text; the terminal is told why, right after the failure.
+            const std::string why = DescribeOpenFailure(portName.constData(), baudText.constData());
+            std::fprintf(stderr, "TalvexSnr: %s\n", why.c_str());
             MessageBox("打开串口错误!");
             m_hPort = InvalidPortHandle();
         }
@@ -89,17 +91,9 @@ void CTalvexSnrDlg::OnButtonOpen() {
 
 void CTalvexSnrDlg::OnButtonStart() {
     if (GetDlgItemText(IDC_BUTTON_START) == kStart) {
-        if (m_reader.ConfigSystem(m_hPort, kReaderAddress, kConfigBeforeTest) <= 0) {
-            MessageBox("配置系统失败");
-            return;
-        }
-        if (m_reader.ControlRf(m_hPort, kReaderAddress, kRfReset) <= 0) {
-            MessageBox("射频复位失败");
-            return;
-        }
-        Sleep(kStartPauseMs);
-        if (m_reader.RunTest(m_hPort, kReaderAddress, kTestStart) <= 0) {
-            MessageBox("开始测试失败");
+        const test::StartFailure failure = test::StartTest(m_reader, m_hPort, kReaderAddress);
+        if (failure != test::StartFailure::None) {
+            MessageBox(test::StartFailureText(failure));
             return;
         }
         SetDlgItemText(IDC_BUTTON_START, kStop);
@@ -107,12 +101,12 @@ void CTalvexSnrDlg::OnButtonStart() {
         SetTimer(kPollTimer, kFirstPollMs);
         return;
     }
-    m_reader.RunTest(m_hPort, kReaderAddress, kTestStop);
+    EndWaitingForPort();
+    test::EndTest(m_reader, m_hPort, kReaderAddress);
     KillTimer(kPollTimer);
     SetDlgItemText(IDC_BUTTON_START, kStart);
     for (int id : kSettingsButtons) EnableDlgItem(id, true);
-    m_reader.ConfigSystem(m_hPort, kReaderAddress, kConfigAfterTest);
-    m_reader.ControlRf(m_hPort, kReaderAddress, kRfReset);
+    test::ResetAfterTest(m_reader, m_hPort, kReaderAddress);
 }
 
 void CTalvexSnrDlg::OnTimer(int nIDEvent) {
@@ -124,12 +118,14 @@ void CTalvexSnrDlg::OnTimer(int nIDEvent) {
     int16_t paTemp[kPollBufferEntries] = {};
     const int32_t read = m_reader.ReadReports(m_hPort, records, channel, b20Temp, paTemp);
     const uint8_t count =
-        read < 0 || read > kMaxReportsPerPoll ? uint8_t{0} : static_cast<uint8_t>(read);
+        read < 0 || read > report::kMaxReportsPerPoll ? uint8_t{0} : static_cast<uint8_t>(read);
     if (count != 0) {
         m_viewSnr.AddData(count, records);
         m_viewChannel.AddData(count, channel, b20Temp);
         m_viewPa.AddData(count, paTemp);
+        RecordPoll(count, records, channel, b20Temp, paTemp);
     }
+    if (WaitIfPortGone()) return;
     SetTimer(kPollTimer, kPollGapMs);
 }
 
@@ -140,12 +136,43 @@ void CTalvexSnrDlg::OnButtonClear() {
 }
 
 void CTalvexSnrDlg::OnDestroy() {
+    SetExitShutdown(nullptr, nullptr);
+    m_destroyWatch.reset();
     KillTimer(kPollTimer);
+    EndWaitingForPort();
+    ShutDownReader();
+    m_recording.Stop();
+}
+
+void CTalvexSnrDlg::ShutDownReader() {
     if (!IsPortOpen()) return;
-    m_reader.ConfigSystem(m_hPort, kReaderAddress, kConfigAfterTest);
-    m_reader.ControlRf(m_hPort, kReaderAddress, kRfReset);
-    m_reader.RunTest(m_hPort, kReaderAddress, kTestStop);
+    test::ShutDown(m_reader, m_hPort, kReaderAddress);
     m_reader.ClosePort(m_hPort);
+    m_hPort = InvalidPortHandle();
+}
+
+void CTalvexSnrDlg::ShutDownAtExit(void* window) {
+    static_cast<CTalvexSnrDlg*>(window)->ShutDownReader();
+}
+
+void CTalvexSnrDlg::CloseFromOutside() {
+    if (IsDestroyed()) return;
+    // A nested event loop (a box, a dialog, a menu) ends first, so that its handler finishes.
+    QWidget* inner = QApplication::activePopupWidget();
+    if (inner == nullptr && QApplication::activeModalWidget() != this) {
+        inner = QApplication::activeModalWidget();
+    }
+    if (inner != nullptr) {
+        if (auto* dialog = qobject_cast<QDialog*>(inner)) {
+            dialog->reject();
+        } else {
+            inner->close();
+        }
+        constexpr int kRetryMs = 10;
+        QTimer::singleShot(kRetryMs, this, [this] { CloseFromOutside(); });
+        return;
+    }
+    reject();
 }
 
 void CTalvexSnrDlg::timerEvent(QTimerEvent* event) {
@@ -153,7 +180,15 @@ void CTalvexSnrDlg::timerEvent(QTimerEvent* event) {
         OnTimer(kPollTimer);
         return;
     }
+    if (event->timerId() == m_reconnectTimer.timerId()) {
+        TryReconnect();
+        return;
+    }
     CDialog::timerEvent(event);
+}
+
+void CTalvexSnrDlg::ArmPoll(bool first) {
+    SetTimer(kPollTimer, first ? kFirstPollMs : kPollGapMs);
 }
 
 void CTalvexSnrDlg::SetTimer(int, int elapseMs) {
@@ -168,10 +203,6 @@ void CTalvexSnrDlg::KillTimer(int) {
 
 int CTalvexSnrDlg::TimerElapse(int id) const {
     return id == kPollTimer ? m_timerElapse : -1;
-}
-
-void CTalvexSnrDlg::Sleep(uint32_t ms) {
-    if (IsPortOpen()) m_hPort->SleepMs(ms);
 }
 
 void CTalvexSnrDlg::MessageBox(const char* text) {

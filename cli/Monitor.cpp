@@ -6,85 +6,61 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 
+#include "AnswerStatus.h"
 #include "Arguments.h"
 #include "ExitStatus.h"
 #include "MonitorStats.h"
 #include "Platform.h"
-#include "ReportRow.h"
+#include "Reconnect.h"
+#include "ReportLayout.h"
+#include "ReportLog.h"
+#include "TestSequence.h"
+#include "WatchedPort.h"
 
 namespace talvex::cli {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int32_t kConfigBeforeTest = 1;
-constexpr int32_t kConfigAfterTest = 0;
-constexpr int32_t kRfReset = 2;
-constexpr int32_t kTestStart = 1;
-constexpr int32_t kTestStop = 0;
-constexpr uint32_t kStartPauseMs = 100;
 constexpr uint32_t kPollPauseMs = 50;  // from the end of one poll to the next, as the window
 constexpr uint32_t kStatusIntervalMs = 1000;
-constexpr int kFailingPollsForGone = 2;
 constexpr int kMaxDrainPolls = 20;
-constexpr int kReportsPerPoll = 10;
+constexpr int kReportsPerPoll = report::kMaxReportsPerPoll;
 
-// The window's start branch; on a failure its message and false (nothing is undone).
-bool StartTest(const CReader& reader, PortHandle port, uint16_t address, std::FILE* err) {
-    const char* failure = nullptr;
-    if (reader.ConfigSystem(port, address, kConfigBeforeTest) <= 0) {
-        failure = "配置系统失败";
-    } else if (reader.ControlRf(port, address, kRfReset) <= 0) {
-        failure = "射频复位失败";
-    } else {
-        port->SleepMs(kStartPauseMs);
-        if (reader.RunTest(port, address, kTestStart) <= 0) failure = "开始测试失败";
-    }
-    if (failure == nullptr) return true;
-    std::fprintf(err, "%s\n", failure);
-    return false;
-}
-
-// The window's stop branch; results are not examined.
-void StopTest(const CReader& reader, PortHandle port, uint16_t address) {
-    reader.RunTest(port, address, kTestStop);
-    reader.ConfigSystem(port, address, kConfigAfterTest);
-    reader.ControlRf(port, address, kRfReset);
-}
-
-// Writes rows and flushes them; remembers the first failure.
-class RowWriter {
-  public:
-    RowWriter(std::FILE* out, RowFormat format) : out_(out), format_(format) {}
-
-    void Header() {
-        if (format_ == RowFormat::Csv) Write(std::string(kCsvHeader) + "\n");
-    }
-    void Row(const ReportSample& sample, std::string* batch) const {
-        *batch += format_ == RowFormat::Csv ? FormatCsvRow(sample) : FormatJsonRow(sample);
-        *batch += '\n';
-    }
-    void Write(const std::string& text) {
-        if (failed_) return;
-        if (std::fwrite(text.data(), 1, text.size(), out_) != text.size() ||
-            std::fflush(out_) != 0) {
-            failed_ = true;
-            closedPipe_ = LastWriteHitClosedPipe();
-            error_ = LastSystemError();
-        }
-    }
-    bool Failed() const { return failed_; }
-    bool ClosedPipe() const { return closedPipe_; }
-    const std::string& Error() const { return error_; }
-
-  private:
-    std::FILE* out_;
-    RowFormat format_;
-    bool failed_ = false;
-    bool closedPipe_ = false;
-    std::string error_;
+// The steps of the start sequence in the order they go out, as the summary names them.
+struct StartStep {
+    test::StartFailure step;
+    const char* request;
 };
+constexpr StartStep kStartSteps[] = {{test::StartFailure::ConfigSystem, "config-system 1"},
+                                     {test::StartFailure::ControlRf, "control-rf 2"},
+                                     {test::StartFailure::RunTest, "run-test 1"}};
+
+enum class StartOutcome { Started, Failed, Refused };
+
+// The window's start branch; on a failure its message (nothing is undone). A step whose answer
+// carries a status other than 0x00 is named with it.
+StartOutcome StartTest(const CReader& reader, PortHandle port, uint16_t address, std::FILE* err) {
+    AnswerRecorder recorder(port);
+    const test::StartFailure failure = test::StartTest(reader, &recorder, address);
+    if (failure != test::StartFailure::None) {
+        std::fprintf(err, "%s\n", test::StartFailureText(failure));
+        return StartOutcome::Failed;
+    }
+    const auto& exchanges = recorder.Exchanges();
+    for (size_t i = 0; i < exchanges.size() && i < std::size(kStartSteps); ++i) {
+        const std::optional<uint8_t> status = AnswerStatus(exchanges[i], 0);
+        if (!status || *status == kStatusOk) continue;
+        std::fprintf(err, "%s: talvexctl: monitor: the reader refused %s (answer status 0x%02X)\n",
+                     test::StartFailureText(kStartSteps[i].step), kStartSteps[i].request,
+                     static_cast<unsigned>(*status));
+        return StartOutcome::Refused;
+    }
+    return StartOutcome::Started;
+}
 
 // The one-line status on a terminal, rewritten in place.
 class StatusLine {
@@ -139,6 +115,10 @@ std::optional<MonitorOptions> ParseMonitorOptions(const std::vector<std::string>
     MonitorOptions options;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
+        if (name == "--reconnect" || name == "--quiet") {
+            (name == "--reconnect" ? options.reconnect : options.quiet) = true;
+            continue;
+        }
         if (name != "--duration" && name != "--count" && name != "--format") {
             *error = "unknown argument '" + name + "'";
             return std::nullopt;
@@ -178,24 +158,22 @@ namespace {
 
 // One poll: reads the queued reports and writes them as rows, no more than the count allows.
 int32_t PollAndWrite(const CReader& reader, WatchedPort& port, const Limits& limits,
-                     RowWriter& writer, MonitorStats& stats) {
+                     reportlog::ReportLogWriter& writer, MonitorStats& stats) {
     SnrRecord records[kReportsPerPoll] = {};
     int16_t channel[kReportsPerPoll] = {};
     int16_t b20Temp[kReportsPerPoll] = {};
     int16_t paTemp[kReportsPerPoll] = {};
     const int32_t n = reader.ReadReports(&port, records, channel, b20Temp, paTemp);
-    const std::string timestamp = FormatTimestamp(std::chrono::system_clock::now());
-    std::string batch;
-    for (int32_t i = 0; i < n && !limits.CountReached(stats); ++i) {
-        writer.Row({timestamp, channel[i], b20Temp[i], paTemp[i], records[i]}, &batch);
-        stats.Add(records[i]);
-    }
-    writer.Write(batch);
+    const std::string timestamp = reportlog::FormatTimestamp(std::chrono::system_clock::now());
+    int32_t kept = 0;
+    for (; kept < n && !limits.CountReached(stats); ++kept) stats.Add(records[kept]);
+    writer.WritePoll(timestamp, kept, records, channel, b20Temp, paTemp);
     return n;
 }
 
 // The exit status, with the reason on standard error when the run did not end as asked.
-int Outcome(bool gone, const RowWriter& writer, const MonitorStats& stats, std::FILE* err) {
+int Outcome(bool gone, const reportlog::ReportLogWriter& writer, const MonitorStats& stats,
+            std::FILE* err) {
     if (gone) {
         std::fprintf(err,
                      "talvexctl: monitor: reads from the port fail, the device has gone; "
@@ -203,9 +181,9 @@ int Outcome(bool gone, const RowWriter& writer, const MonitorStats& stats, std::
                      static_cast<unsigned long long>(stats.Total()));
         return kExitRejected;
     }
-    if (writer.Failed() && !writer.ClosedPipe()) {
+    if (writer.Failed() && !IsClosedPipeError(writer.ErrorNumber())) {
         std::fprintf(err, "talvexctl: monitor: writing the rows failed: %s\n",
-                     writer.Error().c_str());
+                     std::strerror(writer.ErrorNumber()));
         return kExitRejected;
     }
     return kExitAccepted;  // a closed pipe is a reader of the rows that has had enough
@@ -213,25 +191,53 @@ int Outcome(bool gone, const RowWriter& writer, const MonitorStats& stats, std::
 
 }  // namespace
 
-int RunMonitor(const CReader& reader, WatchedPort& port, uint16_t address,
-               const MonitorOptions& options, std::FILE* out, std::FILE* err) {
+int RunMonitor(const CReader& reader, PortHandle* port, const PortReopener& reopen,
+               uint16_t address, const MonitorOptions& options, std::FILE* out, std::FILE* err) {
     InstallStopHandler();
-    if (!StartTest(reader, &port, address, err)) return kExitRejected;
+    const Clock::time_point began = Clock::now();
+    const StartOutcome start = StartTest(reader, *port, address, err);
+    if (start == StartOutcome::Failed) return kExitRejected;
+    if (start == StartOutcome::Refused) {
+        test::StopTest(reader, *port, address);
+        return kExitRefused;
+    }
 
     const Limits limits = LimitsFrom(options);
-    RowWriter writer(out, options.format);
-    writer.Header();
+    reportlog::ReportLogWriter writer(out, options.format);
+    writer.WriteHeader();
     MonitorStats stats;
     StatusLine status(err);
-    int failingPolls = 0;
+    DeviceGoneWatch goneWatch;
+    std::optional<WatchedPort> watched(std::in_place, *port);
     int drainPolls = 0;
     bool stopping = false;
     bool gone = false;
     for (;;) {
-        const int32_t n = PollAndWrite(reader, port, limits, writer, stats);
+        if (!watched) {  // waiting for the device to come back
+            if (StopRequested() || limits.DeadlinePassed()) break;
+            SleepUnlessStopped(kReconnectIntervalMs);
+            if (StopRequested() || limits.DeadlinePassed()) break;
+            *port = ReopenAndStart(reader, reopen, address);
+            if (*port == nullptr) continue;
+            watched.emplace(*port);
+            std::fprintf(err, "talvexctl: monitor: the device is back, the test runs again\n");
+            continue;
+        }
+        const int32_t n = PollAndWrite(reader, *watched, limits, writer, stats);
         status.Update(stats, false);
-        failingPolls = port.ReadsFailing() ? failingPolls + 1 : 0;
-        gone = failingPolls >= kFailingPollsForGone;
+        gone = goneWatch.AfterPoll(watched->ReadsFailing());
+        if (gone && options.reconnect) {
+            status.End();
+            std::fprintf(err,
+                         "talvexctl: monitor: reads from the port fail, the device has gone; "
+                         "waiting for it to come back\n");
+            watched.reset();
+            reader.ClosePort(*port);
+            *port = nullptr;
+            goneWatch.Reset();
+            gone = false;
+            continue;
+        }
         if (gone || writer.Failed() || limits.CountReached(stats)) break;
         if (stopping && (n < kReportsPerPoll || ++drainPolls >= kMaxDrainPolls)) break;
         if (!stopping) SleepUnlessStopped(kPollPauseMs);
@@ -239,8 +245,13 @@ int RunMonitor(const CReader& reader, WatchedPort& port, uint16_t address,
     }
     status.Update(stats, true);
     status.End();
-    StopTest(reader, &port, address);
-    return Outcome(gone, writer, stats, err);
+    if (watched) test::StopTest(reader, &*watched, address);
+    const int outcome = Outcome(gone, writer, stats, err);
+    if (!options.quiet) {
+        const double elapsed = std::chrono::duration<double>(Clock::now() - began).count();
+        std::fprintf(err, "talvexctl: monitor: %s\n", stats.Summary(elapsed).c_str());
+    }
+    return outcome;
 }
 
 }  // namespace talvex::cli

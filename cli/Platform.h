@@ -1,7 +1,7 @@
 #pragma once
 // The few operating-system services talvexctl needs beyond the serial port, one implementation
-// per platform (posix/, win32/; the build picks one): stop requests (Ctrl-C, SIGTERM), terminal
-// detection, the last system error as text, and a pause that a stop request cuts short.
+// per platform (posix/, win32/; the build picks one): stop requests (Ctrl-C, SIGTERM, SIGHUP),
+// terminal detection, closed-pipe errors, and a pause that a stop request cuts short.
 
 #include <cstdint>
 #include <cstdio>
@@ -21,16 +21,11 @@ void PrepareConsole();
 
 /// Writes to a closed pipe fail with EPIPE instead of ending the process.
 void IgnoreBrokenPipe();
-/// True when the last failed write on a stream went to a reader that has gone (closed pipe).
-bool LastWriteHitClosedPipe();
+/// True when a write failed with this errno because its reader has gone (closed pipe).
+bool IsClosedPipeError(int errorNumber);
 
 /// True when stream is an interactive terminal.
 bool IsTerminal(std::FILE* stream);
-
-/// The OS's text for the error of the last failed system call (errno or GetLastError()).
-std::string LastSystemError();
-/// LastSystemError() after a port failed to open, with a hint when another program holds it.
-std::string PortOpenError();
 
 /// Sleeps ms milliseconds; returns early when a stop is requested meanwhile.
 void SleepUnlessStopped(uint32_t ms);

@@ -100,7 +100,6 @@ std::vector<Bytes> ReaderModel::Feed(const uint8_t* data, size_t length) {
 
 Bytes ReaderModel::NextReport(double nowSeconds) {
     const ReportFields fields = reports_.Next(state_, nowSeconds);
-    ++reportsMade_;
     const bool badCrc =
         options_.badCrcEveryN > 0 && fields.inventoryCount % options_.badCrcEveryN == 0;
     return BuildReport(options_.address, fields, badCrc);

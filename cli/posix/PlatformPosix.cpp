@@ -1,4 +1,4 @@
-// POSIX side of Platform.h: signal handlers, isatty, strerror, nanosleep.
+// POSIX side of Platform.h: signal handlers, isatty, EPIPE, nanosleep.
 
 #include <signal.h>
 #include <time.h>
@@ -26,6 +26,7 @@ void InstallStopHandler() {
     action.sa_flags = 0;  // no SA_RESTART: a pause in progress ends at once
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);  // the terminal closed: end as on SIGTERM
 }
 
 void PrepareConsole() {}
@@ -34,24 +35,12 @@ void IgnoreBrokenPipe() {
     signal(SIGPIPE, SIG_IGN);
 }
 
-bool LastWriteHitClosedPipe() {
-    return errno == EPIPE;
+bool IsClosedPipeError(int errorNumber) {
+    return errorNumber == EPIPE;
 }
 
 bool IsTerminal(std::FILE* stream) {
     return isatty(fileno(stream)) != 0;
-}
-
-std::string LastSystemError() {
-    return std::strerror(errno);
-}
-
-std::string PortOpenError() {
-    // The exclusive lock of an open port fails with EWOULDBLOCK, the kernel's own with EBUSY.
-    const bool busy = errno == EWOULDBLOCK || errno == EAGAIN || errno == EBUSY;
-    std::string reason = LastSystemError();
-    if (busy) reason += " (is another program using the port?)";
-    return reason;
 }
 
 void SleepUnlessStopped(uint32_t ms) {

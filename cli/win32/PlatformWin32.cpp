@@ -1,4 +1,4 @@
-// Win32 side of Platform.h: console control handler, _isatty, FormatMessage, sliced sleeps.
+// Win32 side of Platform.h: console control handler, _isatty, closed pipes, sliced sleeps.
 
 #include <io.h>
 #include <windows.h>
@@ -42,33 +42,13 @@ void PrepareConsole() {
 
 void IgnoreBrokenPipe() {}
 
-bool LastWriteHitClosedPipe() {
-    return errno == EPIPE || errno == EINVAL;  // the CRT reports a closed pipe as either
+bool IsClosedPipeError(int errorNumber) {
+    return errorNumber == EPIPE ||
+           errorNumber == EINVAL;  // the CRT reports a closed pipe as either
 }
 
 bool IsTerminal(std::FILE* stream) {
     return _isatty(_fileno(stream)) != 0;
-}
-
-std::string LastSystemError() {
-    const DWORD code = GetLastError();
-    char text[512] = {};
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, code, 0, text, sizeof text, nullptr);
-    std::string message(text, n);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                                message.back() == '.' || message.back() == ' ')) {
-        message.pop_back();
-    }
-    if (message.empty()) message = "system error " + std::to_string(code);
-    return message;
-}
-
-std::string PortOpenError() {
-    const bool busy = GetLastError() == ERROR_ACCESS_DENIED;  // what a port held elsewhere gives
-    std::string reason = LastSystemError();
-    if (busy) reason += " (is another program using the port?)";
-    return reason;
 }
 
 void SleepUnlessStopped(uint32_t ms) {

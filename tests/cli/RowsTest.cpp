@@ -1,13 +1,9 @@
-// What talvexctl writes: result lines (text and JSON), report rows (CSV and JSON lines), and
-// the figures of monitor's status line.
+// What talvexctl writes: result lines (text and JSON) and the figures of monitor's status line.
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "MonitorStats.h"
 #include "Outputs.h"
-#include "ReportRow.h"
 
 namespace talvex::cli {
 namespace {
@@ -34,44 +30,16 @@ TEST(ResultLine, TextAndJsonCarryTheResultAndEveryOutput) {
     EXPECT_EQ(JsonString("a\"b\\c\n"), R"("a\"b\\c\u000a")");
 }
 
-// The example report: channel 1, B20 25, PA 45, noise 310, signal 1241, SL 16, counters
-// 100 / 95 UIDs / 98 SOF / 2 SOF errors / 1 collision; PA shown signed.
-ReportSample ExampleSample() {
-    ReportSample s;
-    s.timestamp = "2026-12-22T00:10:08.123Z";
-    s.channel = 1;
-    s.b20Temp = 25;
-    s.paTemp = -10;
-    s.record = {100, 98, 95, 1, 2, 310, 16, 1241};
-    return s;
-}
-
-TEST(ReportRow, CsvFollowsTheHeaderAndJsonUsesTheSameNames) {
-    EXPECT_STREQ(kCsvHeader,
-                 "timestamp,channel,b20Temp,paTemp,inventoryCount,sofOkCount,uidOkCount,"
-                 "collisionCount,sofErrorCount,noise,sl,signal");
-    EXPECT_EQ(FormatCsvRow(ExampleSample()),
-              "2026-12-22T00:10:08.123Z,1,25,-10,100,98,95,1,2,310,16,1241");
-    EXPECT_EQ(FormatJsonRow(ExampleSample()),
-              R"({"timestamp":"2026-12-22T00:10:08.123Z","channel":1,"b20Temp":25,"paTemp":-10,)"
-              R"("inventoryCount":100,"sofOkCount":98,"uidOkCount":95,"collisionCount":1,)"
-              R"("sofErrorCount":2,"noise":310,"sl":16,"signal":1241})");
-}
-
-TEST(ReportRow, CountersKeepTheirWireBitsAndReadingsStayUnsigned) {
-    ReportSample s = ExampleSample();
-    s.record.inventoryCount = -1;  // FF FF FF FF on the line
-    s.record.noise = 65535;
-    EXPECT_EQ(FormatCsvRow(s), "2026-12-22T00:10:08.123Z,1,25,-10,-1,98,95,1,2,65535,16,1241");
-}
-
-TEST(ReportRow, TimestampIsUtcWithMilliseconds) {
-    using namespace std::chrono;
-    const sys_days day = year{2026} / December / 22;
-    EXPECT_EQ(FormatTimestamp(day + hours{0} + minutes{10} + seconds{8} + milliseconds{123}),
-              "2026-12-22T00:10:08.123Z");
-    EXPECT_EQ(FormatTimestamp(sys_days{year{2000} / February / 29} + microseconds{999}),
-              "2000-02-29T00:00:00.000Z");
+TEST(ResultLine, TheAnswersStatusWhereItHasOne) {
+    Outputs out;
+    out.Number("noAnswer", 0);
+    EXPECT_EQ(FormatTextLine("set-alarm", 14, Outputs(), 0x00),
+              "set-alarm: ok, result 14, answer status 0x00");
+    EXPECT_EQ(FormatTextLine("set-alarm", 14, out, 0x05),
+              "set-alarm: refused, result 14, answer status 0x05: noAnswer 0");
+    EXPECT_EQ(FormatJsonLine("set-alarm", 14, out, 0xA5),
+              R"({"command":"set-alarm","result":14,"answerStatus":165,"noAnswer":0})");
+    EXPECT_EQ(FormatTextLine("probe-f5", 12, out), "probe-f5: ok, result 12: noAnswer 0");
 }
 
 SnrRecord WithCounts(int32_t inventories, int32_t uidOk) {
@@ -110,6 +78,8 @@ TEST(MonitorStats, GapsInTheInventorySequence) {
               "4.0 reports/s, total 8, UID success 0.00%, gaps 3 (2 missing)");
     EXPECT_EQ(stats.StatusLine(1000),
               "0.0 reports/s, total 8, UID success 0.00%, gaps 3 (2 missing)");
+    EXPECT_EQ(stats.Summary(12.34),
+              "8 rows written, 3 gaps (2 reports missing) in inventoryCount, 12.3 s");
 }
 
 }  // namespace

@@ -1,0 +1,246 @@
+// Rows of the report log: formatting, parsing and the flushing writer.
+
+#include "ReportLog.h"
+
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <limits>
+#include <vector>
+
+namespace talvex::reportlog {
+namespace {
+
+constexpr int kNumberFields = 11;
+
+// The fields of kCsvHeader after the timestamp, in its order; one place for names and ranges.
+struct FieldRef {
+    const char* name;
+    int16_t* i16 = nullptr;
+    int32_t* i32 = nullptr;
+    uint32_t* u32 = nullptr;
+
+    int64_t Value() const {
+        if (i16 != nullptr) return *i16;
+        if (i32 != nullptr) return *i32;
+        return *u32;
+    }
+};
+
+std::array<FieldRef, kNumberFields> Fields(ReportSample& s) {
+    SnrRecord& r = s.record;
+    return {{
+        {"channel", &s.channel},
+        {"b20Temp", &s.b20Temp},
+        {"paTemp", &s.paTemp},
+        {"inventoryCount", nullptr, &r.inventoryCount},
+        {"sofOkCount", nullptr, &r.sofOkCount},
+        {"uidOkCount", nullptr, &r.uidOkCount},
+        {"collisionCount", nullptr, &r.collisionCount},
+        {"sofErrorCount", nullptr, &r.sofErrorCount},
+        {"noise", nullptr, nullptr, &r.noise},
+        {"sl", nullptr, nullptr, &r.sl},
+        {"signal", nullptr, nullptr, &r.signal},
+    }};
+}
+
+std::string_view Trimmed(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+template <typename T>
+bool StoreIfInRange(int64_t wide, T* out) {
+    if (wide < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+        wide > static_cast<int64_t>(std::numeric_limits<T>::max())) {
+        return false;
+    }
+    *out = static_cast<T>(wide);
+    return true;
+}
+
+// A decimal integer that fits the field; false otherwise.
+bool ParseField(std::string_view text, const FieldRef& field) {
+    text = Trimmed(text);
+    int64_t wide = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, wide);
+    if (text.empty() || ec != std::errc() || ptr != end) return false;
+    if (field.i16 != nullptr) return StoreIfInRange(wide, field.i16);
+    if (field.i32 != nullptr) return StoreIfInRange(wide, field.i32);
+    return StoreIfInRange(wide, field.u32);
+}
+
+std::string NotANumber(const FieldRef& field) {
+    return std::string("field ") + field.name + " is not a number in range";
+}
+
+// The JSON reader: just the flat object FormatJsonRow writes.
+class JsonCursor {
+  public:
+    explicit JsonCursor(std::string_view text) : text_(text) {}
+
+    void SkipBlanks() {
+        while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) {
+            ++pos_;
+        }
+    }
+    bool Take(char c) {
+        SkipBlanks();
+        if (pos_ >= text_.size() || text_[pos_] != c) return false;
+        ++pos_;
+        return true;
+    }
+    // A string without escapes (the log writes none).
+    bool String(std::string* out) {
+        if (!Take('"')) return false;
+        const size_t close = text_.find('"', pos_);
+        if (close == std::string_view::npos) return false;
+        const std::string_view body = text_.substr(pos_, close - pos_);
+        if (body.find('\\') != std::string_view::npos) return false;
+        out->assign(body);
+        pos_ = close + 1;
+        return true;
+    }
+    std::string_view NumberText() {
+        SkipBlanks();
+        const size_t begin = pos_;
+        if (pos_ < text_.size() && text_[pos_] == '-') ++pos_;
+        while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) {
+            ++pos_;
+        }
+        return text_.substr(begin, pos_ - begin);
+    }
+    bool AtEnd() {
+        SkipBlanks();
+        return pos_ == text_.size();
+    }
+
+  private:
+    std::string_view text_;
+    size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::string FormatTimestamp(std::chrono::system_clock::time_point time) {
+    using namespace std::chrono;
+    const auto ms = floor<milliseconds>(time);
+    const auto day = floor<days>(ms);
+    const year_month_day date{day};
+    const hh_mm_ss clock{ms - day};
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", int(date.year()),
+                  unsigned(date.month()), unsigned(date.day()), int(clock.hours().count()),
+                  int(clock.minutes().count()), int(clock.seconds().count()),
+                  int(clock.subseconds().count()));
+    return text;
+}
+
+std::string FormatCsvRow(const ReportSample& sample) {
+    ReportSample copy = sample;
+    std::string row = sample.timestamp;
+    for (const FieldRef& f : Fields(copy)) row += "," + std::to_string(f.Value());
+    return row;
+}
+
+std::string FormatJsonRow(const ReportSample& sample) {
+    ReportSample copy = sample;
+    std::string row = "{\"timestamp\":\"" + sample.timestamp + "\"";
+    for (const FieldRef& f : Fields(copy)) {
+        row += ",\"" + std::string(f.name) + "\":" + std::to_string(f.Value());
+    }
+    return row + "}";
+}
+
+std::string FormatRow(const ReportSample& sample, RowFormat format) {
+    return format == RowFormat::Csv ? FormatCsvRow(sample) : FormatJsonRow(sample);
+}
+
+std::string ParseCsvRow(std::string_view line, ReportSample* sample) {
+    std::vector<std::string_view> texts;
+    for (size_t start = 0;;) {
+        const size_t comma = line.find(',', start);
+        texts.push_back(line.substr(start, comma - start));
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    if (texts.size() != kNumberFields + 1) {
+        return "expected " + std::to_string(kNumberFields + 1) + " fields, found " +
+               std::to_string(texts.size());
+    }
+    ReportSample parsed;
+    parsed.timestamp = Trimmed(texts[0]);
+    const auto fields = Fields(parsed);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (!ParseField(texts[i + 1], fields[i])) return NotANumber(fields[i]);
+    }
+    *sample = parsed;
+    return {};
+}
+
+std::string ParseJsonRow(std::string_view line, ReportSample* sample) {
+    ReportSample parsed;
+    const auto fields = Fields(parsed);
+    std::vector<bool> seen(fields.size() + 1, false);  // the timestamp last
+    JsonCursor cursor(line);
+    if (!cursor.Take('{')) return "not a JSON object";
+    for (bool first = true; !cursor.Take('}'); first = false) {
+        std::string name;
+        if ((!first && !cursor.Take(',')) || !cursor.String(&name) || !cursor.Take(':')) {
+            return "not a JSON object of the report log";
+        }
+        size_t index = 0;
+        while (index < fields.size() && name != fields[index].name) ++index;
+        if (name != "timestamp" && index == fields.size()) return "unknown name \"" + name + "\"";
+        if (seen[index]) return "\"" + name + "\" given twice";
+        seen[index] = true;
+        if (index == fields.size()) {
+            if (!cursor.String(&parsed.timestamp)) return "timestamp is not a string";
+        } else if (!ParseField(cursor.NumberText(), fields[index])) {
+            return NotANumber(fields[index]);
+        }
+    }
+    if (!cursor.AtEnd()) return "text after the JSON object";
+    for (size_t i = 0; i < seen.size(); ++i) {
+        if (!seen[i]) {
+            return std::string("missing \"") + (i < fields.size() ? fields[i].name : "timestamp") +
+                   "\"";
+        }
+    }
+    *sample = parsed;
+    return {};
+}
+
+bool ReportLogWriter::WriteHeader() {
+    return format_ == RowFormat::Csv ? Write(std::string(kCsvHeader) + "\n") : !failed_;
+}
+
+bool ReportLogWriter::WritePoll(const std::string& timestamp, int32_t count,
+                                const SnrRecord* records, const int16_t* channel,
+                                const int16_t* b20Temp, const int16_t* paTemp) {
+    std::string batch;
+    for (int32_t i = 0; i < count; ++i) {
+        batch += FormatRow({timestamp, channel[i], b20Temp[i], paTemp[i], records[i]}, format_);
+        batch += '\n';
+    }
+    return Write(batch);
+}
+
+bool ReportLogWriter::Write(const std::string& text) {
+    if (failed_) return false;
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), out_) != text.size() || std::fflush(out_) != 0) {
+        failed_ = true;
+        errorNumber_ = errno;
+    }
+    return !failed_;
+}
+
+}  // namespace talvex::reportlog

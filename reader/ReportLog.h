@@ -1,0 +1,75 @@
+#pragma once
+// The log of a test: one measurement report per row, with the host time (UTC, ISO 8601 with
+// milliseconds) of the poll that read it and every decoded field, as CSV under kCsvHeader or as
+// one JSON object per line with the same names. talvexctl monitor and the window's recording
+// write it; talvex-render reads it back.
+//
+// Field ranges: channel, b20Temp and paTemp 16 bits signed, the counters 32 bits signed, the
+// readings 32 bits unsigned. The timestamp is text the reader does not interpret (no commas,
+// no quotes or backslashes).
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "Reader.h"
+#include "ReportLayout.h"
+
+namespace talvex::reportlog {
+
+/// A decoded report with the host time it was read at.
+struct ReportSample {
+    std::string timestamp;
+    int16_t channel = 0;
+    int16_t b20Temp = 0;
+    int16_t paTemp = 0;
+    SnrRecord record{};
+};
+
+enum class RowFormat { Csv, JsonLines };
+
+inline constexpr const char* kCsvHeader =
+    "timestamp,channel,b20Temp,paTemp,inventoryCount,sofOkCount,uidOkCount,collisionCount,"
+    "sofErrorCount,noise,sl,signal";
+
+/// "2026-12-22T00:10:08.123Z"
+std::string FormatTimestamp(std::chrono::system_clock::time_point time);
+
+std::string FormatCsvRow(const ReportSample& sample);
+std::string FormatJsonRow(const ReportSample& sample);
+std::string FormatRow(const ReportSample& sample, RowFormat format);
+
+/// Reads a row as FormatCsvRow writes it (blanks around fields allowed). "" or the reason.
+std::string ParseCsvRow(std::string_view line, ReportSample* sample);
+/// Reads a row as FormatJsonRow writes it (blanks between tokens allowed, names in any order,
+/// each exactly once). "" or the reason.
+std::string ParseJsonRow(std::string_view line, ReportSample* sample);
+
+/// Writes rows to a stream, a whole poll at a time and flushed, and remembers the first failure
+/// (after which it writes nothing more).
+class ReportLogWriter {
+  public:
+    ReportLogWriter(std::FILE* out, RowFormat format) : out_(out), format_(format) {}
+
+    /// The CSV header line; nothing for JSON lines.
+    bool WriteHeader();
+    /// The first count reports of one poll, stamped alike; count may be 0.
+    bool WritePoll(const std::string& timestamp, int32_t count, const SnrRecord* records,
+                   const int16_t* channel, const int16_t* b20Temp, const int16_t* paTemp);
+
+    bool Failed() const { return failed_; }
+    /// errno of the failed write or flush.
+    int ErrorNumber() const { return errorNumber_; }
+
+  private:
+    bool Write(const std::string& text);
+
+    std::FILE* out_;
+    RowFormat format_;
+    bool failed_ = false;
+    int errorNumber_ = 0;
+};
+
+}  // namespace talvex::reportlog

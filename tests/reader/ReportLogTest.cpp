@@ -1,0 +1,144 @@
+// The report log: rows as talvexctl monitor and the window write them, read back as
+// talvex-render reads them, and the writer's failure handling.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "ReportLog.h"
+
+namespace talvex::reportlog {
+namespace {
+
+// The example report: channel 1, B20 25, PA 45, noise 310, signal 1241, SL 16, counters
+// 100 / 95 UIDs / 98 SOF / 2 SOF errors / 1 collision; PA shown signed.
+ReportSample ExampleSample() {
+    ReportSample s;
+    s.timestamp = "2026-12-22T00:10:08.123Z";
+    s.channel = 1;
+    s.b20Temp = 25;
+    s.paTemp = -10;
+    s.record = {100, 98, 95, 1, 2, 310, 16, 1241};
+    return s;
+}
+
+TEST(ReportRow, CsvFollowsTheHeaderAndJsonUsesTheSameNames) {
+    EXPECT_STREQ(kCsvHeader,
+                 "timestamp,channel,b20Temp,paTemp,inventoryCount,sofOkCount,uidOkCount,"
+                 "collisionCount,sofErrorCount,noise,sl,signal");
+    EXPECT_EQ(FormatCsvRow(ExampleSample()),
+              "2026-12-22T00:10:08.123Z,1,25,-10,100,98,95,1,2,310,16,1241");
+    EXPECT_EQ(FormatJsonRow(ExampleSample()),
+              R"({"timestamp":"2026-12-22T00:10:08.123Z","channel":1,"b20Temp":25,"paTemp":-10,)"
+              R"("inventoryCount":100,"sofOkCount":98,"uidOkCount":95,"collisionCount":1,)"
+              R"("sofErrorCount":2,"noise":310,"sl":16,"signal":1241})");
+}
+
+TEST(ReportRow, CountersKeepTheirWireBitsAndReadingsStayUnsigned) {
+    ReportSample s = ExampleSample();
+    s.record.inventoryCount = -1;  // FF FF FF FF on the line
+    s.record.noise = 65535;
+    EXPECT_EQ(FormatCsvRow(s), "2026-12-22T00:10:08.123Z,1,25,-10,-1,98,95,1,2,65535,16,1241");
+}
+
+TEST(ReportRow, TimestampIsUtcWithMilliseconds) {
+    using namespace std::chrono;
+    const sys_days day = year{2026} / December / 22;
+    EXPECT_EQ(FormatTimestamp(day + hours{0} + minutes{10} + seconds{8} + milliseconds{123}),
+              "2026-12-22T00:10:08.123Z");
+    EXPECT_EQ(FormatTimestamp(sys_days{year{2000} / February / 29} + microseconds{999}),
+              "2000-02-29T00:00:00.000Z");
+}
+
+TEST(ReportRow, EveryRowReadsBackAsWritten) {
+    ReportSample extremes = ExampleSample();
+    extremes.channel = -32768;
+    extremes.b20Temp = 32767;
+    extremes.record = {INT32_MIN, INT32_MAX, -1, 0, 7, 0, UINT32_MAX, 4000000000u};
+    for (const ReportSample& sample : {ExampleSample(), extremes}) {
+        ReportSample csv;
+        ASSERT_EQ(ParseCsvRow(FormatCsvRow(sample), &csv), "");
+        EXPECT_EQ(FormatCsvRow(csv), FormatCsvRow(sample));
+        ReportSample json;
+        ASSERT_EQ(ParseJsonRow(FormatJsonRow(sample), &json), "");
+        EXPECT_EQ(FormatJsonRow(json), FormatJsonRow(sample));
+    }
+}
+
+TEST(ReportRow, BadRowsSayWhatIsWrongAndLeaveTheSampleAlone) {
+    struct Case {
+        const char* line;
+        bool json;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"t,1,25,-10,100,98,95,1,2,310,16", false, "expected 12 fields, found 11"},
+        {"t,1,25,-10,100,98,95,1,2,310,16,1241,9", false, "expected 12 fields, found 13"},
+        {"t,40000,25,-10,100,98,95,1,2,310,16,1241", false,
+         "field channel is not a number in range"},
+        {"t,1,25,-10,100,98,95,1,2,-1,16,1241", false, "field noise is not a number in range"},
+        {"t,1,25,-10,100,98,95,1,2,310,16,12x", false, "field signal is not a number in range"},
+        {"t,1,25,-10,100,98,95,1,2,310,,1241", false, "field sl is not a number in range"},
+        {R"({"timestamp":"t","channel":1})", true, "missing \"b20Temp\""},
+        {R"({"timestamp":"t","channel":1,"channel":2})", true, "\"channel\" given twice"},
+        {R"({"timestamp":"t","colour":1})", true, "unknown name \"colour\""},
+        {R"({"timestamp":5})", true, "timestamp is not a string"},
+        {R"([1,2])", true, "not a JSON object"},
+        {R"({"timestamp":"t",})", true, "not a JSON object of the report log"},
+    };
+    for (const Case& c : cases) {
+        ReportSample sample = ExampleSample();
+        const std::string reason =
+            c.json ? ParseJsonRow(c.line, &sample) : ParseCsvRow(c.line, &sample);
+        EXPECT_EQ(reason, c.reason) << c.line;
+        EXPECT_EQ(FormatCsvRow(sample), FormatCsvRow(ExampleSample())) << c.line;
+    }
+}
+
+TEST(ReportRow, JsonAcceptsBlanksAndAnyOrder) {
+    ReportSample sample;
+    const std::string reordered =
+        R"( { "signal" : 1241, "sl":16, "noise":310, "sofErrorCount":2, "collisionCount":1,)"
+        R"( "uidOkCount":95, "sofOkCount":98, "inventoryCount":100, "paTemp":-10,)"
+        R"( "b20Temp":25, "channel":1, "timestamp":"2026-12-22T00:10:08.123Z" } )";
+    ASSERT_EQ(ParseJsonRow(reordered, &sample), "");
+    EXPECT_EQ(FormatJsonRow(sample), FormatJsonRow(ExampleSample()));
+}
+
+TEST(ReportLogWriter, WritesHeaderOnceAndEachPollFlushed) {
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    ReportLogWriter writer(file, RowFormat::Csv);
+    const ReportSample s = ExampleSample();
+    const SnrRecord records[2] = {s.record, s.record};
+    const int16_t channel[2] = {1, 2}, b20[2] = {25, 26}, pa[2] = {-10, 7};
+    EXPECT_TRUE(writer.WriteHeader());
+    EXPECT_TRUE(writer.WritePoll("T1", 2, records, channel, b20, pa));
+    EXPECT_TRUE(writer.WritePoll("T2", 0, records, channel, b20, pa));
+    std::rewind(file);
+    char text[512] = {};
+    const size_t n = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    EXPECT_EQ(std::string(text, n), std::string(kCsvHeader) +
+                                        "\nT1,1,25,-10,100,98,95,1,2,310,16,1241\n"
+                                        "T1,2,26,7,100,98,95,1,2,310,16,1241\n");
+}
+
+#ifdef __linux__
+TEST(ReportLogWriter, AFailedWriteIsRememberedWithItsErrorAndStopsWriting) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    ReportLogWriter writer(full, RowFormat::JsonLines);
+    const ReportSample s = ExampleSample();
+    EXPECT_TRUE(writer.WriteHeader());  // JSON lines have none
+    EXPECT_FALSE(writer.WritePoll("T", 1, &s.record, &s.channel, &s.b20Temp, &s.paTemp));
+    EXPECT_TRUE(writer.Failed());
+    EXPECT_EQ(writer.ErrorNumber(), ENOSPC);
+    EXPECT_FALSE(writer.WritePoll("T", 1, &s.record, &s.channel, &s.b20Temp, &s.paTemp));
+    std::fclose(full);
+}
+#endif
+
+}  // namespace
+}  // namespace talvex::reportlog

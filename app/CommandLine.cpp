@@ -4,14 +4,69 @@ namespace talvex::app {
 namespace {
 
 const char kUsage[] =
-    "Usage: TalvexSnr [--port NAME | --demo]\n"
+    "Usage: TalvexSnr [--port NAME | --demo] [--log FILE] [--reconnect]\n"
     "Monitor of an HF RFID reader's measurement reports on a serial port.\n"
     "\n"
     "  --port NAME    adds the serial port NAME to the list and selects it\n"
     "                 (COM3, /dev/ttyUSB0, ...)\n"
     "  --demo         starts a simulated reader on a pseudo-terminal and selects it\n"
+    "  --log FILE     records every report to FILE (CSV; an existing file is replaced)\n"
+    "  --reconnect    opens the port again when the device has gone during a test\n"
     "  -h, --help     shows this text\n"
-    "  -v, --version  shows the version\n";
+    "  -v, --version  shows the version\n"
+    "Qt's own options (-platform NAME, -display DISPLAY, -style NAME, ...) are\n"
+    "passed to Qt.\n";
+
+// Qt's own options (QApplication, QGuiApplication, the X11 platform): left for QApplication,
+// which takes them from the command line when it starts. Qt accepts one dash or two.
+struct QtOption {
+    const char16_t* name;
+    bool takesValue;
+};
+constexpr QtOption kQtOptions[] = {
+    {u"platform", true},
+    {u"platformpluginpath", true},
+    {u"platformtheme", true},
+    {u"plugin", true},
+    {u"qwindowgeometry", true},
+    {u"qwindowicon", true},
+    {u"qwindowtitle", true},
+    {u"style", true},
+    {u"stylesheet", true},
+    {u"session", true},
+    {u"display", true},
+    {u"geometry", true},
+    {u"title", true},
+    {u"icon", true},
+    {u"name", true},
+    {u"visual", true},
+    {u"qmljsdebugger", true},
+    {u"reverse", false},
+    {u"widgetcount", false},
+    {u"nograb", false},
+    {u"dograb", false},
+    {u"sync", false},
+    {u"testability", false},
+};
+
+// The Qt option argument is, if any: its name without dashes and "=value".
+const QtOption* QtOptionOf(const QString& argument, bool* valueAttached) {
+    QString name = argument;
+    if (name.startsWith(u"--")) {
+        name.remove(0, 2);
+    } else if (name.startsWith(u'-')) {
+        name.remove(0, 1);
+    } else {
+        return nullptr;
+    }
+    const qsizetype equals = name.indexOf(u'=');
+    *valueAttached = equals >= 0;
+    if (*valueAttached) name.truncate(equals);
+    for (const QtOption& option : kQtOptions) {
+        if (name == QStringView(option.name)) return &option;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -42,6 +97,33 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         }
         if (argument == u"--demo") {
             result.options.demo = true;
+            continue;
+        }
+        if (argument == u"--reconnect") {
+            result.options.reconnect = true;
+            continue;
+        }
+        if (argument == u"--log" || argument.startsWith(u"--log=")) {
+            QString file;
+            if (argument == u"--log") {
+                if (i + 1 >= arguments.size()) return refuse(QStringLiteral("--log needs a file."));
+                file = arguments[++i];
+            } else {
+                file = argument.mid(6);
+            }
+            if (!result.options.logFile.isEmpty())
+                return refuse(QStringLiteral("--log given twice."));
+            if (file.isEmpty()) return refuse(QStringLiteral("--log needs a file."));
+            result.options.logFile = file;
+            continue;
+        }
+        bool valueAttached = false;
+        if (const QtOption* qt = QtOptionOf(argument, &valueAttached)) {
+            if (!qt->takesValue || valueAttached) continue;
+            if (i + 1 >= arguments.size()) {
+                return refuse(QStringLiteral("%1 needs a value.").arg(argument));
+            }
+            ++i;
             continue;
         }
         QString name;

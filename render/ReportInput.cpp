@@ -6,8 +6,10 @@
 #include <cstdio>
 
 #include "CommandCodes.h"
+#include "FrameChecks.h"
 #include "FrameLayout.h"
 #include "ReplayPort.h"
+#include "ReportLayout.h"
 #include "ReportLog.h"
 
 namespace talvex::render {
@@ -91,15 +93,18 @@ std::string CheckFrame(const std::vector<uint8_t>& bytes) {
     if (rx.state != RX_DONE) return "not a complete frame";
     const uint8_t code = rx.frame[kCodePos];
     const uint8_t option = rx.frame[kOptionPos];
-    if (code != cmd::kReport && !(code == kResponseMarker && option == cmd::kReport)) {
+    if (!CarriesCode(rx.frame, cmd::kReport)) {
         return "not a report (code " + Hex2(code) + ", option " + Hex2(option) + ")";
     }
     const uint16_t carried = CReader::GetFrameCrc(rx.frame, rx.total);
-    const uint16_t computed =
-        CReader::frameCrc16(rx.frame + kCrcCoverageStart, rx.total - kNonCoveredBytes);
+    const uint16_t computed = ComputedCrc(rx.frame, rx.total);
     if (carried != computed) {
         return "CRC mismatch (frame carries " + Hex4(carried) + ", computed " + Hex4(computed) +
                ")";
+    }
+    if (rx.total < report::kMinReportSize) {  // the reader passes such a report over
+        return "report of " + std::to_string(rx.total) + " bytes, shorter than the " +
+               std::to_string(report::kMinReportSize) + " that carry its fields";
     }
     return {};
 }

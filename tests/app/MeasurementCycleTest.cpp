@@ -201,6 +201,58 @@ TEST_F(Cycle, APortHeldByAnotherProcessDoesNotOpen) {
     ExpectState(kIdle);
 }
 
+// The box says only "打开串口错误!"; stderr says why, in talvexctl's words.
+TEST_F(Cycle, AFailedOpenNamesPortAndReasonOnStderr) {
+    StartWith();
+    const std::string head = "TalvexSnr: cannot open port ";
+    struct Case {
+        const char* name;
+        std::function<PortHandle(const char*, const char*)> opener;  // empty: the real one
+        QString port;
+        std::string expected;  // after head
+    };
+    auto failingWith = [](int error) {
+        return [error](const char*, const char*) {
+            errno = error;
+            return static_cast<PortHandle>(nullptr);
+        };
+    };
+    const Case cases[] = {
+        {"missing device",
+         {},
+         "/dev/talvex-missing",
+         "/dev/talvex-missing at 115200 baud: No such file or directory\n"},
+        {"no permission", failingWith(EACCES), "/dev/ttyUSB7",
+         "/dev/ttyUSB7 at 115200 baud: Permission denied (serial ports usually belong to the "
+         "dialout group: sudo usermod -aG dialout $USER, then log in again)\n"},
+        {"COM name", failingWith(ENOENT), "COM3",
+         "COM3 (/dev/ttyS2) at 115200 baud: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.opener) dlg->SetPortOpener(c.opener);
+        Combo(IDC_COMBO_PORT)->addItem(c.port);
+        Combo(IDC_COMBO_PORT)->setCurrentText(c.port);
+        Combo(IDC_COMBO_BAUD)->setCurrentText(QStringLiteral("115200"));
+        messages.Clear();
+        ::testing::internal::CaptureStderr();
+        Click(IDC_BUTTON_OPEN);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), head + c.expected);
+        EXPECT_EQ(messages.Texts(), std::vector<QString>{kOpenError});
+        ExpectState(kNoPort);
+    }
+    PortHolder holder(device);
+    ASSERT_TRUE(holder.Holding());
+    Combo(IDC_COMBO_PORT)->setCurrentText(device);
+    dlg->SetPortOpener(
+        [this](const char* name, const char* baud) { return dlg->m_reader.OpenPort(name, baud); });
+    ::testing::internal::CaptureStderr();
+    Click(IDC_BUTTON_OPEN);
+    const std::string held = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(held.rfind(head + device.toStdString() + " at 115200 baud: ", 0), 0u) << held;
+    EXPECT_NE(held.find("(is another program using the port?)\n"), std::string::npos) << held;
+}
+
 TEST_F(Cycle, OpenPassesTheChosenTexts) {
     StartWith();
     QString name;

@@ -166,9 +166,13 @@ TEST(CardWriteBlocks, CountIsWrittenBeforeTheStatusTest) {
     EXPECT_EQ(count, 2);
 }
 
-TEST(CardWriteBlocks, AnswerTooShortForItsStatusLeavesTheCountUntouched) {
+// The status at 11 may be the last byte before the CRC (14 bytes); at the CRC it is missing.
+TEST(CardWriteBlocks, StatusLastBeforeTheCrcCountsAndAnAnswerWithoutOneLeavesTheCount) {
     uint8_t count = 3;
-    EXPECT_EQ(WriteBlocksWith(Hex("01 00"), &count), 0);  // position 11 is the byte before CRC
+    EXPECT_EQ(WriteBlocksWith(Hex("02 00"), &count), 14);
+    EXPECT_EQ(count, 2);
+    count = 3;
+    EXPECT_EQ(WriteBlocksWith(Hex("02"), &count), 0);  // position 11 is the CRC's low byte
     EXPECT_EQ(count, 3);
 }
 
@@ -221,7 +225,8 @@ const ValueCase kValueCases[] = {
     {"Thousand", Hex("E8 03 00 00 07 00 00"), 19, 1000, 7},
     {"MinusOne", Hex("FF FF FF FF 02 00 00"), 19, -1, 2},
     {"FailedStatusStillDelivers", Hex("E8 03 00 00 07 01 00"), 0, 1000, 7},
-    {"TooShortForItsStatus", Hex("E8 03 00 00 07 00"), 0, 12345, 0xAA},
+    {"StatusLastBeforeTheCrc", Hex("E8 03 00 00 07 00"), 18, 1000, 7},
+    {"TooShortForItsStatus", Hex("E8 03 00 00 07"), 0, 12345, 0xAA},
 };
 
 INSTANTIATE_TEST_SUITE_P(Card, CardReadValueAnswers, ::testing::ValuesIn(kValueCases),

@@ -352,9 +352,10 @@ TEST_P(UidStatusCommands, StatusAtPosition10Decides) {
         14);
     EXPECT_EQ(RunWithAnswer(c, Join({Answer(c.code, Hex("01 00")), Answer(c.code, kStatusTail)})),
               0);
-    // An answer too short to carry a status byte before its CRC fails.
+    // An answer too short to carry a status byte before its CRC fails; one whose status is the
+    // last byte before the CRC holds it.
     EXPECT_EQ(RunWithAnswer(c, Answer(c.code, {})), 0);
-    EXPECT_EQ(RunWithAnswer(c, Answer(c.code, Hex("00"))), 0);
+    EXPECT_EQ(RunWithAnswer(c, Answer(c.code, Hex("00"))), 13);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tag, UidStatusCommands, ::testing::ValuesIn(kStatusCases),

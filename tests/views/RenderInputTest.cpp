@@ -109,23 +109,21 @@ TEST(RenderInput, BatchesOfTenInFileOrder) {
     EXPECT_EQ(input.batches[2].b20Temp[4], 24);
 }
 
-TEST(RenderInput, ShortReportReadsTheBytesLeftByAnEarlierOneOfItsPoll) {
-    // An 11-byte report (no fields of its own): decoded from whatever the poll's buffer holds.
+// A report too short for its fields is passed over by the reader: the line is named, and the
+// reports around it are read as if it were not there.
+TEST(RenderInput, ShortReportIsNamedAndPassedOver) {
     const std::vector<uint8_t> shortFrame =
         Sealed({0x7E, 0x55, 0x08, 0x01, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00});
     const std::string text =
         Repeat(kExample, 1) + Hex(shortFrame) + "\n" + Repeat(kExample, 8) + Hex(shortFrame) + "\n";
     const ReportInput input = Read(text);
-    ASSERT_TRUE(input.errors.empty());
-    ASSERT_EQ(input.batches.size(), 2u);
-    const ReportBatch& first = input.batches[0];
-    EXPECT_EQ(first.channel[1], shortFrame[10]) << "position 10 is the short frame's CRC";
-    EXPECT_EQ(first.b20Temp[1], 25) << "left by the report before it";
-    EXPECT_EQ(first.records[1].noise, 310u);
-    const ReportBatch& second = input.batches[1];
-    ASSERT_EQ(second.count, 1);
-    EXPECT_EQ(second.b20Temp[0], 0) << "a new poll starts with a zero-filled buffer";
-    EXPECT_EQ(second.records[0].noise, 0u);
+    EXPECT_EQ(input.errors,
+              (std::vector<std::string>{
+                  "line 2: report of 11 bytes, shorter than the 42 that carry its fields",
+                  "line 11: report of 11 bytes, shorter than the 42 that carry its fields"}));
+    ASSERT_EQ(input.batches.size(), 1u);
+    EXPECT_EQ(input.batches[0].count, 9);
+    EXPECT_EQ(input.batches[0].records[1].noise, 310u);
 }
 
 TEST(RenderInput, BadLinesAreNamedWithTheirReason) {

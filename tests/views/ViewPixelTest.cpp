@@ -309,7 +309,7 @@ TEST(TemperatureViews, ReadoutShowsTheFilteredValueOrZeroBeyondTheSamples) {
     EXPECT_TRUE(channel.CursorShown()) << "clearing keeps the cursor";
 }
 
-TEST(GraphFrame, CursorOnTheBorderShowsNoCrossHairAndTheIdleReadout) {
+TEST(GraphView, CursorOnTheBorderShowsNoCrossHairAndTheIdleReadout) {
     const QPoint boundaries[] = {{35, 50}, {1035, 50}, {500, 5}, {500, 105}, {500, 205}};
     for (const QPoint p : boundaries) {
         CStaticPa pa;
@@ -335,7 +335,7 @@ TEST(GraphFrame, CursorOnTheBorderShowsNoCrossHairAndTheIdleReadout) {
     EXPECT_EQ(empty.LastReadout(), QString::fromUtf8("Point:  0度"));
 }
 
-TEST(GraphFrame, DoubleClickTogglesTheCursorAndMovesSteerIt) {
+TEST(GraphView, DoubleClickTogglesTheCursorAndMovesSteerIt) {
     CStaticSnr view;
     Fill(view, 465, Readings(310, 1241, 0));  // no red SL segments
     Fill(view, 1, Readings(310, 620, 0));     // sample 465
@@ -371,7 +371,7 @@ TEST(GraphFrame, DoubleClickTogglesTheCursorAndMovesSteerIt) {
     EXPECT_FALSE(HasColour(view.Render(kSnrSize), kRed));
 }
 
-TEST(GraphFrame, PointerOutsideTheClientAreaLeavesTheCursor) {
+TEST(GraphView, PointerOutsideTheClientAreaLeavesTheCursor) {
     // The view does not capture the mouse: only the client area (inside the sunken edge) steers
     // the cursor, also while a button held since a press inside would deliver moves elsewhere.
     CStaticPa view;
@@ -406,7 +406,7 @@ TEST(GraphFrame, PointerOutsideTheClientAreaLeavesTheCursor) {
     EXPECT_EQ(view.CursorPoint(), QPoint(client.width() - 1, client.height() - 1));
 }
 
-TEST(GraphFrame, TextsAtTheirPlacesInDrawingOrderOnNavyCells) {
+TEST(GraphView, TextsAtTheirPlacesInDrawingOrderOnNavyCells) {
     CStaticSnr snr;
     CStaticSnr emptySnr;
     CStaticChannel channel;
@@ -447,7 +447,7 @@ TEST(GraphFrame, TextsAtTheirPlacesInDrawingOrderOnNavyCells) {
     }
 }
 
-TEST(GraphFrame, MinimumSizeHoldsThePicture) {
+TEST(GraphView, MinimumSizeHoldsThePicture) {
     CStaticSnr snr;
     CStaticPa pa;
     EXPECT_EQ(snr.MinimumClientSize().width(), 1036);
@@ -477,7 +477,7 @@ class CountingPa : public CStaticPa {
 
 }  // namespace
 
-TEST(GraphFrame, RepaintsOnlyWhenSomethingChanged) {
+TEST(GraphView, RepaintsOnlyWhenSomethingChanged) {
     CountingPa view;
     view.resize(1161, 128);
     view.show();
@@ -507,7 +507,7 @@ TEST(GraphFrame, RepaintsOnlyWhenSomethingChanged) {
 
 // What the widget shows: the rendered picture inside the 2-px sunken edge as the toolkit's
 // Windows panel draws it, for sizes at, above and below the picture's own.
-TEST(GraphFrame, PaintShowsThePictureInsideTheSunkenEdge) {
+TEST(GraphView, PaintShowsThePictureInsideTheSunkenEdge) {
     for (const QSize size : {QSize(1161, 128), QSize(1040, 230), QSize(600, 60), QSize(5, 5)}) {
         CStaticSnr view;
         Fill(view, 300, Readings(400, 1500, 30));

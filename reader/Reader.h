@@ -11,8 +11,8 @@
 // Frames
 // - Length bytes 253..255 (frames of 256..258 bytes) are rejected: FindFrame passes over such a
 //   candidate and FeedByte treats such a length byte like one below 4 (back to RX_IDLE).
-// - frameCrc16 works by a 256-entry table: the values of the bit-by-bit rule, 0x906E for
-//   "123456789".
+// - frameCrc16 works by the 256-entry table and three tables derived from it, four bytes a
+//   step: the values of the bit-by-bit rule, 0x906E for "123456789".
 // Missing arguments
 // - ClosePort ignores the window's "no port" value (INVALID_HANDLE_VALUE) as well as null.
 //   Given either, SendRequest fails, ReadWindow returns -1 and ReceiveFrame 0, without touching
@@ -107,7 +107,7 @@ class CReader {
                        int32_t total) const;
 
     // ---- Frame codec ----
-    /// CRC-16/X-25 (reflected 0x8408, init 0xFFFF, final complement), by a 256-entry table.
+    /// CRC-16/X-25 (reflected 0x8408, init 0xFFFF, final complement), by table, four bytes a step.
     static uint16_t frameCrc16(const uint8_t* data, int32_t length);
     static uint16_t GetFrameCrc(const uint8_t* frame, int32_t total);
     static uint16_t GetSourceAddress(const uint8_t* frame);

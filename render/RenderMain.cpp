@@ -170,7 +170,8 @@ int main(int argc, char** argv) {
     }
     for (const PictureFile& picture : kPictureFiles) {
         const QString path = dir.filePath(QString::fromLatin1(picture.fileName));
-        const QString reason = views::SavePicture(views.Render(picture.view, args->options), path);
+        const QString reason =
+            talvex::views::SavePicture(views.Render(picture.view, args->options), path);
         views.Release(picture.view);
         if (!reason.isEmpty()) {
             std::cerr << "talvex-render: cannot write " << path.toStdString() << ": "

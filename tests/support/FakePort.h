@@ -25,7 +25,10 @@ class FakePort final : public SerialPort {
     /// Schedules bytes to become readable at virtual instant atMs (absolute).
     void Arrive(uint32_t atMs, const Bytes& bytes);
     /// Makes room for this many more scheduled bytes at once (for long scripted lines).
-    void Reserve(size_t bytes) { line_.reserve(line_.size() + bytes); }
+    void Reserve(size_t bytes) {
+        times_.reserve(times_.size() + bytes);
+        bytes_.reserve(bytes_.size() + bytes);
+    }
     /// Schedules bytes to become readable delayMs after now.
     void ArriveIn(uint32_t delayMs, const Bytes& bytes) { Arrive(now_ + delayMs, bytes); }
     /// Makes the read call with this index (0 = first read) fail.
@@ -55,7 +58,7 @@ class FakePort final : public SerialPort {
     size_t PendingBytes() const;
     /// Bytes not read or discarded yet, arrived or scheduled (QueuedBytes + PendingBytes, at
     /// no cost: for loops that ask after every call).
-    size_t UnreadBytes() const { return line_.size() - head_; }
+    size_t UnreadBytes() const { return bytes_.size() - head_; }
 
     // SerialPort
     void DiscardInput() override;

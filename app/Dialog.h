@@ -23,9 +23,6 @@ namespace talvex::app {
 
 class CDataExchange;
 
-/// The point size of the dialog font.
-inline constexpr int kDialogFontPoints = 9;
-
 class CDialog : public QDialog {
   public:
     CDialog(const DialogTemplate& dialogTemplate, QWidget* parent);

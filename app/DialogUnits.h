@@ -10,6 +10,9 @@
 
 namespace talvex::app {
 
+/// The point size of the dialog font.
+inline constexpr int kDialogFontPoints = 9;
+
 class DialogUnits {
   public:
     DialogUnits(double averageCharWidth, double fontHeight, double scale = 1.0)

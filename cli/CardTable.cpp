@@ -11,12 +11,13 @@ constexpr int32_t kKeyBytes = 6;
 constexpr int32_t kCardBlockBytes = 16;
 constexpr int32_t kMaxListedCards = 18;  // what one answer can list
 constexpr int32_t kMaxReadBlocks = 15;   // what one answer can carry
+constexpr int64_t kMaxWriteBlocks = 14;  // what one request carries; the reader sends no more
 
 // The arguments CARDID KEYTYPE KEY, appended to a row's own.
 std::vector<ArgSpec> WithCardKey(std::vector<ArgSpec> own) {
-    own.push_back(HexBytes("CARDID", kCardIdBytes));
-    own.push_back(Number("KEYTYPE", ArgKind::U8));
-    own.push_back(HexBytes("KEY", kKeyBytes));
+    own.push_back(HexBytes("CARDID", kCardIdBytes, "as list-cards prints it"));
+    own.push_back(Number("KEYTYPE", ArgKind::U8, "the key selector, passed on unchanged"));
+    own.push_back(HexBytes("KEY", kKeyBytes, "sent in order"));
     return own;
 }
 
@@ -42,9 +43,12 @@ const std::vector<Subcommand>& Table() {
                            SplitBytes(cardIds, result > 0 ? cardCount : 0, kCardIdBytes));
              return result;
          },
-         false},
+         false,
+         "list-cards"},
         {"card-read-blocks",
-         WithCardKey({Number("FIRST", ArgKind::U8), Number("COUNT", ArgKind::U8)}), nullptr,
+         WithCardKey({Number("FIRST", ArgKind::U8, "first block"),
+                      Number("COUNT", ArgKind::U8, "blocks of 16 bytes")}),
+         nullptr,
          [](const Invocation& c, Outputs& out) {
              uint8_t blockCount = c.U8(1);
              uint8_t data[kMaxReadBlocks * kCardBlockBytes] = {};
@@ -56,10 +60,11 @@ const std::vector<Subcommand>& Table() {
              out.Bytes("data", std::vector<uint8_t>(data, data + delivered * kCardBlockBytes));
              return result;
          },
-         false},
+         false, "card-read-blocks 4 1 11223344 0 FFFFFFFFFFFF"},
         {"card-write-blocks",
-         WithCardKey(
-             {Number("FIRST", ArgKind::U8), Number("COUNT", ArgKind::U8), HexBytes("DATA", 0)}),
+         WithCardKey({Number("FIRST", ArgKind::U8, "first block"),
+                      Ranged("COUNT", 0, kMaxWriteBlocks, "blocks of 16 bytes"),
+                      HexBytes("DATA", 0, "COUNT x 16 bytes")}),
          CheckBlockData,
          [](const Invocation& c, Outputs& out) {
              uint8_t blockCount = c.U8(1);
@@ -68,7 +73,7 @@ const std::vector<Subcommand>& Table() {
              out.Number("blockCount", blockCount);
              return result;
          },
-         false},
+         false, "card-write-blocks 4 1 CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC 11223344 0 FFFFFFFFFFFF"},
         {"card-read-value", WithCardKey({Number("BLOCK", ArgKind::U8)}), nullptr,
          [](const Invocation& c, Outputs& out) {
              uint8_t valueByte = 0;
@@ -79,7 +84,7 @@ const std::vector<Subcommand>& Table() {
              out.Number("value", value);
              return result;
          },
-         false},
+         false, "card-read-value 4 11223344 0 FFFFFFFFFFFF"},
         {"card-write-value",
          WithCardKey({Number("BLOCK", ArgKind::U8), Number("VALUEBYTE", ArgKind::U8),
                       Number("VALUE", ArgKind::I32)}),
@@ -88,7 +93,7 @@ const std::vector<Subcommand>& Table() {
              return c.reader.CardWriteValue(c.port, c.address, c.U8(0), c.U8(1), c.I32(2),
                                             c.Data(3), c.U8(4), c.Data(5));
          },
-         false},
+         false, "card-write-value 5 7 -1000 11223344 0 FFFFFFFFFFFF"},
         {"card-value-cmd",
          WithCardKey({Number("VALUEBYTE", ArgKind::U8), Number("BLOCK", ArgKind::U8),
                       Number("EXTRA", ArgKind::U8), Number("VALUE", ArgKind::I32)}),
@@ -97,7 +102,7 @@ const std::vector<Subcommand>& Table() {
              return c.reader.CardValueCmd(c.port, c.address, c.U8(0), c.U8(1), c.U8(2), c.I32(3),
                                           c.Data(4), c.U8(5), c.Data(6));
          },
-         false},
+         false, "card-value-cmd 1 5 9 10 11223344 0 FFFFFFFFFFFF"},
     };
     return table;
 }

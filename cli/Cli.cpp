@@ -2,16 +2,17 @@
 
 #include "Cli.h"
 
+#include <climits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "AnswerStatus.h"
 #include "ExitStatus.h"
 #include "Monitor.h"
 #include "Platform.h"
 #include "PortOpenError.h"
 #include "Subcommand.h"
-#include "WatchedPort.h"
 
 namespace talvex::cli {
 namespace {
@@ -35,19 +36,96 @@ std::string Synopsis(const Subcommand& row) {
     return text;
 }
 
+// "0 to 255", "8 bytes as 16 hex digits without separators", ...
+std::string AcceptedForm(const ArgSpec& arg) {
+    if (arg.kind != ArgKind::Bytes) {
+        return std::to_string(arg.range.min) + " to " + std::to_string(arg.range.max);
+    }
+    return arg.byteCount == 0 ? std::string("hex digits") : DescribeBytes(arg.byteCount);
+}
+
+// Writes first + text, broken at blanks before kHelpWidth columns; further lines start with
+// rest.
+void PrintWrapped(std::FILE* stream, const std::string& first, const std::string& text,
+                  const std::string& rest) {
+    constexpr size_t kHelpWidth = 96;
+    std::string line = first;
+    bool lineHasWords = false;
+    size_t begin = 0;
+    while (begin < text.size()) {
+        size_t end = text.find(' ', begin);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(begin, end - begin);
+        if (lineHasWords && line.size() + 1 + word.size() > kHelpWidth) {
+            std::fprintf(stream, "%s\n", line.c_str());
+            line = rest;
+        } else if (lineHasWords) {
+            line += ' ';
+        }
+        line += word;
+        lineHasWords = true;
+        begin = end + 1;
+    }
+    std::fprintf(stream, "%s\n", line.c_str());
+}
+
+// The arguments of a row with what their values mean; for the full list only those the reader
+// gives a meaning.
+void PrintArguments(std::FILE* stream, const Subcommand& row, const std::string& indent, bool all) {
+    for (const ArgSpec& arg : row.args) {
+        if (!all && arg.meaning == nullptr) continue;
+        char name[16];
+        std::snprintf(name, sizeof name, "%-10s ", arg.name);
+        std::string text = AcceptedForm(arg);
+        if (arg.meaning != nullptr) text += std::string(": ") + arg.meaning;
+        PrintWrapped(stream, indent + name, text, indent + std::string(11, ' '));
+    }
+    if (row.windowLimits != nullptr) {
+        PrintWrapped(stream, indent, std::string("(not enforced here: ") + row.windowLimits + ")",
+                     indent + " ");
+    }
+}
+
+constexpr const char* kExitStatusText =
+    "exit status: 0 the answer was accepted, 1 no accepted answer (monitor: the run failed),\n"
+    "  2 usage error, 3 the port cannot be opened, 4 the reader refused (answer status not "
+    "0x00)\n";
+
 void PrintUsage(std::FILE* stream) {
     std::fprintf(stream,
-                 "usage: talvexctl --port PORT [--baud TEXT] [--address N] [--json] COMMAND "
+                 "usage: talvexctl --port PORT [--baud RATE] [--address N] [--json] COMMAND "
                  "[ARGS...]\n"
-                 "  PORT: a device path or COMn; --baud: default %s; --address: 0 to 65535, "
-                 "default %u\n"
+                 "       talvexctl help COMMAND   (or COMMAND --help): one command, with an "
+                 "example\n"
+                 "  PORT: a device path or COMn; --baud: bits per second, default %s; "
+                 "--address: 0 to 65535, default %u\n"
                  "  numbers: decimal or 0x-hex; byte strings: hex digits without separators\n"
+                 "%s"
                  "commands:\n",
-                 kDefaultBaud, static_cast<unsigned>(kDefaultAddress));
+                 kDefaultBaud, static_cast<unsigned>(kDefaultAddress), kExitStatusText);
     for (const Subcommand* row : AllSubcommands()) {
         std::fprintf(stream, "  %s\n", Synopsis(*row).c_str());
+        PrintArguments(stream, *row, "      ", false);
     }
     std::fprintf(stream, "  %s\n", kMonitorUsage);
+}
+
+// help COMMAND: the synopsis, every argument, and an example call.
+int PrintCommandHelp(const std::string& command, std::FILE* out, std::FILE* err) {
+    if (command == "monitor") {
+        std::fprintf(out, "usage: talvexctl --port PORT [options] %s\n%s", kMonitorUsage,
+                     kMonitorHelp);
+        return kExitAccepted;
+    }
+    const Subcommand* row = FindSubcommand(command);
+    if (row == nullptr) {
+        std::fprintf(err, "talvexctl: help: unknown command '%s'\n", command.c_str());
+        return kExitUsage;
+    }
+    std::fprintf(out, "usage: talvexctl --port PORT [options] %s\n", Synopsis(*row).c_str());
+    PrintArguments(out, *row, "  ", true);
+    std::fprintf(out, "example: talvexctl --port /dev/ttyUSB0 %s\n", row->example);
+    return kExitAccepted;
 }
 
 // Reports a usage error and returns its status.
@@ -59,6 +137,12 @@ int UsageError(std::FILE* err, const std::string& message, const std::string& sy
         std::fprintf(err, "usage: talvexctl --port PORT [options] %s\n", synopsis.c_str());
     }
     return kExitUsage;
+}
+
+// Digits only (the port reads the text as a decimal number), at least 1, within 32 bits.
+bool IsBaudRate(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    return ParseNumber(text, {1, INT32_MAX}).has_value();
 }
 
 // Parses the options before COMMAND; *next is the index of COMMAND. "" or an error message.
@@ -83,6 +167,11 @@ std::string ParseGlobalOptions(int argc, const char* const* argv, GlobalOptions*
         if (name == "--port") {
             options->port = value;
         } else if (name == "--baud") {
+            if (!IsBaudRate(value)) {
+                return "--baud: '" + value +
+                       "' is not a baud rate (a whole number of bits per second above 0, such "
+                       "as 9600, 38400 or 115200)";
+            }
             options->baud = value;
         } else {
             const NumberRange range = RangeOf(ArgKind::U16);
@@ -98,7 +187,7 @@ std::string ParseGlobalOptions(int argc, const char* const* argv, GlobalOptions*
 // Parses one argument by its description; "" or an error message.
 std::string ParseArg(const ArgSpec& argSpec, const std::string& text, Arg* arg) {
     if (argSpec.kind != ArgKind::Bytes) {
-        const NumberRange range = RangeOf(argSpec.kind);
+        const NumberRange range = argSpec.range;
         const auto number = ParseNumber(text, range);
         if (!number) {
             return std::string(argSpec.name) + ": '" + text + "' is not " + DescribeNumber(range);
@@ -156,14 +245,19 @@ int RunSubcommand(const Subcommand& row, const std::vector<Arg>& args, const Glo
     const PortHandle port = OpenOrReport(reader, options, err);
     if (port == nullptr) return kExitNoPort;
     Outputs outputs;
-    const int32_t result = row.run({reader, port, options.address, args}, outputs);
+    AnswerRecorder recorder(port);
+    const int32_t result = row.run({reader, &recorder, options.address, args}, outputs);
     reader.ClosePort(port);
+    const std::optional<uint8_t> status = result <= 0 || recorder.Exchanges().empty()
+                                              ? std::nullopt
+                                              : AnswerStatus(recorder.Exchanges().back(), result);
     const Outputs shown = result > 0 || row.outputsOnFailure ? outputs : Outputs();
-    const std::string line = options.json ? FormatJsonLine(row.name, result, shown)
-                                          : FormatTextLine(row.name, result, shown);
+    const std::string line = options.json ? FormatJsonLine(row.name, result, shown, status)
+                                          : FormatTextLine(row.name, result, shown, status);
     std::fprintf(out, "%s\n", line.c_str());
     std::fflush(out);
-    return result > 0 ? kExitAccepted : kExitRejected;
+    if (result <= 0) return kExitRejected;
+    return status && *status != kStatusOk ? kExitRefused : kExitAccepted;
 }
 
 int RunMonitorCommand(const MonitorOptions& monitorOptions, const GlobalOptions& options,
@@ -171,9 +265,13 @@ int RunMonitorCommand(const MonitorOptions& monitorOptions, const GlobalOptions&
     const CReader reader;
     const PortHandle port = OpenOrReport(reader, options, err);
     if (port == nullptr) return kExitNoPort;
-    WatchedPort watched(port);
-    const int status = RunMonitor(reader, watched, options.address, monitorOptions, out, err);
-    reader.ClosePort(port);
+    PortHandle current = port;
+    const PortReopener reopen = [&reader, &options] {
+        return reader.OpenPort(options.port.c_str(), options.baud.c_str());
+    };
+    const int status =
+        RunMonitor(reader, &current, reopen, options.address, monitorOptions, out, err);
+    reader.ClosePort(current);
     return status;
 }
 
@@ -192,6 +290,17 @@ int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     if (next == argc) return UsageError(err, "missing COMMAND", {});
     const std::string command = argv[next];
     const std::vector<std::string> texts(argv + next + 1, argv + argc);
+    if (command == "help") {
+        if (texts.empty()) {
+            PrintUsage(out);
+            return kExitAccepted;
+        }
+        if (texts.size() > 1) return UsageError(err, "help: one COMMAND at most", {});
+        return PrintCommandHelp(texts[0], out, err);
+    }
+    if (texts.size() == 1 && (texts[0] == "--help" || texts[0] == "-h")) {
+        return PrintCommandHelp(command, out, err);
+    }
 
     if (command == "monitor") {
         std::string error;

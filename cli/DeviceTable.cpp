@@ -16,6 +16,7 @@ namespace {
 
 constexpr int32_t kDataBlockBytes = 680;
 constexpr int64_t kDefaultSlots = 16;
+constexpr int64_t kMaxSlots = 65535;
 constexpr uint8_t kSlotFill = 0xA5;
 constexpr size_t kSlotBytes = frame::kBufferSize;
 using Slot = uint8_t[kSlotBytes];
@@ -23,11 +24,6 @@ using Slot = uint8_t[kSlotBytes];
 std::string CheckDataBlock(const std::vector<Arg>& args) {
     if (args[5].bytes.size() <= kDataBlockBytes) return {};
     return "DATA: expected at most " + DescribeBytes(kDataBlockBytes) + " (padded with 00)";
-}
-
-std::string CheckSlots(const std::vector<Arg>& args) {
-    if (args[0].number >= 1) return {};
-    return "SLOTS: expected a number 1 to 65535 (decimal or 0x-hex)";
 }
 
 int32_t ListenToSlots(const Invocation& c, Outputs& out) {
@@ -49,41 +45,43 @@ int32_t ListenToSlots(const Invocation& c, Outputs& out) {
     return result;
 }
 
+template <int32_t (CReader::*Op)(PortHandle, uint16_t) const>
+Subcommand NoArguments(const char* name) {
+    return {
+        name,    {},
+        nullptr, [](const Invocation& c, Outputs&) { return (c.reader.*Op)(c.port, c.address); },
+        false,   name};
+}
+
+// One byte out, shown also on failure (it then holds the operation's failure value).
+template <int32_t (CReader::*Op)(PortHandle, uint16_t, uint8_t*) const, const char* Output>
+Subcommand ByteOut(const char* name) {
+    return {name,
+            {},
+            nullptr,
+            [](const Invocation& c, Outputs& out) {
+                uint8_t value = 0;
+                const int32_t result = (c.reader.*Op)(c.port, c.address, &value);
+                out.Number(Output, value);
+                return result;
+            },
+            true,
+            name};
+}
+
+constexpr char kNoAnswerOutput[] = "noAnswer";
+constexpr char kStatusOutput[] = "status";
+
 const std::vector<Subcommand>& Table() {
     static const std::vector<Subcommand> table = {
-        {"probe-f5",
-         {},
-         nullptr,
-         [](const Invocation& c, Outputs& out) {
-             uint8_t noAnswer = 0;
-             const int32_t result = c.reader.ProbeF5(c.port, c.address, &noAnswer);
-             out.Number("noAnswer", noAnswer);
-             return result;
-         },
-         true},
-        {"get-f5-status",
-         {},
-         nullptr,
-         [](const Invocation& c, Outputs& out) {
-             uint8_t status = 0;
-             const int32_t result = c.reader.GetF5Status(c.port, c.address, &status);
-             out.Number("status", status);
-             return result;
-         },
-         true},
-        {"config-system12",
-         {},
-         nullptr,
-         [](const Invocation& c, Outputs&) { return c.reader.ConfigSystem12(c.port, c.address); },
-         false},
-        {"config-system02",
-         {},
-         nullptr,
-         [](const Invocation& c, Outputs&) { return c.reader.ConfigSystem02(c.port, c.address); },
-         false},
+        ByteOut<&CReader::ProbeF5, kNoAnswerOutput>("probe-f5"),
+        ByteOut<&CReader::GetF5Status, kStatusOutput>("get-f5-status"),
+        NoArguments<&CReader::ConfigSystem12>("config-system12"),
+        NoArguments<&CReader::ConfigSystem02>("config-system02"),
         {"send-data-block",
          {Number("P1", ArgKind::U8), Number("P2", ArgKind::U8), Number("P3", ArgKind::U8),
-          Number("P4", ArgKind::U8), Number("P5", ArgKind::U8), HexBytes("DATA", 0)},
+          Number("P4", ArgKind::U8), Number("P5", ArgKind::U8),
+          HexBytes("DATA", 0, "up to 680 bytes, padded with 00")},
          CheckDataBlock,
          [](const Invocation& c, Outputs&) {
              uint8_t data[kDataBlockBytes] = {};
@@ -91,12 +89,15 @@ const std::vector<Subcommand>& Table() {
              return c.reader.SendDataBlock(c.port, c.address, c.U8(0), c.U8(1), c.U8(2), c.U8(3),
                                            c.U8(4), data);
          },
-         false},
+         false,
+         "send-data-block 1 2 3 4 5 00FF"},
         {"listen-cmd55",
-         {OptionalNumber("SLOTS", ArgKind::U16, kDefaultSlots)},
-         CheckSlots,
+         {OptionalNumber("SLOTS", {1, kMaxSlots}, kDefaultSlots,
+                         "slots for reader addresses 1 to SLOTS (default 16)")},
+         nullptr,
          ListenToSlots,
-         true},
+         true,
+         "listen-cmd55 4"},
     };
     return table;
 }

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
+#include "AnswerStatus.h"
 #include "Arguments.h"
 #include "ExitStatus.h"
 #include "MonitorStats.h"
@@ -16,6 +18,7 @@
 #include "ReportLayout.h"
 #include "ReportLog.h"
 #include "TestSequence.h"
+#include "WatchedPort.h"
 
 namespace talvex::cli {
 namespace {
@@ -27,12 +30,36 @@ constexpr uint32_t kStatusIntervalMs = 1000;
 constexpr int kMaxDrainPolls = 20;
 constexpr int kReportsPerPoll = report::kMaxReportsPerPoll;
 
-// The window's start branch; on a failure its message and false (nothing is undone).
-bool StartTest(const CReader& reader, PortHandle port, uint16_t address, std::FILE* err) {
-    const test::StartFailure failure = test::StartTest(reader, port, address);
-    if (failure == test::StartFailure::None) return true;
-    std::fprintf(err, "%s\n", test::StartFailureText(failure));
-    return false;
+// The steps of the start sequence in the order they go out, as the summary names them.
+struct StartStep {
+    test::StartFailure step;
+    const char* request;
+};
+constexpr StartStep kStartSteps[] = {{test::StartFailure::ConfigSystem, "config-system 1"},
+                                     {test::StartFailure::ControlRf, "control-rf 2"},
+                                     {test::StartFailure::RunTest, "run-test 1"}};
+
+enum class StartOutcome { Started, Failed, Refused };
+
+// The window's start branch; on a failure its message (nothing is undone). A step whose answer
+// carries a status other than 0x00 is named with it.
+StartOutcome StartTest(const CReader& reader, PortHandle port, uint16_t address, std::FILE* err) {
+    AnswerRecorder recorder(port);
+    const test::StartFailure failure = test::StartTest(reader, &recorder, address);
+    if (failure != test::StartFailure::None) {
+        std::fprintf(err, "%s\n", test::StartFailureText(failure));
+        return StartOutcome::Failed;
+    }
+    const auto& exchanges = recorder.Exchanges();
+    for (size_t i = 0; i < exchanges.size() && i < std::size(kStartSteps); ++i) {
+        const std::optional<uint8_t> status = AnswerStatus(exchanges[i], 0);
+        if (!status || *status == kStatusOk) continue;
+        std::fprintf(err, "%s: talvexctl: monitor: the reader refused %s (answer status 0x%02X)\n",
+                     test::StartFailureText(kStartSteps[i].step), kStartSteps[i].request,
+                     static_cast<unsigned>(*status));
+        return StartOutcome::Refused;
+    }
+    return StartOutcome::Started;
 }
 
 // The one-line status on a terminal, rewritten in place.
@@ -88,6 +115,10 @@ std::optional<MonitorOptions> ParseMonitorOptions(const std::vector<std::string>
     MonitorOptions options;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& name = args[i];
+        if (name == "--reconnect" || name == "--quiet") {
+            (name == "--reconnect" ? options.reconnect : options.quiet) = true;
+            continue;
+        }
         if (name != "--duration" && name != "--count" && name != "--format") {
             *error = "unknown argument '" + name + "'";
             return std::nullopt;
@@ -160,10 +191,16 @@ int Outcome(bool gone, const reportlog::ReportLogWriter& writer, const MonitorSt
 
 }  // namespace
 
-int RunMonitor(const CReader& reader, WatchedPort& port, uint16_t address,
-               const MonitorOptions& options, std::FILE* out, std::FILE* err) {
+int RunMonitor(const CReader& reader, PortHandle* port, const PortReopener& reopen,
+               uint16_t address, const MonitorOptions& options, std::FILE* out, std::FILE* err) {
     InstallStopHandler();
-    if (!StartTest(reader, &port, address, err)) return kExitRejected;
+    const Clock::time_point began = Clock::now();
+    const StartOutcome start = StartTest(reader, *port, address, err);
+    if (start == StartOutcome::Failed) return kExitRejected;
+    if (start == StartOutcome::Refused) {
+        test::StopTest(reader, *port, address);
+        return kExitRefused;
+    }
 
     const Limits limits = LimitsFrom(options);
     reportlog::ReportLogWriter writer(out, options.format);
@@ -171,13 +208,36 @@ int RunMonitor(const CReader& reader, WatchedPort& port, uint16_t address,
     MonitorStats stats;
     StatusLine status(err);
     DeviceGoneWatch goneWatch;
+    std::optional<WatchedPort> watched(std::in_place, *port);
     int drainPolls = 0;
     bool stopping = false;
     bool gone = false;
     for (;;) {
-        const int32_t n = PollAndWrite(reader, port, limits, writer, stats);
+        if (!watched) {  // waiting for the device to come back
+            if (StopRequested() || limits.DeadlinePassed()) break;
+            SleepUnlessStopped(kReconnectIntervalMs);
+            if (StopRequested() || limits.DeadlinePassed()) break;
+            *port = ReopenAndStart(reader, reopen, address);
+            if (*port == nullptr) continue;
+            watched.emplace(*port);
+            std::fprintf(err, "talvexctl: monitor: the device is back, the test runs again\n");
+            continue;
+        }
+        const int32_t n = PollAndWrite(reader, *watched, limits, writer, stats);
         status.Update(stats, false);
-        gone = goneWatch.AfterPoll(port.ReadsFailing());
+        gone = goneWatch.AfterPoll(watched->ReadsFailing());
+        if (gone && options.reconnect) {
+            status.End();
+            std::fprintf(err,
+                         "talvexctl: monitor: reads from the port fail, the device has gone; "
+                         "waiting for it to come back\n");
+            watched.reset();
+            reader.ClosePort(*port);
+            *port = nullptr;
+            goneWatch.Reset();
+            gone = false;
+            continue;
+        }
         if (gone || writer.Failed() || limits.CountReached(stats)) break;
         if (stopping && (n < kReportsPerPoll || ++drainPolls >= kMaxDrainPolls)) break;
         if (!stopping) SleepUnlessStopped(kPollPauseMs);
@@ -185,8 +245,13 @@ int RunMonitor(const CReader& reader, WatchedPort& port, uint16_t address,
     }
     status.Update(stats, true);
     status.End();
-    test::StopTest(reader, &port, address);
-    return Outcome(gone, writer, stats, err);
+    if (watched) test::StopTest(reader, &*watched, address);
+    const int outcome = Outcome(gone, writer, stats, err);
+    if (!options.quiet) {
+        const double elapsed = std::chrono::duration<double>(Clock::now() - began).count();
+        std::fprintf(err, "talvexctl: monitor: %s\n", stats.Summary(elapsed).c_str());
+    }
+    return outcome;
 }
 
 }  // namespace talvex::cli

@@ -42,4 +42,13 @@ std::string MonitorStats::StatusLine(uint32_t elapsedMs) {
     return text;
 }
 
+std::string MonitorStats::Summary(double elapsedSeconds) const {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "%llu rows written, %llu gaps (%llu reports missing) in inventoryCount, %.1f s",
+                  static_cast<unsigned long long>(total_), static_cast<unsigned long long>(gaps_),
+                  static_cast<unsigned long long>(missing_), elapsedSeconds);
+    return text;
+}
+
 }  // namespace talvex::cli

@@ -26,6 +26,9 @@ class MonitorStats {
     /// "20.0 reports/s, total 140, UID success 95.00%, gaps 0" for the time since the previous
     /// call (elapsedMs), which starts the next interval.
     std::string StatusLine(uint32_t elapsedMs);
+    /// "140 rows written, 0 gaps (0 reports missing) in inventoryCount, 7.0 s" for a run of
+    /// elapsedSeconds.
+    std::string Summary(double elapsedSeconds) const;
 
   private:
     uint64_t total_ = 0;

@@ -2,6 +2,8 @@
 
 #include "Outputs.h"
 
+#include <cstdio>
+
 #include "Arguments.h"
 
 namespace talvex::cli {
@@ -98,10 +100,17 @@ std::vector<std::vector<uint8_t>> SplitBytes(const uint8_t* bytes, int count, in
     return list;
 }
 
-std::string FormatTextLine(const std::string& command, int32_t result, const Outputs& outputs) {
-    std::string line =
-        command + (result > 0 ? ": ok" : ": failed") + ", result " + std::to_string(result);
+std::string FormatTextLine(const std::string& command, int32_t result, const Outputs& outputs,
+                           std::optional<uint8_t> status) {
+    const bool refused = result > 0 && status && *status != 0;
+    const char* outcome = result <= 0 ? ": failed" : refused ? ": refused" : ": ok";
+    std::string line = command + outcome + ", result " + std::to_string(result);
     if (result <= 0) line += " (no accepted answer)";
+    if (status) {
+        char text[32];
+        std::snprintf(text, sizeof text, ", answer status 0x%02X", static_cast<unsigned>(*status));
+        line += text;
+    }
     const char* separator = ": ";
     for (const OutputValue& value : outputs.Values()) {
         line += separator + value.name + " " + TextValue(value);
@@ -110,9 +119,11 @@ std::string FormatTextLine(const std::string& command, int32_t result, const Out
     return line;
 }
 
-std::string FormatJsonLine(const std::string& command, int32_t result, const Outputs& outputs) {
+std::string FormatJsonLine(const std::string& command, int32_t result, const Outputs& outputs,
+                           std::optional<uint8_t> status) {
     std::string json =
         "{\"command\":" + JsonString(command) + ",\"result\":" + std::to_string(result);
+    if (status) json += ",\"answerStatus\":" + std::to_string(*status);
     for (const OutputValue& value : outputs.Values()) {
         json += "," + JsonString(value.name) + ":" + JsonValue(value);
     }

@@ -1,8 +1,10 @@
 #pragma once
 // The decoded outputs of one operation and their two renderings: one line of text, or one
-// JSON object {"command": ..., "result": ..., outputs by name}. Byte strings appear as hex.
+// JSON object {"command": ..., "result": ..., "answerStatus": ..., outputs by name}. Byte strings
+// appear as hex.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,10 +39,14 @@ class Outputs {
 /// count byte strings of size bytes each, cut from bytes (UIDs, card identifiers).
 std::vector<std::vector<uint8_t>> SplitBytes(const uint8_t* bytes, int count, int size);
 
-/// "get-alarm: ok, result 14: channelSelection 2, b20Alarm 80, paAlarm 180"
-std::string FormatTextLine(const std::string& command, int32_t result, const Outputs& outputs);
-/// {"command":"get-alarm","result":14,"channelSelection":2,"b20Alarm":80,"paAlarm":180}
-std::string FormatJsonLine(const std::string& command, int32_t result, const Outputs& outputs);
+/// "get-alarm: ok, result 17, answer status 0x00: channelSelection 2, b20Alarm 80, paAlarm 180";
+/// "refused" instead of "ok" when the answer's status is not 0x00. Without a status (the answer
+/// carries none, or none was accepted) that part is left out.
+std::string FormatTextLine(const std::string& command, int32_t result, const Outputs& outputs,
+                           std::optional<uint8_t> status = std::nullopt);
+/// {"command":"get-alarm","result":17,"answerStatus":0,"channelSelection":2,...}
+std::string FormatJsonLine(const std::string& command, int32_t result, const Outputs& outputs,
+                           std::optional<uint8_t> status = std::nullopt);
 
 /// A JSON string literal with the quotes.
 std::string JsonString(const std::string& text);

@@ -1,7 +1,7 @@
 #pragma once
 // The few operating-system services talvexctl needs beyond the serial port, one implementation
-// per platform (posix/, win32/; the build picks one): stop requests (Ctrl-C, SIGTERM), terminal
-// detection, closed-pipe errors, and a pause that a stop request cuts short.
+// per platform (posix/, win32/; the build picks one): stop requests (Ctrl-C, SIGTERM, SIGHUP),
+// terminal detection, closed-pipe errors, and a pause that a stop request cuts short.
 
 #include <cstdint>
 #include <cstdio>

@@ -2,6 +2,9 @@
 // One row of talvexctl's command table: a CReader command by its kebab-case name, its
 // arguments in the operation's order, and the call that passes them and collects the outputs.
 // Rows are grouped by the reader's command families (ControlTable.cpp, TagTable.cpp, ...).
+// Each number argument carries the range its request field can hold (a value outside it is a
+// usage error, nothing is sent) and, where the reader gives its values a meaning, that meaning
+// for the help text.
 
 #include <cstdint>
 #include <span>
@@ -21,6 +24,8 @@ struct ArgSpec {
     int32_t byteCount;  // Bytes: the exact length, or 0 when the row's check decides
     bool optional;      // may be left off (only at the end); then it takes defaultValue
     int64_t defaultValue;
+    NumberRange range;    // numbers: what the request field carries
+    const char* meaning;  // what the values mean, or null
 };
 
 /// What a row's call gets: the open port, the reader address and the parsed arguments.
@@ -45,6 +50,10 @@ struct Subcommand {
     int32_t (*run)(const Invocation& call, Outputs& outputs);
     /// The outputs are shown also when the operation fails (they then hold its failure value).
     bool outputsOnFailure;
+    /// One call as help shows it ("set-alarm 0 45 80").
+    const char* example = nullptr;
+    /// What the window allows where the tool sends more, or null.
+    const char* windowLimits = nullptr;
 };
 
 std::span<const Subcommand> ControlSubcommands();
@@ -57,14 +66,19 @@ std::vector<const Subcommand*> AllSubcommands();
 const Subcommand* FindSubcommand(const std::string& name);
 
 /// Argument helpers for the tables.
-inline ArgSpec Number(const char* name, ArgKind kind) {
-    return {name, kind, 0, false, 0};
+inline ArgSpec Number(const char* name, ArgKind kind, const char* meaning = nullptr) {
+    return {name, kind, 0, false, 0, RangeOf(kind), meaning};
 }
-inline ArgSpec OptionalNumber(const char* name, ArgKind kind, int64_t defaultValue) {
-    return {name, kind, 0, true, defaultValue};
+/// A number whose request field holds less than its type: min to max.
+inline ArgSpec Ranged(const char* name, int64_t min, int64_t max, const char* meaning = nullptr) {
+    return {name, ArgKind::I32, 0, false, 0, {min, max}, meaning};
 }
-inline ArgSpec HexBytes(const char* name, int32_t byteCount) {
-    return {name, ArgKind::Bytes, byteCount, false, 0};
+inline ArgSpec OptionalNumber(const char* name, NumberRange range, int64_t defaultValue,
+                              const char* meaning = nullptr) {
+    return {name, ArgKind::I32, 0, true, defaultValue, range, meaning};
+}
+inline ArgSpec HexBytes(const char* name, int32_t byteCount, const char* meaning = nullptr) {
+    return {name, ArgKind::Bytes, byteCount, false, 0, {0, 0}, meaning};
 }
 
 }  // namespace talvex::cli

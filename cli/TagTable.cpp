@@ -9,6 +9,10 @@ namespace {
 constexpr int32_t kUidBytes = 8;
 constexpr int32_t kTagBlockBytes = 4;
 constexpr int32_t kMaxInventoryUids = 26;  // what one answer can list
+// What one frame carries; the reader refuses more without sending.
+constexpr int64_t kMaxReadBlocks = 60;
+constexpr int64_t kMaxWriteBlocks = 59;
+constexpr const char* kUidMeaning = "as inventory prints it";
 
 std::string CheckBlockData(const std::vector<Arg>& args) {
     const size_t expected = static_cast<size_t>(args[1].number) * kTagBlockBytes;
@@ -18,24 +22,25 @@ std::string CheckBlockData(const std::vector<Arg>& args) {
 }
 
 template <int32_t (CReader::*Op)(PortHandle, uint16_t, uint8_t, const uint8_t*) const>
-Subcommand ValueAndUid(const char* name) {
+Subcommand ValueAndUid(const char* name, const char* example) {
     return {name,
-            {Number("VALUE", ArgKind::U8), HexBytes("UID", kUidBytes)},
+            {Number("VALUE", ArgKind::U8), HexBytes("UID", kUidBytes, kUidMeaning)},
             nullptr,
             [](const Invocation& c, Outputs&) {
                 return (c.reader.*Op)(c.port, c.address, c.U8(0), c.Data(1));
             },
-            false};
+            false,
+            example};
 }
 
 template <int32_t (CReader::*Op)(PortHandle, uint16_t, const uint8_t*) const>
-Subcommand UidOnly(const char* name) {
-    return {
-        name,
-        {HexBytes("UID", kUidBytes)},
-        nullptr,
-        [](const Invocation& c, Outputs&) { return (c.reader.*Op)(c.port, c.address, c.Data(0)); },
-        false};
+Subcommand UidOnly(const char* name, const char* example) {
+    return {name,
+            {HexBytes("UID", kUidBytes, kUidMeaning)},
+            nullptr,
+            [](const Invocation& c, Outputs&) { return (c.reader.*Op)(c.port, c.address, c.Data(0)); },
+            false,
+            example};
 }
 
 const std::vector<Subcommand>& Table() {
@@ -52,9 +57,12 @@ const std::vector<Subcommand>& Table() {
              out.BytesList("uids", SplitBytes(uids, result > 0 ? uidCount : 0, kUidBytes));
              return result;
          },
-         false},
+         false,
+         "inventory"},
         {"read-blocks",
-         {Number("FIRST", ArgKind::U8), Number("COUNT", ArgKind::U8), HexBytes("UID", kUidBytes)},
+         {Number("FIRST", ArgKind::U8, "first block"),
+          Ranged("COUNT", 0, kMaxReadBlocks, "blocks of 4 bytes"),
+          HexBytes("UID", kUidBytes, kUidMeaning)},
          nullptr,
          [](const Invocation& c, Outputs& out) {
              std::vector<uint8_t> data(static_cast<size_t>(c.U8(1)) * kTagBlockBytes);
@@ -64,20 +72,24 @@ const std::vector<Subcommand>& Table() {
              out.Bytes("data", std::move(data));
              return result;
          },
-         false},
+         false,
+         "read-blocks 0 2 E004010012345678"},
         {"write-blocks",
-         {Number("FIRST", ArgKind::U8), Number("COUNT", ArgKind::U8), HexBytes("DATA", 0),
-          HexBytes("UID", kUidBytes)},
+         {Number("FIRST", ArgKind::U8, "first block"),
+          Ranged("COUNT", 0, kMaxWriteBlocks, "blocks of 4 bytes"),
+          HexBytes("DATA", 0, "COUNT x 4 bytes in wire order"),
+          HexBytes("UID", kUidBytes, kUidMeaning)},
          CheckBlockData,
          [](const Invocation& c, Outputs&) {
              return c.reader.WriteBlocks(c.port, c.address, c.U8(0), c.U8(1), c.Data(2), c.Data(3));
          },
-         false},
-        ValueAndUid<&CReader::TagCmd24>("tag-cmd24"),
-        UidOnly<&CReader::TagCmd25>("tag-cmd25"),
-        ValueAndUid<&CReader::TagCmd26>("tag-cmd26"),
-        UidOnly<&CReader::TagCmd27>("tag-cmd27"),
-        ValueAndUid<&CReader::TagCmd2C>("tag-cmd2c"),
+         false,
+         "write-blocks 1 2 11223344A5A5A5A5 E004010012345678"},
+        ValueAndUid<&CReader::TagCmd24>("tag-cmd24", "tag-cmd24 7 E004010012345678"),
+        UidOnly<&CReader::TagCmd25>("tag-cmd25", "tag-cmd25 E004010012345678"),
+        ValueAndUid<&CReader::TagCmd26>("tag-cmd26", "tag-cmd26 7 E004010012345678"),
+        UidOnly<&CReader::TagCmd27>("tag-cmd27", "tag-cmd27 E004010012345678"),
+        ValueAndUid<&CReader::TagCmd2C>("tag-cmd2c", "tag-cmd2c 7 E004010012345678"),
     };
     return table;
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "FakePort.h"
+#include "FrameChecks.h"
 #include "FuzzSupport.h"
 #include "Reader.h"
 
@@ -78,9 +79,7 @@ inline bool HoldsAnswer(const std::vector<uint8_t>& bytes, int32_t total, uint8_
         int32_t offset = -1;
         if (f[frame::kLengthPos] + frame::kLengthOverhead != total) continue;
         if (!CReader::FindFrame(f, total, &offset) || offset != 0) continue;
-        if (f[frame::kCodePos] == frame::kResponseMarker && f[frame::kOptionPos] == code) {
-            return true;
-        }
+        if (frame::AnswersCode(f, code)) return true;
     }
     return false;
 }
@@ -105,10 +104,7 @@ inline void CheckRequest(const testing::FakePort& port, uint16_t address, uint8_
     Require(length >= frame::kMinFrameSize, "request long enough");
     Require(w[0] == frame::kStart0 && w[1] == frame::kStart1, "request start bytes");
     Require(w[frame::kLengthPos] + frame::kLengthOverhead == length, "request length byte");
-    Require(CReader::GetFrameCrc(w.data(), length) ==
-                CReader::frameCrc16(w.data() + frame::kCrcCoverageStart,
-                                    length - frame::kNonCoveredBytes),
-            "request CRC");
+    Require(frame::CrcHolds(w.data(), length), "request CRC");
     Require(CReader::GetDestAddress(w.data()) == address, "request destination");
     Require(CReader::GetSourceAddress(w.data()) == frame::kHostAddress, "request source");
     Require(w[frame::kCodePos] == code, "request code");

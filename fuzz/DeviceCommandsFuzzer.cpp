@@ -18,10 +18,7 @@ void CheckDataBlockRequest(const testing::FakePort& port, uint16_t address) {
     Require(w.size() == kDataBlockRequestSize, "data block request size");
     Require(w[frame::kLengthPos] == 0, "data block length byte");
     Require(CReader::GetDestAddress(w.data()) == address, "data block destination");
-    Require(CReader::GetFrameCrc(w.data(), static_cast<int32_t>(w.size())) ==
-                CReader::frameCrc16(w.data() + frame::kCrcCoverageStart,
-                                    static_cast<int32_t>(w.size()) - frame::kNonCoveredBytes),
-            "data block CRC");
+    Require(frame::CrcHolds(w.data(), static_cast<int32_t>(w.size())), "data block CRC");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "FrameChecks.h"
 #include "FuzzSupport.h"
 #include "Reader.h"
 
@@ -23,9 +24,7 @@ void CheckCompleted(const ReceiveState& rx) {
     Require(rx.total >= frame::kMinLengthByte + frame::kLengthOverhead, "total from length byte");
     Require(rx.count == rx.total, "complete frame has total bytes");
     Require(rx.frame[0] == frame::kStart0 && rx.frame[1] == frame::kStart1, "start bytes kept");
-    const bool crcOk = CReader::GetFrameCrc(rx.frame, rx.total) ==
-                       CReader::frameCrc16(rx.frame + frame::kCrcCoverageStart,
-                                           rx.total - frame::kNonCoveredBytes);
+    const bool crcOk = frame::CrcHolds(rx.frame, rx.total);
     if (crcOk && rx.total >= frame::kMinFrameSize) {
         std::unique_ptr<uint8_t[]> copy(new uint8_t[rx.total]);
         std::memcpy(copy.get(), rx.frame, rx.total);

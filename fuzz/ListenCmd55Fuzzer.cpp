@@ -20,8 +20,7 @@ bool HeardAnswerFrom(const std::vector<uint8_t>& bytes, int32_t a) {
         const auto rest = static_cast<int32_t>(bytes.size() - i);
         if (!CReader::FindFrame(bytes.data() + i, rest, &offset) || offset != 0) continue;
         const uint8_t* f = bytes.data() + i;
-        if (f[frame::kCodePos] == frame::kResponseMarker &&
-            f[frame::kOptionPos] == cmd::kListen55 && CReader::GetSourceAddress(f) == a) {
+        if (frame::AnswersCode(f, cmd::kListen55) && CReader::GetSourceAddress(f) == a) {
             return true;
         }
     }

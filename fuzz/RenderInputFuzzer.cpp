@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "FrameChecks.h"
 #include "FuzzSupport.h"
 #include "ReportInput.h"
 
@@ -22,10 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (render::CheckReportLine(line, &frame).empty()) {
         const auto n = static_cast<int32_t>(frame.size());
         Require(n >= 7 && n <= talvex::frame::kMaxFrameSize, "accepted frame size");
-        Require(CReader::GetFrameCrc(frame.data(), n) ==
-                    CReader::frameCrc16(frame.data() + talvex::frame::kCrcCoverageStart,
-                                        n - talvex::frame::kNonCoveredBytes),
-                "accepted frame CRC");
+        Require(talvex::frame::CrcHolds(frame.data(), n), "accepted frame CRC");
     }
     return 0;
 }

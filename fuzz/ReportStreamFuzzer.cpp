@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "FakePort.h"
+#include "FrameChecks.h"
 #include "FuzzSupport.h"
 #include "Reader.h"
 #include "ReportLayout.h"
@@ -33,22 +34,20 @@ constexpr uint32_t kHangUpStepMs = 10;
 
 void Schedule(testing::FakePort& port, const std::vector<uint8_t>& line, size_t piece,
               uint32_t gapMs) {
-    if (piece == 0) piece = line.size();
+    port.Reserve(line.size());
+    testing::FakePort::Bytes bytes;  // one buffer for every piece
     uint32_t at = 0;
     for (size_t pos = 0; pos < line.size(); pos += piece, at += gapMs) {
         const size_t end = std::min(line.size(), pos + piece);
-        port.Arrive(at,
-                    {line.begin() + static_cast<long>(pos), line.begin() + static_cast<long>(end)});
+        bytes.assign(line.begin() + static_cast<long>(pos), line.begin() + static_cast<long>(end));
+        port.Arrive(at, bytes);
     }
 }
 
 bool SentWhole(const std::vector<uint8_t>& line, const uint8_t* f, int32_t total) {
-    const auto n = static_cast<size_t>(total);
-    if (line.size() < n) return false;
-    for (size_t i = 0; i + n <= line.size(); ++i) {
-        if (std::equal(f, f + n, line.begin() + static_cast<long>(i))) return true;
-    }
-    return false;
+    // Element by element: a library memcmp per offset would go through the fuzzer's hook.
+    const auto same = [](uint8_t a, uint8_t b) { return a == b; };
+    return std::search(line.begin(), line.end(), f, f + total, same) != line.end();
 }
 
 void CheckDelivered(const std::vector<uint8_t>& line, const uint8_t* f, int32_t total,
@@ -57,46 +56,75 @@ void CheckDelivered(const std::vector<uint8_t>& line, const uint8_t* f, int32_t 
         total >= frame::kMinLengthByte + frame::kLengthOverhead && total <= frame::kMaxFrameSize,
         "delivered length");
     Require(f[frame::kLengthPos] + frame::kLengthOverhead == total, "length byte matches");
-    Require(CReader::GetFrameCrc(f, total) ==
-                CReader::frameCrc16(f + frame::kCrcCoverageStart, total - frame::kNonCoveredBytes),
-            "delivered CRC valid");
-    Require(f[frame::kCodePos] == code ||
-                (f[frame::kCodePos] == frame::kResponseMarker && f[frame::kOptionPos] == code),
-            "delivered code wanted");
+    Require(frame::CrcHolds(f, total), "delivered CRC valid");
+    Require(frame::CarriesCode(f, code), "delivered code wanted");
     Require(SentWhole(line, f, total), "delivered frame was on the line");
 }
 
-// The line is drained, or gone for a while (its bytes will never be read).
+// The line as scheduled: pieces of `piece` bytes, one every gapMs from 0, and the hang-up.
+// It is drained, or gone for a while (its bytes will never be read), when the polls end.
 struct Line {
-    const testing::FakePort& port;
+    testing::FakePort& port;
+    size_t size;
+    size_t piece;
+    uint32_t gapMs;
     uint32_t hangUpAt;  // 0 = never
 
     bool Finished() const {
         constexpr uint32_t kAfterHangUpMs = 200;
         if (hangUpAt != 0 && port.Now() > hangUpAt + kAfterHangUpMs) return true;
-        return port.QueuedBytes() == 0 && port.PendingBytes() == 0;
+        return port.UnreadBytes() == 0;
+    }
+
+    // Polls that would find nothing, none of whose waits ends early, are skipped by moving the
+    // clock over them: each one would wait waitMs on an empty line and end periodMs after its
+    // start, changing nothing else. The calls never discard, so the next unread byte is the one
+    // after those taken, and it arrives with its piece. Returns the polls skipped (up to most).
+    int SkipIdlePolls(uint32_t waitMs, uint32_t periodMs, int most) const {
+        if (port.UnreadBytes() == 0 || waitMs == 0 || most <= 0) return 0;
+        const uint32_t now = port.Now();
+        if (hangUpAt != 0 && now >= hangUpAt) return 0;
+        const size_t next = size - port.UnreadBytes();
+        const auto arrival = static_cast<uint32_t>(next / piece) * gapMs;
+        if (arrival <= now) return 0;
+        // A poll starting d before the byte finds it when d <= waitMs; one starting h before the
+        // hang-up ends its wait there when h < waitMs.
+        int64_t skip = (arrival - now) > waitMs ? (arrival - now - waitMs - 1) / periodMs + 1 : 0;
+        if (hangUpAt != 0) {
+            const uint32_t h = hangUpAt - now;
+            skip = std::min<int64_t>(skip, h >= waitMs ? (h - waitMs) / periodMs + 1 : 0);
+        }
+        skip = std::min<int64_t>(skip, most);
+        port.SetNow(now + static_cast<uint32_t>(skip) * periodMs);
+        return static_cast<int>(skip);
     }
 };
 
-void PollFrames(const CReader& reader, testing::FakePort& port, const Line& state,
-                const std::vector<uint8_t>& line, uint8_t code, uint32_t timeout) {
+void PollFrames(const CReader& reader, const Line& state, const std::vector<uint8_t>& line,
+                uint8_t code, uint32_t timeout) {
+    // Exactly a frame's room, allocated once: an overrun of any call is caught.
+    const std::unique_ptr<uint8_t[]> destination(new uint8_t[frame::kMaxFrameSize]);
     for (int poll = 0; poll < kMaxPolls && !state.Finished(); ++poll) {
-        std::unique_ptr<uint8_t[]> destination(new uint8_t[frame::kMaxFrameSize]);
-        const int32_t n = reader.ReceiveFrame(&port, destination.get(), code, timeout);
+        poll += state.SkipIdlePolls(timeout, timeout, kMaxPolls - poll);
+        if (poll >= kMaxPolls) break;
+        const int32_t n = reader.ReceiveFrame(&state.port, destination.get(), code, timeout);
         if (n != 0) CheckDelivered(line, destination.get(), n, code);
         if (timeout == 0) return;  // nothing can be read in no time
     }
 }
 
-void PollReports(const CReader& reader, testing::FakePort& port, const Line& state) {
+void PollReports(const CReader& reader, const Line& state) {
     constexpr size_t kRoom = report::kMaxReportsPerPoll;
+    const std::unique_ptr<SnrRecord[]> records(new SnrRecord[kRoom]);
+    const std::unique_ptr<int16_t[]> channel(new int16_t[kRoom]);
+    const std::unique_ptr<int16_t[]> b20(new int16_t[kRoom]);
+    const std::unique_ptr<int16_t[]> pa(new int16_t[kRoom]);
     for (int poll = 0; poll < kMaxPolls && !state.Finished(); ++poll) {
-        std::unique_ptr<SnrRecord[]> records(new SnrRecord[kRoom]);
-        std::unique_ptr<int16_t[]> channel(new int16_t[kRoom]);
-        std::unique_ptr<int16_t[]> b20(new int16_t[kRoom]);
-        std::unique_ptr<int16_t[]> pa(new int16_t[kRoom]);
+        poll += state.SkipIdlePolls(report::kFrameTimeoutMs, report::kFrameTimeoutMs + kPollGapMs,
+                                    kMaxPolls - poll);
+        if (poll >= kMaxPolls) break;
         const int32_t n =
-            reader.ReadReports(&port, records.get(), channel.get(), b20.get(), pa.get());
+            reader.ReadReports(&state.port, records.get(), channel.get(), b20.get(), pa.get());
         Require(n >= 0 && n <= report::kMaxReportsPerPoll, "report count");
         for (int32_t i = 0; i < n; ++i) {
             Require(channel[i] >= 0 && channel[i] <= 255 && b20[i] >= 0 && b20[i] <= 255,
@@ -105,7 +133,7 @@ void PollReports(const CReader& reader, testing::FakePort& port, const Line& sta
                         records[i].sl <= 0xFFFF,
                     "16-bit readings");
         }
-        port.SleepMs(kPollGapMs);
+        state.port.SleepMs(kPollGapMs);
     }
 }
 
@@ -114,7 +142,7 @@ void PollReports(const CReader& reader, testing::FakePort& port, const Line& sta
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ByteReader in(data, size);
     const uint8_t mode = in.U8();
-    const size_t piece = in.U8();
+    size_t piece = in.U8();
     const uint32_t gapMs = in.U8();
     const uint32_t hangUpSteps = in.U8();
     in.U8();
@@ -123,15 +151,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> line = in.Rest();
 
     testing::FakePort port;
+    if (piece == 0) piece = std::max<size_t>(line.size(), 1);
     Schedule(port, line, piece, gapMs);
     const uint32_t hangUpAt = hangUpSteps * kHangUpStepMs;
     if (hangUpAt != 0) port.HangUpAt(hangUpAt);
-    const Line state{port, hangUpAt};
+    const Line state{port, line.size(), piece, gapMs, hangUpAt};
     const CReader reader;
     if (mode & 1) {
-        PollFrames(reader, port, state, line, code, timeout);
+        PollFrames(reader, state, line, code, timeout);
     } else {
-        PollReports(reader, port, state);
+        PollReports(reader, state);
     }
     return 0;
 }

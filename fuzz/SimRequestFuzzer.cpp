@@ -39,29 +39,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.failingStatus = in.U8();
     options.uidSuccessRate = in.U8() / 255.0;
     sim::ReaderModel model(options);
-    sim::FrameAssembler assembler;
     std::vector<uint8_t> fed;
+    size_t checked = 0;  // requests taken and checked so far
+    sim::Bytes chunk;    // one buffer for every piece fed
     double now = 0;
 
     while (in.Remaining() > 0) {
         const uint8_t op = in.U8();
         switch (op & 3) {
             case 0: {
-                std::vector<uint8_t> chunk(in.U8());
+                chunk.resize(in.U8());
                 in.Fill(chunk.data(), chunk.size());
                 fed.insert(fed.end(), chunk.begin(), chunk.end());
                 for (const auto& answer : model.Feed(chunk)) CheckSent(answer);
-                for (const auto& f : assembler.Feed(chunk.data(), chunk.size())) {
+                const auto& taken = model.ReceivedRequests();
+                for (; checked < taken.size(); ++checked) {
+                    const auto& f = taken[checked];
                     Require(sim::FrameAssembler::IsValidFrame(f.data(), f.size()), "taken valid");
                     Require(Contains(fed, f), "taken frame was sent whole");
                 }
-                Require(assembler.PendingBytes() <= sim::FrameAssembler::kMaxPending,
+                Require(model.PendingBytes() <= sim::FrameAssembler::kMaxPending,
                         "pending bounded");
                 break;
             }
             case 1:
                 model.DiscardPartialInput();
-                assembler.Clear();
                 fed.clear();
                 break;
             case 2:
@@ -72,10 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 CheckSent(model.Cmd55Answer());
                 break;
         }
-    }
-    for (const auto& request : model.ReceivedRequests()) {
-        Require(sim::FrameAssembler::IsValidFrame(request.data(), request.size()),
-                "kept requests valid");
     }
     return 0;
 }

@@ -8,9 +8,18 @@
 //   op & 7 == 3     ClearData on view (next byte % 3)
 //   op & 7 == 4     cursor on/off (next byte bit 0) at (int16 x, int16 y), on view (byte % 3)
 //   op & 7 == 5..7  Render view (op % 3) at width (u16 % 1300) x height (u16 % 400); with op
-//                   bit 3 set the widget itself is resized and painted (paintEvent, via grab)
+//                   bit 3 set the widget itself is resized and painted (paintEvent, through
+//                   QWidget::render). At most three renders per input: one picture costs more
+//                   than all the rest of a run.
+//
+// A twin of each view takes the same steps and is painted whole on every render: the kept
+// picture, brought up to date by repainting only what changed, must equal it pixel for pixel,
+// and so must the client area of what the widget paints.
+
+#include <sanitizer/lsan_interface.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QPixmap>
 #include <memory>
 #include <vector>
@@ -24,7 +33,7 @@ using namespace talvex::fuzz;
 
 namespace {
 
-constexpr int kMaxRenders = 6;
+constexpr int kMaxRenders = 3;
 constexpr int kLargeBatchLimit = 5000;
 constexpr int kMaxWidth = 1300;
 constexpr int kMaxHeight = 400;
@@ -60,22 +69,30 @@ std::unique_ptr<T[]> Values(ByteReader& in, int count) {
     return values;
 }
 
-void Render(CGraphView& view, ByteReader& in, bool throughWidget) {
+void Render(CGraphView& view, CGraphView& twin, ByteReader& in, bool throughWidget) {
     const int width = in.U16() % kMaxWidth;
     const int height = in.U16() % kMaxHeight;
     if (throughWidget) {
         view.resize(width, height);
-        const QPixmap shot = view.grab();
-        if (!view.size().isEmpty()) Require(shot.size() == view.size(), "grab size");
+        if (view.size().isEmpty()) return;
+        // Painted into one image kept for every input (a new one only when the size changes).
+        static QImage shot;
+        if (shot.size() != view.size()) shot = QImage(view.size(), QImage::Format_RGB32);
+        view.render(&shot);
+        const QRect client = view.contentsRect();
+        if (client.isEmpty()) return;
+        Require(shot.copy(client) == twin.RenderAll(client.size()),
+                "widget paint equals a whole paint");
         return;
     }
     const QImage& picture = view.Render(QSize(width, height));
     if (width > 0 && height > 0) {
         Require(picture.width() == width && picture.height() == height, "picture size");
     }
+    Require(picture == twin.RenderAll(QSize(width, height)), "kept picture equals a whole paint");
 }
 
-void Run(Views& views, ByteReader& in) {
+void Run(Views& views, Views& twins, ByteReader& in) {
     int renders = 0;
     while (in.Remaining() > 0) {
         const uint8_t op = in.U8();
@@ -84,6 +101,7 @@ void Run(Views& views, ByteReader& in) {
                 const int count = BatchCount(in, op);
                 auto records = Values<SnrRecord>(in, count);
                 views.snr.AddData(count, records.get());
+                twins.snr.AddData(count, records.get());
                 break;
             }
             case 1: {
@@ -91,26 +109,35 @@ void Run(Views& views, ByteReader& in) {
                 auto channel = Values<int16_t>(in, count);
                 auto b20 = Values<int16_t>(in, count);
                 views.channel.AddData(count, channel.get(), b20.get());
+                twins.channel.AddData(count, channel.get(), b20.get());
                 break;
             }
             case 2: {
                 const int count = BatchCount(in, op);
                 auto pa = Values<int16_t>(in, count);
                 views.pa.AddData(count, pa.get());
+                twins.pa.AddData(count, pa.get());
                 break;
             }
-            case 3:
-                views.At(in.U8()).ClearData();
+            case 3: {
+                const uint8_t which = in.U8();
+                views.At(which).ClearData();
+                twins.At(which).ClearData();
                 break;
+            }
             case 4: {
                 const bool shown = in.U8() & 1;
                 const auto x = static_cast<int16_t>(in.U16());
                 const auto y = static_cast<int16_t>(in.U16());
-                views.At(in.U8()).SetCursor(shown, QPoint(x, y));
+                const uint8_t which = in.U8();
+                views.At(which).SetCursor(shown, QPoint(x, y));
+                twins.At(which).SetCursor(shown, QPoint(x, y));
                 break;
             }
             default:
-                if (renders++ < kMaxRenders) Render(views.At(op), in, (op & 0x08) != 0);
+                if (renders++ < kMaxRenders) {
+                    Render(views.At(op), twins.At(op), in, (op & 0x08) != 0);
+                }
                 break;
         }
         for (int v = 0; v < 3; ++v) {
@@ -120,17 +147,51 @@ void Run(Views& views, ByteReader& in) {
     }
 }
 
+// The views are made once (their fonts and text caches are costly to set up) and put back to
+// the state of new ones before every input: no samples, cursor off at (0, 0), first size.
+Views* g_views = nullptr;
+Views* g_twins = nullptr;
+QSize g_firstSize[3];
+
+void Reset(Views& views) {
+    for (int v = 0; v < 3; ++v) {
+        CGraphView& view = views.At(v);
+        view.ClearData();
+        view.SetCursor(true, QPoint(0, 0));
+        view.SetCursor(false, QPoint(0, 0));
+        if (view.size() != g_firstSize[v]) view.resize(g_firstSize[v]);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    // The font library keeps some of what it allocates at its set-up unreachable: what is
+    // allocated here is left out of the leak check. These objects live until the process ends.
+    __lsan_disable();
+    new QApplication(*argc, *argv);
+    g_views = new Views;
+    g_twins = new Views;
+    for (Views* views : {g_views, g_twins}) {
+        for (int v = 0; v < 3; ++v) {
+            CGraphView& view = views->At(v);
+            g_firstSize[v] = view.size();
+            // Fonts and their caches are set up on the first paint: done here, outside every
+            // input, so that the leak check does not count them.
+            view.SetCursor(true, QPoint(100, 50));
+            view.Render(view.MinimumClientSize());
+            [[maybe_unused]] const QPixmap shot = view.grab();
+        }
+    }
+    __lsan_enable();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ByteReader in(data, size);
-    auto views = std::make_unique<Views>();
-    Run(*views, in);
+    Reset(*g_views);
+    Reset(*g_twins);
+    Run(*g_views, *g_twins, in);
     return 0;
 }

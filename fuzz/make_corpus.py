@@ -80,7 +80,8 @@ def write(target, seeds):
 
 
 def main():
-    write("find_frame", FRAMES)
+    # A 10-byte frame found in a 12-byte span: frames may be shorter than 11 bytes.
+    write("find_frame", FRAMES + [hexbytes("7E 55 07 00 3D 60 01 21 3D 00 2E 19")])
     write("feed_byte", [b"\x00\x00\x00" + f for f in FRAMES] +
           [b"\x00\x00\x00" + hexbytes("7E 7E 55 09 00 00 01 00 05 00 01 00 0C"),
            b"\x00\x00\x00" + hexbytes("7E 55 03 7E 55 7E"),

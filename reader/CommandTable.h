@@ -1,6 +1,7 @@
 #pragma once
-// The requests of the tag, device and card commands, described once as data: code, option byte,
-// read-window total, the status position of the answer and the parameter layout from position 9.
+// The requests of every command, described once as data: code, option byte (fixed or from an
+// argument), read-window total, the status position of the answer and the parameter layout from
+// position 9.
 // One builder turns a layout and the call's arguments into the request; one runner sends it
 // through the command transaction.
 
@@ -10,6 +11,7 @@
 
 #include "CommandCodes.h"
 #include "CommandTransaction.h"
+#include "WireOrder.h"
 
 namespace talvex::table {
 
@@ -20,6 +22,7 @@ enum class FieldKind : uint8_t {
     Argument,    // the call's one-byte argument number `value`
     Uid,         // the 8-byte UID, caller's byte 7 first
     CardHeader,  // 00 00, identifier length 4, cardId, six 00, keyType, key (20 bytes)
+    Value16,     // the low 16 bits of the value, low byte first
     Value32,     // the signed 32-bit value, low byte first
     Data,        // the caller's data block
 };
@@ -37,6 +40,7 @@ constexpr Field Arg(uint8_t index) {
 }
 inline constexpr Field kUid{FieldKind::Uid, 0};
 inline constexpr Field kCardHeader{FieldKind::CardHeader, 0};
+inline constexpr Field kValue16{FieldKind::Value16, 0};
 inline constexpr Field kValue32{FieldKind::Value32, 0};
 inline constexpr Field kData{FieldKind::Data, 0};
 
@@ -51,10 +55,13 @@ inline constexpr int kCardIdFieldSize = 10;  // the identifier field; the rest a
 inline constexpr int kCardHeaderSize = 3 + kCardIdFieldSize + 1 + kKeySize;  // positions 9..28
 inline constexpr uint8_t kCardIdLength = kCardIdSize;
 
+/// The option byte of every request but the antenna ones.
+inline constexpr Field kNoOptionByte = Const(frame::kNoOption);
+
 /// One command: what its request carries and where its answer holds the status byte.
 struct CommandEntry {
     uint8_t code;
-    uint8_t option;
+    Field option;  // a Constant, or an Argument
     int32_t readTotalMs;
     int statusPos;  // kNoStatus when the status byte is not examined
     std::array<Field, kMaxFields> fields;
@@ -72,74 +79,97 @@ struct RequestArgs {
     int32_t dataLength = 0;
 };
 
+// ---- Monitor and control commands: no status examined but SelectAntenna's, at T - 4 ----
+// Arguments are the call's values cut to their low 8 bits.
+inline constexpr CommandEntry kRunTest{
+    cmd::kRunTest, kNoOptionByte, kShortWindowMs, kNoStatus, {Arg(0)}};  // 1 start, 0 stop
+// Arguments: 0 channel selection, 1 B20 alarm, 2 PA alarm.
+inline constexpr CommandEntry kSetAlarm{
+    cmd::kSetAlarm, kNoOptionByte, kShortWindowMs, kNoStatus, {Arg(0), Arg(1), Arg(2)}};
+inline constexpr CommandEntry kGetAlarm{
+    cmd::kGetAlarm, kNoOptionByte, kShortWindowMs, kNoStatus, {}};
+inline constexpr CommandEntry kSetModDepth{
+    cmd::kSetModDepth, kNoOptionByte, kShortWindowMs, kNoStatus, {Arg(0)}};
+// Argument 0: Fwt; the value: Nrt, 16 bits.
+inline constexpr CommandEntry kSetTiming{
+    cmd::kSetTiming, kNoOptionByte, kShortWindowMs, kNoStatus, {Arg(0), kValue16}};
+// Argument 0: the mode, sent as the option byte; the data: the 6-byte pattern.
+inline constexpr CommandEntry kControlAntenna{
+    cmd::kAntenna, Arg(0), kShortWindowMs, kNoStatus, {kData}};
+// The data: one byte per antenna, 1 for the selected one.
+inline constexpr CommandEntry kSelectAntenna{
+    cmd::kAntenna, Const(cmd::kSelectAntennaMode), kShortWindowMs, kNoStatus, {kData}};
+// The one ConfigSystem layout. Argument 0: the first byte (kConfigTest, or kConfig12 for
+// ConfigSystem12), argument 1: the mode byte (kConfigFixedMode for ConfigSystem12 and 02).
+inline constexpr CommandEntry kConfigSystem{
+    cmd::kConfigSystem,
+    kNoOptionByte,
+    kShortWindowMs,
+    kNoStatus,
+    {Arg(0), Const(0x01), Const(0x00), Arg(1), Const(0x01), Const(0x01)}};
+inline constexpr uint8_t kConfigTest = 0x02;  // ConfigSystem and ConfigSystem02
+inline constexpr uint8_t kConfig12 = 0x12;
+inline constexpr uint8_t kConfigFixedMode = 0x37;
+// Argument 0: the action (0 off, 1 on, 2 reset).
+inline constexpr CommandEntry kControlRf{
+    cmd::kControlRf, kNoOptionByte, kShortWindowMs, kNoStatus, {Arg(0), Const(0x00)}};
+
 // ---- Tag commands: UID-addressed, 4-byte blocks; status after the data ----
-inline constexpr uint8_t kNoOption = 0x00;
 inline constexpr int kTagStatusPos = frame::kDataPos;
 
 inline constexpr CommandEntry kInventory{
-    cmd::kInventory, kNoOption, kShortWindowMs, kNoStatus, {Const(0x00)}};
+    cmd::kInventory, kNoOptionByte, kShortWindowMs, kNoStatus, {Const(0x00)}};
 // Arguments: 0 first block, 1 block count. The status follows the blocks read.
 inline constexpr CommandEntry kReadBlocks{
-    cmd::kReadBlocks, kNoOption, kLongWindowMs, kTagStatusPos, {kUid, Arg(0), Arg(1)}};
+    cmd::kReadBlocks, kNoOptionByte, kLongWindowMs, kTagStatusPos, {kUid, Arg(0), Arg(1)}};
 inline constexpr CommandEntry kWriteBlocks{
-    cmd::kWriteBlocks, kNoOption, kLongWindowMs, kTagStatusPos, {kUid, Arg(0), Arg(1), kData}};
+    cmd::kWriteBlocks, kNoOptionByte, kLongWindowMs, kTagStatusPos, {kUid, Arg(0), Arg(1), kData}};
 // Argument 0: the value byte.
 inline constexpr CommandEntry kTagCmd24{
-    cmd::kTagCmd24, kNoOption, kShortWindowMs, kTagStatusPos, {kUid, Arg(0)}};
+    cmd::kTagCmd24, kNoOptionByte, kShortWindowMs, kTagStatusPos, {kUid, Arg(0)}};
 inline constexpr CommandEntry kTagCmd25{
-    cmd::kTagCmd25, kNoOption, kShortWindowMs, kTagStatusPos, {kUid}};
+    cmd::kTagCmd25, kNoOptionByte, kShortWindowMs, kTagStatusPos, {kUid}};
 inline constexpr CommandEntry kTagCmd26{
-    cmd::kTagCmd26, kNoOption, kShortWindowMs, kTagStatusPos, {kUid, Arg(0)}};
+    cmd::kTagCmd26, kNoOptionByte, kShortWindowMs, kTagStatusPos, {kUid, Arg(0)}};
 inline constexpr CommandEntry kTagCmd27{
-    cmd::kTagCmd27, kNoOption, kShortWindowMs, kTagStatusPos, {kUid}};
+    cmd::kTagCmd27, kNoOptionByte, kShortWindowMs, kTagStatusPos, {kUid}};
 inline constexpr CommandEntry kTagCmd2C{
-    cmd::kTagCmd2C, kNoOption, kShortWindowMs, kTagStatusPos, {kUid, Arg(0)}};
+    cmd::kTagCmd2C, kNoOptionByte, kShortWindowMs, kTagStatusPos, {kUid, Arg(0)}};
 
 // ---- Device and extended commands: no status examined ----
-inline constexpr CommandEntry kF5{cmd::kF5, kNoOption, kShortWindowMs, kNoStatus, {Const(0x00)}};
-inline constexpr CommandEntry kConfigSystem12{
-    cmd::kConfigSystem,
-    kNoOption,
-    kShortWindowMs,
-    kNoStatus,
-    {Const(0x12), Const(0x01), Const(0x00), Const(0x37), Const(0x01), Const(0x01)}};
-inline constexpr CommandEntry kConfigSystem02{
-    cmd::kConfigSystem,
-    kNoOption,
-    kShortWindowMs,
-    kNoStatus,
-    {Const(0x02), Const(0x01), Const(0x00), Const(0x37), Const(0x01), Const(0x01)}};
+inline constexpr CommandEntry kF5{
+    cmd::kF5, kNoOptionByte, kShortWindowMs, kNoStatus, {Const(0x00)}};
 // Arguments 0..4: the five parameter bytes, then the 680-byte block.
 inline constexpr CommandEntry kSendDataBlock{cmd::kDataBlock,
-                                             kNoOption,
+                                             kNoOptionByte,
                                              kDataBlockWindowMs,
                                              kNoStatus,
                                              {Arg(0), Arg(1), Arg(2), Arg(3), Arg(4), kData}};
 
 // ---- Card commands: the card header, then the command's own bytes from position 29 ----
 inline constexpr CommandEntry kListCards{
-    cmd::kListCards, kNoOption, kShortWindowMs, kNoStatus, {Const(0x00)}};
+    cmd::kListCards, kNoOptionByte, kShortWindowMs, kNoStatus, {Const(0x00)}};
 // Arguments: 0 first block, 1 block count.
 inline constexpr CommandEntry kCardReadBlocks{
-    cmd::kCardReadBlocks, kNoOption, kShortWindowMs, kNoStatus, {kCardHeader, Arg(0), Arg(1)}};
+    cmd::kCardReadBlocks, kNoOptionByte, kShortWindowMs, kNoStatus, {kCardHeader, Arg(0), Arg(1)}};
 // The answer's block count stands at 10, its status at 11.
 inline constexpr CommandEntry kCardWriteBlocks{cmd::kCardWriteBlocks,
-                                               kNoOption,
+                                               kNoOptionByte,
                                                kShortWindowMs,
                                                frame::kDataPos + 1,
                                                {kCardHeader, Arg(0), Arg(1), kData}};
 // Argument 0: the block. The answer's value stands at 10..13, its value byte at 14, status 15.
 inline constexpr CommandEntry kCardReadValue{
-    cmd::kCardReadValue, kNoOption, kShortWindowMs, frame::kDataPos + 5, {kCardHeader, Arg(0)}};
+    cmd::kCardReadValue, kNoOptionByte, kShortWindowMs, frame::kDataPos + 5, {kCardHeader, Arg(0)}};
 // Arguments: 0 block, 1 value byte.
 inline constexpr CommandEntry kCardWriteValue{cmd::kCardWriteValue,
-                                              kNoOption,
+                                              kNoOptionByte,
                                               kShortWindowMs,
                                               frame::kDataPos,
                                               {kCardHeader, Arg(0), kValue32, Arg(1)}};
 // Arguments: 0 block, 1 value byte, 2 extra (wire order, not the call's order).
 inline constexpr CommandEntry kCardValueCmd{cmd::kCardValueCmd,
-                                            kNoOption,
+                                            kNoOptionByte,
                                             kShortWindowMs,
                                             frame::kDataPos,
                                             {kCardHeader, Arg(0), kValue32, Arg(1), Arg(2)}};
@@ -154,6 +184,8 @@ inline int32_t FieldSize(const Field& field, const RequestArgs& args) {
             return kUidSize;
         case FieldKind::CardHeader:
             return kCardHeaderSize;
+        case FieldKind::Value16:
+            return 2;
         case FieldKind::Value32:
             return 4;
         case FieldKind::Data:
@@ -185,10 +217,11 @@ inline void WriteField(const Field& field, const RequestArgs& args, uint8_t* out
             out[3 + kCardIdFieldSize] = args.keyType;
             std::memcpy(out + 4 + kCardIdFieldSize, args.key, kKeySize);
             return;
+        case FieldKind::Value16:
+            WriteLe16(out, static_cast<uint16_t>(args.value & 0xFFFF));
+            return;
         case FieldKind::Value32:
-            for (int k = 0; k < 4; ++k) {
-                out[k] = static_cast<uint8_t>(static_cast<uint32_t>(args.value) >> (8 * k));
-            }
+            WriteLe32(out, static_cast<uint32_t>(args.value));
             return;
         case FieldKind::Data:
             if (args.dataLength > 0) {
@@ -202,6 +235,9 @@ inline void WriteField(const Field& field, const RequestArgs& args, uint8_t* out
 
 /// True when every pointer the layout draws on is there and argument numbers are in range.
 inline bool HasArguments(const CommandEntry& entry, const RequestArgs& args) {
+    if (entry.option.kind == FieldKind::Argument && entry.option.value >= kMaxArguments) {
+        return false;
+    }
     for (const Field& field : entry.fields) {
         switch (field.kind) {
             case FieldKind::Argument:
@@ -248,15 +284,13 @@ inline int32_t BuildCommandRequest(uint8_t* request, uint16_t address, const Com
     std::array<uint8_t, frame::kBufferSize> params{};
     const int32_t paramCount = BuildParams(entry, args, params.data(), frame::kBufferSize);
     if (paramCount < 0) return 0;
-    const int32_t length = CReader::BuildRequest(request, address, entry.code, entry.option,
-                                                 params.data(), paramCount);
+    const uint8_t option = entry.option.kind == FieldKind::Argument ? args.bytes[entry.option.value]
+                                                                    : entry.option.value;
+    const int32_t length =
+        CReader::BuildRequest(request, address, entry.code, option, params.data(), paramCount);
     if (length - frame::kLengthOverhead > 0xFF) {
         request[frame::kLengthPos] = 0x00;
-        const int32_t crcPos = length - frame::kCrcSize;
-        const uint16_t crc = CReader::frameCrc16(request + frame::kCrcCoverageStart,
-                                                 crcPos - frame::kCrcCoverageStart);
-        request[crcPos] = static_cast<uint8_t>(crc & 0xFF);
-        request[crcPos + 1] = static_cast<uint8_t>(crc >> 8);
+        frame::SealCrc(request, length);
     }
     return length;
 }
@@ -273,10 +307,11 @@ int32_t RunEntry(const CReader& reader, PortHandle port, uint16_t address,
                           static_cast<Judge&&>(judge));
 }
 
-/// True when an answer of total bytes holds a status byte at pos where a frame carries it: at
-/// T - 4 or earlier, so neither the byte after it nor the CRC is taken for it.
+/// True when an answer of total bytes holds a status byte at pos: anywhere from the data on up
+/// to the last byte before the CRC (T - 3), so nothing of the CRC is taken for it. The position
+/// comes from what the request asked for, so in a short answer the status may be its last byte.
 inline bool HoldsStatusAt(int32_t total, int pos) {
-    return pos >= frame::kDataPos && pos <= total - frame::kStatusFromEnd;
+    return pos >= frame::kDataPos && pos < total - frame::kCrcSize;
 }
 
 /// True when the count bytes from pos lie inside the answer, before its CRC.
@@ -287,9 +322,8 @@ inline bool HoldsBytes(int32_t total, int32_t pos, int32_t count) {
 /// The judge of commands whose answer is decided by its status byte alone: Accept on 0x00,
 /// otherwise Fail (the first answer decides), also when the answer is too short to hold it.
 inline Verdict StatusAt(const uint8_t* answer, int32_t total, int pos) {
-    constexpr uint8_t kStatusOk = 0x00;
     if (!HoldsStatusAt(total, pos)) return Verdict::Fail;
-    return answer[pos] == kStatusOk ? Verdict::Accept : Verdict::Fail;
+    return answer[pos] == frame::kStatusOk ? Verdict::Accept : Verdict::Fail;
 }
 
 /// For answers whose data count even when the status fails: an answer that holds its status

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "FrameChecks.h"
 #include "Reader.h"
 
 namespace talvex {
@@ -37,11 +38,6 @@ void ForEachFrame(const uint8_t* block, int32_t length, Visitor&& visit) {
     }
 }
 
-/// True when frame answers code: the response marker at 7 and the code at 8.
-inline bool AnswersCode(const uint8_t* frame, uint8_t code) {
-    return frame[frame::kCodePos] == frame::kResponseMarker && frame[frame::kOptionPos] == code;
-}
-
 /// Runs one transaction with an already built request. judge(frame, total) decides on every
 /// valid frame that answers code; on Accept it has delivered the outputs.
 template <typename Judge>
@@ -54,7 +50,7 @@ int32_t RunTransaction(const CReader& reader, PortHandle port, const uint8_t* re
     if (got <= 0) return 0;
     int32_t result = 0;
     ForEachFrame(response.data(), got, [&](const uint8_t* frame, int32_t total) {
-        if (!AnswersCode(frame, code)) return true;
+        if (!frame::AnswersCode(frame, code)) return true;
         switch (judge(frame, total)) {
             case Verdict::Accept:
                 result = total;
@@ -67,19 +63,6 @@ int32_t RunTransaction(const CReader& reader, PortHandle port, const uint8_t* re
         return true;
     });
     return result;
-}
-
-/// Builds the request and runs the transaction.
-template <typename Judge>
-int32_t RunCommand(const CReader& reader, PortHandle port, uint16_t address, uint8_t code,
-                   uint8_t option, const uint8_t* params, int32_t paramCount, int32_t readTotalMs,
-                   Judge&& judge) {
-    std::array<uint8_t, frame::kBufferSize> request{};
-    const int32_t length =
-        CReader::BuildRequest(request.data(), address, code, option, params, paramCount);
-    if (length == 0) return 0;  // parameters the request buffer cannot hold: nothing is sent
-    return RunTransaction(reader, port, request.data(), length, code, readTotalMs,
-                          static_cast<Judge&&>(judge));
 }
 
 /// The judge of commands that accept any answer with marker and code.

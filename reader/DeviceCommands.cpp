@@ -21,9 +21,12 @@ constexpr int32_t kListenWindowMs = 400;
 constexpr int kClearedSlotBytes = 10;  // a request to a reader clears this much of its slot
 constexpr int kListenDataPos = frame::kDataPos;
 
-int32_t FixedCommand(const CReader& reader, PortHandle port, uint16_t address,
-                     const CommandEntry& entry) {
-    return RunEntry(reader, port, address, entry, RequestArgs{}, AcceptAny);
+// ConfigSystem's layout with a fixed first byte and the fixed mode byte.
+int32_t FixedConfig(const CReader& reader, PortHandle port, uint16_t address, uint8_t first) {
+    RequestArgs args;
+    args.bytes[0] = first;
+    args.bytes[1] = kConfigFixedMode;
+    return RunEntry(reader, port, address, table::kConfigSystem, args, AcceptAny);
 }
 
 // The slot of reader address a, or null when the caller has none for it.
@@ -56,11 +59,11 @@ int32_t CReader::GetF5Status(PortHandle hPort, uint16_t address, uint8_t* status
 }
 
 int32_t CReader::ConfigSystem12(PortHandle hPort, uint16_t address) const {
-    return FixedCommand(*this, hPort, address, table::kConfigSystem12);
+    return FixedConfig(*this, hPort, address, kConfig12);
 }
 
 int32_t CReader::ConfigSystem02(PortHandle hPort, uint16_t address) const {
-    return FixedCommand(*this, hPort, address, table::kConfigSystem02);
+    return FixedConfig(*this, hPort, address, kConfigTest);
 }
 
 int32_t CReader::SendDataBlock(PortHandle hPort, uint16_t address, uint8_t p1, uint8_t p2,
@@ -81,7 +84,7 @@ int32_t CReader::ListenCmd55(PortHandle hPort, uint8_t (*slots)[frame::kBufferSi
     if (got <= 0) return 0;
     int32_t result = 0;
     ForEachFrame(block.data(), got, [&](const uint8_t* f, int32_t total) {
-        if (AnswersCode(f, cmd::kListen55)) {
+        if (frame::AnswersCode(f, cmd::kListen55)) {
             const uint16_t source = GetSourceAddress(f);
             uint8_t* slot = SlotOf(slots, slotCount, source);
             const int32_t dataBytes = total - frame::kCrcSize - kListenDataPos;

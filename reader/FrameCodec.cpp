@@ -1,25 +1,61 @@
 // Frame codec: the CRC, the field readers, the request builder, the frame scanner and the
 // receive state machine.
 
+#include <array>
 #include <cstring>
 
+#include "FrameChecks.h"
 #include "ReceiveMachine.h"
 #include "WireOrder.h"
 
 using namespace talvex::frame;
 
-uint16_t CReader::frameCrc16(const uint8_t* data, int32_t length) {
-    constexpr uint16_t kReflectedPolynomial = 0x8408;
-    if (data == nullptr) return 0x0000;
-    uint32_t crc = 0xFFFF;
-    for (int32_t i = 0; i < length; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit) {  // bit by bit, without a table
-            const uint32_t lowBit = crc & 1u;
-            crc >>= 1;
-            if (lowBit != 0) crc ^= kReflectedPolynomial;
+namespace {
+
+constexpr uint16_t kReflectedPolynomial = 0x8408;
+
+// The CRC register after one byte, bit by bit.
+constexpr uint16_t ShiftByte(uint16_t crc) {
+    for (int bit = 0; bit < 8; ++bit) {
+        crc = static_cast<uint16_t>((crc & 1u) != 0 ? (crc >> 1) ^ kReflectedPolynomial : crc >> 1);
+    }
+    return crc;
+}
+
+// Table 0 is the 256-entry table of one byte: entry i is the bit-by-bit shift of i. Table k is
+// the effect of a byte followed by k zero bytes (table k-1 stepped once more through table 0),
+// so that four bytes are taken in one step with four independent look-ups.
+using CrcTables = std::array<std::array<uint16_t, 256>, 4>;
+
+constexpr CrcTables MakeCrcTables() {
+    CrcTables t{};
+    for (size_t i = 0; i < 256; ++i) t[0][i] = ShiftByte(static_cast<uint16_t>(i));
+    for (size_t k = 1; k < t.size(); ++k) {
+        for (size_t i = 0; i < 256; ++i) {
+            const uint16_t prev = t[k - 1][i];
+            t[k][i] = static_cast<uint16_t>((prev >> 8) ^ t[0][prev & 0xFFu]);
         }
     }
+    return t;
+}
+
+constexpr CrcTables kCrcTables = MakeCrcTables();
+
+}  // namespace
+
+// One table step per byte gives the register the eight bit steps give; four bytes at a time,
+// the first two meet the register and the other two enter at the table of the zero bytes that
+// follow them. A frame's 38 covered bytes take ten steps instead of 38 dependent look-ups.
+uint16_t CReader::frameCrc16(const uint8_t* data, int32_t length) {
+    if (data == nullptr) return 0x0000;
+    const auto& t = kCrcTables;
+    uint32_t crc = 0xFFFF;
+    int32_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        const uint32_t x = crc ^ (data[i] | (static_cast<uint32_t>(data[i + 1]) << 8));
+        crc = t[3][x & 0xFFu] ^ t[2][x >> 8] ^ t[1][data[i + 2]] ^ t[0][data[i + 3]];
+    }
+    for (; i < length; ++i) crc = (crc >> 8) ^ t[0][(crc ^ data[i]) & 0xFFu];
     return static_cast<uint16_t>(~crc);
 }
 
@@ -44,23 +80,17 @@ int32_t CReader::BuildRequest(uint8_t* buffer, uint16_t address, uint8_t code, u
     if (buffer == nullptr || paramCount < 0 || paramCount > kMaxParams) return 0;
     if (params == nullptr && paramCount > 0) return 0;
     std::memset(buffer, 0, kBufferSize);
-    int32_t n = 0;
-    buffer[n++] = kStart0;
-    buffer[n++] = kStart1;
-    buffer[n++] = 0;  // length byte, set below
-    buffer[n++] = kHostAddress & 0xFF;
-    buffer[n++] = kHostAddress >> 8;
-    buffer[n++] = static_cast<uint8_t>(address & 0xFF);
-    buffer[n++] = static_cast<uint8_t>(address >> 8);
-    buffer[n++] = code;
-    buffer[n++] = option;
-    if (paramCount > 0) std::memcpy(buffer + n, params, static_cast<size_t>(paramCount));
-    n += paramCount;
-    buffer[kLengthPos] = static_cast<uint8_t>(n - 1);
-    const uint16_t crc = frameCrc16(buffer + kCrcCoverageStart, n - kCrcCoverageStart);
-    buffer[n++] = static_cast<uint8_t>(crc & 0xFF);
-    buffer[n++] = static_cast<uint8_t>(crc >> 8);
-    return n;
+    buffer[kStart0Pos] = kStart0;
+    buffer[kStart1Pos] = kStart1;
+    talvex::WriteLe16(buffer + kSourcePos, kHostAddress);
+    talvex::WriteLe16(buffer + kDestPos, address);
+    buffer[kCodePos] = code;
+    buffer[kOptionPos] = option;
+    if (paramCount > 0) std::memcpy(buffer + kParamPos, params, static_cast<size_t>(paramCount));
+    const int32_t total = kParamPos + paramCount + kCrcSize;
+    buffer[kLengthPos] = static_cast<uint8_t>(total - kLengthOverhead);
+    SealCrc(buffer, total);
+    return total;
 }
 
 bool CReader::FindFrame(const uint8_t* span, int32_t length, int32_t* offset) {
@@ -71,10 +101,7 @@ bool CReader::FindFrame(const uint8_t* span, int32_t length, int32_t* offset) {
         if (lengthByte > kMaxLengthByte) continue;  // 256..258 bytes: cannot be a frame
         const int32_t total = lengthByte + kLengthOverhead;
         if (i + total > length) continue;
-        if (GetFrameCrc(span + i, total) !=
-            frameCrc16(span + i + kCrcCoverageStart, total - kNonCoveredBytes)) {
-            continue;
-        }
+        if (!CrcHolds(span + i, total)) continue;
         if (offset != nullptr) *offset = i;
         return true;
     }

@@ -39,6 +39,9 @@ inline constexpr int kMaxLengthByte = kMaxFrameSize - kLengthOverhead;  // 252
 inline constexpr int kMinLengthByte = 4;  // the receive machine refuses shorter
 inline constexpr int kStatusFromEnd = 4;  // the status byte stands at T - 4
 
+inline constexpr uint8_t kNoOption = 0x00;  // the option byte of every request but the antenna ones
+inline constexpr uint8_t kStatusOk = 0x00;  // the status byte of a command that succeeded
+
 inline constexpr int kBufferSize = 1024;  // request, response and receive buffers
 
 inline constexpr uint16_t kHostAddress = 0x0000;

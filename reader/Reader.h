@@ -7,50 +7,71 @@
 // handle or null. Out arguments are written only once an answer has been accepted, unless a
 // command says otherwise.
 //
-// Choices made where the protocol leaves them open:
+// Choices made where the protocol leaves them open, and mends of its faults:
+// Frames
 // - Length bytes 253..255 (frames of 256..258 bytes) are rejected: FindFrame passes over such a
 //   candidate and FeedByte treats such a length byte like one below 4 (back to RX_IDLE).
-// - SelectAntenna with a count whose low byte exceeds 247 sends nothing and returns 0.
-// - GetAlarm passes over an answer too short to hold its three data bytes before the CRC.
+// - frameCrc16 works by the 256-entry table and three tables derived from it, four bytes a
+//   step: the values of the bit-by-bit rule, 0x906E for "123456789".
+// Missing arguments
 // - ClosePort ignores the window's "no port" value (INVALID_HANDLE_VALUE) as well as null.
 //   Given either, SendRequest fails, ReadWindow returns -1 and ReceiveFrame 0, without touching
-//   a port; missing buffers or out arguments likewise give the failure result, and the field
-//   readers read a missing frame as 0.
-// - ReadWindow with an interval of 0 paces at 1 ms.
-// - ReceiveFrame waits on the port between bytes instead of polling, and reads the rest of a
-//   frame whose length byte it has seen in one call: same bytes consumed, same results, same
-//   deadline as reading byte by byte. After a failed read (a port that has gone) it sleeps to
+//   a port; missing buffers or out arguments likewise give the failure result (a required
+//   pointer that is null returns 0 without sending), and the field readers read a missing frame
+//   as 0.
+// - ReadWindow with an interval of 0 paces at 1 ms, with a negative one at 10 ms.
+// The report stream
+// - ReceiveFrame waits on the port between bytes instead of polling, reads a frame's header in
+//   reads of at most seven bytes (a frame is at least seven) and the rest of a frame whose length
+//   byte it has seen in one call: the same bytes consumed and the same results as reading byte by
+//   byte, never a byte past the frame. After a failed read (a port that has gone) it sleeps to
 //   the deadline. The deadline is elapsed ticks since the start, so the 32-bit tick counter
-//   wrapping does not end the call at once. A frame begun before the deadline is completed:
-//   the call goes on while its bytes keep coming, each within the timeout, so a report that
-//   straddles a poll's deadline is not lost. Past the deadline it takes at most the 254 bytes
-//   such a frame can still lack, so a line that never completes a frame (a run of 7E) ends it.
-// - The POSIX port reports a read as failed once the line has hung up or reported an error.
+//   wrapping does not end the call at once.
+// - A rejected frame (bad CRC, another code) is never delivered; the receive machine starts again
+//   at RX_IDLE and goes on looking until the deadline, so the good reports behind it are kept.
+// - A frame begun before the deadline is completed while its bytes come at a line's pace: past
+//   the deadline each wait for its next byte is at most 5 ms, a new start or a bad header ends
+//   the call, and the call never runs past the deadline plus the time the bytes the frame lacked
+//   at the deadline need at 9600 baud plus 5 ms. A report straddling a poll's deadline is thus
+//   not lost. Worst case of one ReceiveFrame, whatever the line does: timeout + 270 ms (254
+//   missing bytes, 265 ms at 9600 baud, and the margin).
+// - ReadReports passes over a report shorter than the 42 bytes that carry its fields like a
+//   frame of another code (a late RunTest answer is 14 bytes with code 05 in response form), and
+//   gives each frame 20 ms but the whole poll no more than 200 ms of deadlines: no frame is
+//   looked for once 200 ms have passed. Worst case of one ReadReports: 200 + 270 = 470 ms, and
+//   200 ms plus one report's line time (44 ms for 42 bytes at 9600 baud) when reports straddle.
+// Commands
+// - SelectAntenna with a count whose low byte exceeds 247 sends nothing and returns 0.
+// - GetAlarm passes over an answer too short to hold its three data bytes before the CRC;
+//   GetF5Status passes over an answer of 11 or 12 bytes, whose position 10 is a CRC byte.
+// - A status byte taken at a position computed from the request (tag and card commands) counts
+//   wherever it lies in the answer before its CRC, up to T - 3 (the last byte before the CRC);
+//   a shorter answer, where it would be a CRC byte, is rejected like a failed status.
 // - Output buffers of the tag, device and card commands come with their capacity; an answer
 //   whose count claims more than the frame holds or the caller's room is rejected (0), and the
-//   outputs are left as the caller put them.
-// - Inventory stores the distinct UIDs in the first uidCount slots, in answer order.
+//   outputs are left as the caller put them. Records and blocks an answer claims must lie before
+//   its CRC.
+// - Inventory stores the distinct UIDs in the first uidCount slots, in answer order; an answer
+//   with more distinct UIDs than uidsCapacity / 8 is rejected with both outputs untouched.
 // - Counts a frame cannot carry (WriteBlocks above 59 blocks, ReadBlocks above 60,
-//   CardWriteBlocks above 14) return 0 without sending anything.
+//   CardWriteBlocks above 14), and ReadBlocks with dataCapacity below 4 x blockCount, return 0
+//   without sending anything.
 // - ListenCmd55 takes the number of slots; a frame whose address is 0 or beyond the slots is
 //   passed over, and a command-0x55 answer with a length byte below 9 copies nothing.
+// The POSIX port
+// - OpenPort sets raw binary 8N1 and clears IXON/IXOFF/IXANY (XON/XOFF would swallow the bytes
+//   0x11 and 0x13 of a binary frame) and sets CLOCAL (the reader's cable need not carry the
+//   modem lines); other settings keep what the port held.
+// - The port is locked with flock and TIOCEXCL: programs that open it later are kept out, but a
+//   program that already holds it open without flock is not detected.
+// - "COMn" names /dev/ttyS(n-1) on Linux only; elsewhere a name is used as given.
+// - A read is reported as failed once the line has hung up or reported an error.
 
 #include <cstdint>
 
 #include "FrameLayout.h"
+#include "ReportLayout.h"
 #include "SerialPort.h"
-
-/// One decoded measurement report (command 0x05). Field order as the views expect it.
-struct SnrRecord {
-    int32_t inventoryCount;
-    int32_t sofOkCount;
-    int32_t uidOkCount;
-    int32_t collisionCount;
-    int32_t sofErrorCount;
-    uint32_t noise;
-    uint32_t sl;
-    uint32_t signal;
-};
 
 /// States of the receive state machine.
 enum : uint8_t {
@@ -86,7 +107,7 @@ class CReader {
                        int32_t total) const;
 
     // ---- Frame codec ----
-    /// CRC-16/X-25 (reflected 0x8408, init 0xFFFF, final complement), bit by bit.
+    /// CRC-16/X-25 (reflected 0x8408, init 0xFFFF, final complement), by table, four bytes a step.
     static uint16_t frameCrc16(const uint8_t* data, int32_t length);
     static uint16_t GetFrameCrc(const uint8_t* frame, int32_t total);
     static uint16_t GetSourceAddress(const uint8_t* frame);
@@ -114,19 +135,19 @@ class CReader {
     int32_t ControlRf(PortHandle hPort, uint16_t address, int32_t action) const;
 
     // ---- Measurement report stream ----
-    /// Assembles one frame of the wanted code within timeout ms; its length, or 0.
-    /// destination must hold at least 255 bytes.
+    /// Assembles one frame of the wanted code with a valid CRC, looking until timeout ms have
+    /// passed (a frame begun by then is completed at line pace, see the list above); its length,
+    /// or 0. destination must hold at least 255 bytes.
     int32_t ReceiveFrame(PortHandle hPort, uint8_t* destination, uint8_t code,
                          uint32_t timeout) const;
-    /// Decodes up to ten queued reports; each array needs room for 10 entries.
+    /// Decodes up to ten queued reports of 42 bytes or more, 20 ms for each and at most 200 ms of
+    /// deadlines in all; each array needs room for 10 entries.
     int32_t ReadReports(PortHandle hPort, SnrRecord* records, int16_t* channel, int16_t* b20Temp,
                         int16_t* paTemp) const;
 
     // ---- Tag commands (UIDs are held in the reverse of their wire order) ----
     // Capacities count bytes. The first answer with marker and code decides; one that fails its
-    // check ends the command with 0. A status byte is taken only where the answer holds it
-    // (at T - 4 or earlier); a shorter answer is rejected like a failed status. A required
-    // pointer that is null returns 0 without sending.
+    // check ends the command with 0. Status positions and counts: see the list above.
     /// Distinct UIDs packed from slot 0 in answer order; an answer with more distinct UIDs than
     /// uidsCapacity / 8 is rejected with both outputs untouched.
     int32_t Inventory(PortHandle hPort, uint16_t address, uint8_t* uidCount, uint8_t* uids,
@@ -146,7 +167,6 @@ class CReader {
     // ---- Device and extended commands ----
     // The out byte of the two 0xF5 forms holds 1 from before the request is sent.
     int32_t ProbeF5(PortHandle hPort, uint16_t address, uint8_t* noAnswer) const;
-    /// Passes over an answer without a data byte before its CRC.
     int32_t GetF5Status(PortHandle hPort, uint16_t address, uint8_t* status) const;
     int32_t ConfigSystem12(PortHandle hPort, uint16_t address) const;
     int32_t ConfigSystem02(PortHandle hPort, uint16_t address) const;

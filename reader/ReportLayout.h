@@ -1,5 +1,6 @@
 #pragma once
-// The measurement report (command 0x05): fields at fixed positions, low byte first.
+// The measurement report (command 0x05): fields at fixed positions, low byte first, and the
+// record it is decoded into.
 //
 //   pos  9: not read    10: channel   11: B20 temp   12-13: PA temp (signed)
 //   14-15: noise   16-17: signal   18-19: SL
@@ -9,6 +10,20 @@
 //   62 00 00 00 02 00 00 00 01 00 00 00 24 84
 
 #include <cstdint>
+
+/// One decoded measurement report (command 0x05). Field order as the views expect it.
+struct SnrRecord {
+    int32_t inventoryCount;
+    int32_t sofOkCount;
+    int32_t uidOkCount;
+    int32_t collisionCount;
+    int32_t sofErrorCount;
+    uint32_t noise;
+    uint32_t sl;
+    uint32_t signal;
+
+    friend bool operator==(const SnrRecord&, const SnrRecord&) = default;
+};
 
 namespace talvex::report {
 

@@ -1,9 +1,9 @@
 // The measurement report stream: frames assembled byte by byte, then decoded at fixed positions.
 
 #include <algorithm>
-#include <array>
 
 #include "CommandCodes.h"
+#include "FrameChecks.h"
 #include "Reader.h"
 #include "ReceiveMachine.h"
 #include "ReportLayout.h"
@@ -13,31 +13,43 @@ using namespace talvex;
 
 namespace {
 
-bool CarriesCode(const uint8_t* frame, uint8_t code) {
-    return frame[frame::kCodePos] == code ||
-           (frame[frame::kCodePos] == frame::kResponseMarker && frame[frame::kOptionPos] == code);
+// A frame in progress at the deadline goes on only at a serial line's pace: each wait for its
+// next byte is at most kLateByteGapMs, and the whole call ends at the latest when the slowest
+// line (9600 baud 8N1, ten bits a byte) would have brought the bytes it still lacked, plus a
+// margin.
+constexpr uint32_t kLateByteGapMs = 5;
+constexpr uint32_t kLateMarginMs = 5;
+constexpr uint32_t kSlowestBaud = 9600;
+constexpr uint32_t kBitsPerByte = 10;
+
+// The milliseconds the slowest line needs for n bytes, rounded up.
+constexpr uint32_t SlowLineMs(int32_t n) {
+    return (static_cast<uint32_t>(n) * kBitsPerByte * 1000u + kSlowestBaud - 1) / kSlowestBaud;
 }
 
-bool CrcMatches(const ReceiveState& rx) {
-    return CReader::GetFrameCrc(rx.frame, rx.total) ==
-           CReader::frameCrc16(rx.frame + frame::kCrcCoverageStart,
-                               rx.total - frame::kNonCoveredBytes);
+// A minimal frame (length byte 4) is 7 bytes from its start byte: so many bytes read while no
+// body is open cannot hold the end of any frame that begins among them.
+constexpr int32_t kHeaderChunk = frame::kMinLengthByte + frame::kLengthOverhead;
+
+// How far the machine is into a frame: the bytes it holds of it, 0 outside one.
+int32_t Progress(const ReceiveState& rx) {
+    switch (rx.state) {
+        case RX_START:
+            return 1;
+        case RX_SYNC:
+            return 2;
+        case RX_BODY:
+            return rx.count;
+        default:
+            return 0;
+    }
 }
 
-constexpr int32_t kDropChunk = 256;
-// A frame begun before the deadline has at most this many bytes still to come. Taking more after
-// the deadline means the frame in progress began after it (a run of start bytes, for one).
-constexpr int32_t kMaxLateBytes = frame::kMaxFrameSize - 1;
-
-// Between the first start byte and the frame's last byte.
-bool FrameInProgress(const ReceiveState& rx) {
-    return rx.state == RX_START || rx.state == RX_SYNC || rx.state == RX_BODY;
-}
-
-// Reads what the receive machine takes without looking past its frame, and feeds it: the rest of
-// the frame in RX_BODY (every byte belongs to it), any amount in RX_DONE (every byte is dropped),
-// else one byte. The count read, 0 for none, -1 for a failed read.
-int32_t ReadAndFeed(SerialPort& port, ReceiveState& rx, uint8_t (&dropped)[kDropChunk]) {
+// Reads what the receive machine takes without reading past the end of a frame, and feeds it:
+// the rest of the frame in RX_BODY (every byte belongs to it); else up to kHeaderChunk less the
+// bytes held, fed one by one (one byte when single, so that the caller sees every step). The
+// count read, 0 for none, -1 for a failed read.
+int32_t ReadAndFeed(SerialPort& port, ReceiveState& rx, bool single) {
     if (rx.state == RX_BODY) {
         const int32_t want = rx.total - rx.count;
         const int32_t n = port.ReadQueued(rx.frame + rx.count, want);
@@ -45,70 +57,100 @@ int32_t ReadAndFeed(SerialPort& port, ReceiveState& rx, uint8_t (&dropped)[kDrop
         if (n > 0) CountBodyBytes(rx, n);
         return n;
     }
-    if (rx.state == RX_DONE) {
-        const int32_t n = port.ReadQueued(dropped, kDropChunk);
-        return n > kDropChunk ? -1 : n;
+    uint8_t chunk[kHeaderChunk];
+    const int32_t want = single ? 1 : kHeaderChunk - Progress(rx);
+    const int32_t n = port.ReadQueued(chunk, want);
+    if (n > want) return -1;
+    for (int32_t i = 0; i < n; ++i) AdvanceReceiveState(rx, chunk[i]);
+    return n;
+}
+
+// Puts the machine at RX_IDLE as a zero-filled record would have it for the next frame: of the
+// bytes beyond a frame only positions 7 and 8 are ever read (the code test of a 7- or 8-byte
+// frame), and they read as 0 as in a fresh record.
+void Restart(ReceiveState& rx) {
+    rx.state = RX_IDLE;
+    rx.count = 0;
+    rx.total = 0;
+    rx.frame[frame::kCodePos] = 0;
+    rx.frame[frame::kOptionPos] = 0;
+}
+
+// ReceiveFrame into the caller's record (its first total bytes hold the frame delivered), with
+// one more test: a frame shorter than minTotal is passed over like one of another code.
+int32_t ReceiveInto(SerialPort& port, ReceiveState& rx, uint8_t code, uint32_t timeout,
+                    int32_t minTotal) {
+    Restart(rx);
+    const uint32_t start = port.TickMs();
+    uint32_t elapsed = 0;
+    bool late = false;       // past the deadline with a frame in progress
+    int32_t atDeadline = 0;  // the bytes that frame held at the deadline
+    for (;;) {
+        uint32_t limit = 0;  // past the deadline: the elapsed time at which the call ends
+        if (elapsed >= timeout) {
+            if (!late) {
+                atDeadline = Progress(rx);
+                late = true;
+            }
+            if (Progress(rx) == 0) return 0;  // no frame, or the late one was rejected
+            const int32_t size = rx.state == RX_BODY ? rx.total : frame::kMaxFrameSize;
+            limit = timeout + SlowLineMs(size - atDeadline) + kLateMarginMs;
+            if (elapsed >= limit) return 0;
+        }
+        const int32_t before = Progress(rx);
+        const int32_t n = ReadAndFeed(port, rx, late);
+        if (n > 0) {
+            if (rx.state == RX_DONE) {
+                if (rx.total >= minTotal && frame::CarriesCode(rx.frame, code) &&
+                    frame::CrcHolds(rx.frame, rx.total)) {
+                    return rx.total;
+                }
+                Restart(rx);  // rejected: look on for the next frame
+            } else if (late && Progress(rx) <= before) {
+                return 0;  // the frame of the deadline was given up (a new start, a bad header)
+            }
+        } else if (n == 0) {
+            const uint32_t wait =
+                late ? std::min(kLateByteGapMs, limit - elapsed) : timeout - elapsed;
+            if (!port.WaitReadable(wait) && late) return 0;
+        } else {
+            if (late) return 0;
+            port.SleepMs(timeout - elapsed);
+        }
+        elapsed = port.TickMs() - start;
     }
-    uint8_t byte = 0;
-    const int32_t n = port.ReadQueued(&byte, 1);
-    if (n == 1) AdvanceReceiveState(rx, byte);
-    return n > 1 ? -1 : n;
 }
 
 }  // namespace
 
-// Takes the bytes a byte-by-byte polling loop would take and no more, so the bytes after the
-// frame stay queued: the header byte by byte, the rest of the frame in one read. Where the loop
-// would poll an empty queue, the port waits for a byte or the deadline; after a failed read it
-// sleeps to the deadline. A rejected frame leaves the machine in RX_DONE: the bytes read until
-// the deadline are dropped. The deadline is measured as elapsed ticks, so the counter's
-// wrap-around does not cut it short.
-// A frame already begun when the deadline passes is completed rather than cut: the call goes on
-// while its bytes keep coming, each within timeout of the last, so a report that straddles a
-// poll's deadline is not lost. A frame is at most 255 bytes: after the deadline the call takes
-// at most the 254 bytes such a frame can still lack, which bounds the extra wait.
+// What ReceiveFrame promises (the bytes it takes, the deadline, a frame straddling it, the bound)
+// is stated once, in Reader.h's list of choices.
 int32_t CReader::ReceiveFrame(PortHandle hPort, uint8_t* destination, uint8_t code,
                               uint32_t timeout) const {
     if (!IsPortHandle(hPort) || destination == nullptr) return 0;
-    ReceiveState rx{};
-    uint8_t dropped[kDropChunk];
-    const uint32_t start = hPort->TickMs();
-    uint32_t elapsed = 0;
-    int32_t lateBytes = 0;  // taken after the deadline
-    for (;;) {
-        const bool overtime = elapsed >= timeout;
-        if (overtime && (!FrameInProgress(rx) || lateBytes >= kMaxLateBytes)) return 0;
-        const bool wasDone = rx.state == RX_DONE;
-        const int32_t n = ReadAndFeed(*hPort, rx, dropped);
-        if (n > 0) {
-            if (overtime) lateBytes += n;
-            if (!wasDone && rx.state == RX_DONE && CarriesCode(rx.frame, code) && CrcMatches(rx)) {
-                std::copy(rx.frame, rx.frame + rx.total, destination);
-                return rx.total;
-            }
-        } else if (n == 0) {
-            if (!hPort->WaitReadable(overtime ? timeout : timeout - elapsed) && overtime) return 0;
-        } else {
-            if (overtime) return 0;
-            hPort->SleepMs(timeout - elapsed);
-        }
-        elapsed = hPort->TickMs() - start;
-    }
+    ReceiveState rx;  // not zero-filled: Restart sets what is read before it is written
+    const int32_t total = ReceiveInto(*hPort, rx, code, timeout, 0);
+    std::copy(rx.frame, rx.frame + total, destination);
+    return total;
 }
 
 int32_t CReader::ReadReports(PortHandle hPort, SnrRecord* records, int16_t* channel,
                              int16_t* b20Temp, int16_t* paTemp) const {
     using namespace report;
-    if (records == nullptr || channel == nullptr || b20Temp == nullptr || paTemp == nullptr) {
+    constexpr uint32_t kPollBudgetMs = kMaxReportsPerPoll * kFrameTimeoutMs;
+    if (!IsPortHandle(hPort) || records == nullptr || channel == nullptr || b20Temp == nullptr ||
+        paTemp == nullptr) {
         return 0;
     }
-    // Once per call: a report shorter than 42 bytes is decoded from what the buffer holds beyond
-    // it (zeros, or an earlier report of this call).
-    std::array<uint8_t, frame::kBufferSize> buffer{};
-    const uint8_t* f = buffer.data();
+    ReceiveState rx;  // the frames are decoded where they were assembled
+    const uint8_t* f = rx.frame;
+    const uint32_t start = hPort->TickMs();
     int32_t i = 0;
     for (; i < kMaxReportsPerPoll; ++i) {
-        if (ReceiveFrame(hPort, buffer.data(), cmd::kReport, kFrameTimeoutMs) == 0) break;
+        const uint32_t spent = hPort->TickMs() - start;
+        if (spent >= kPollBudgetMs) break;
+        const uint32_t timeout = std::min(kFrameTimeoutMs, kPollBudgetMs - spent);
+        if (ReceiveInto(*hPort, rx, cmd::kReport, timeout, kMinReportSize) == 0) break;
         channel[i] = f[kChannelPos];
         b20Temp[i] = f[kB20TempPos];
         paTemp[i] = static_cast<int16_t>(ReadLe16(f + kPaTempPos));

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets (clang, address + undefined sanitizers) and runs each for a bounded
-# time, starting from its seeds in fuzz/corpus/<target>/ (copied: the seeds stay as committed).
+# Builds the libFuzzer targets (the fuzz preset: clang, address + undefined sanitizers) and runs
+# each for a bounded time, starting from its corpus in fuzz/corpus/<target>/ (copied: the
+# committed corpus stays as it is).
 # Prints per target the executions run and the findings; exits 1 if any target found something.
 #
 # Usage: scripts/fuzz.sh [seconds-per-target] [target ...]
@@ -18,9 +19,9 @@ work=${FUZZ_WORK:-$build/work}
 gui=${FUZZ_GUI:-ON}
 werror=${FUZZ_WERROR:-ON}
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTALVEX_FUZZ=ON -DTALVEX_GUI="$gui" -DTALVEX_TESTS=OFF -DTALVEX_BENCH=OFF \
-    -DTALVEX_WERROR="$werror" >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 2; }
+mkdir -p "$(dirname "$build")"
+cmake --preset fuzz -B "$build" -DTALVEX_GUI="$gui" -DTALVEX_WERROR="$werror" \
+    >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 2; }
 
 if (($# > 0)); then
     targets=("$@")

@@ -11,6 +11,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-arphic-uming fonts-arphic-ukai
     xvfb xauth xdotool imagemagick
+    dpkg-dev file desktop-file-utils groff-base
 )
 if [[ "${1:-}" == "--windows" ]]; then
     packages+=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64)

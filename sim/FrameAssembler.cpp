@@ -2,8 +2,7 @@
 
 #include "FrameAssembler.h"
 
-#include "FrameLayout.h"
-#include "Reader.h"
+#include "FrameChecks.h"
 
 namespace talvex::sim {
 
@@ -18,9 +17,7 @@ size_t FrameAssembler::CandidateSize(const uint8_t* span, size_t available) {
 }
 
 bool FrameAssembler::IsValidFrame(const uint8_t* span, size_t size) {
-    const auto total = static_cast<int32_t>(size);
-    return CReader::GetFrameCrc(span, total) ==
-           CReader::frameCrc16(span + kCrcCoverageStart, total - kNonCoveredBytes);
+    return CrcHolds(span, static_cast<int32_t>(size));
 }
 
 bool FrameAssembler::ValidFrameBehind(size_t from) const {

@@ -13,8 +13,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "LineSpeed.h"
 #include "ReportLayout.h"
+#include "posix/BaudRate.h"
 
 namespace talvex::sim {
 
@@ -287,7 +287,7 @@ void PtyServer::NoticeRateCap(int baud) {
 
 void PtyServer::Transmit(Clock::time_point now) {
     if (line_.empty()) return;
-    int baud = options_.baud > 0 ? options_.baud : ClientBaud(master_);
+    int baud = options_.baud > 0 ? options_.baud : GetBaudRate(master_);
     if (baud <= 0) baud = kFallbackBaud;
     lineBaud_ = baud;
     NoticeRateCap(baud);

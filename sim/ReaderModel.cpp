@@ -8,6 +8,7 @@
 #include "CommandCodes.h"
 #include "FrameLayout.h"
 #include "Reader.h"
+#include "WireOrder.h"
 
 namespace talvex::sim {
 
@@ -99,7 +100,6 @@ std::vector<Bytes> ReaderModel::Feed(const uint8_t* data, size_t length) {
 
 Bytes ReaderModel::NextReport(double nowSeconds) {
     const ReportFields fields = reports_.Next(state_, nowSeconds);
-    ++reportsMade_;
     const bool badCrc =
         options_.badCrcEveryN > 0 && fields.inventoryCount % options_.badCrcEveryN == 0;
     return BuildReport(options_.address, fields, badCrc);
@@ -340,7 +340,7 @@ ReaderModel::Answer ReaderModel::CardCommand(const Bytes& request, bool& handled
         case cmd::kCardReadValue: {
             const CardValue v = card->values[block];
             Answer a;
-            Put32(a.data, static_cast<uint32_t>(v.value));
+            AppendLe32(a.data, static_cast<uint32_t>(v.value));
             a.data.push_back(v.valueByte);
             return a;
         }

@@ -46,10 +46,10 @@ class ReaderModel {
     Bytes Cmd55Answer() const;
 
     const ReaderState& State() const { return state_; }
-    ReaderState& MutableState() { return state_; }
     /// Every valid request frame seen, whatever its address, in order.
     const std::vector<Bytes>& ReceivedRequests() const { return requests_; }
-    uint32_t ReportsMade() const { return reportsMade_; }
+    /// Bytes of a request still incomplete (bounded by FrameAssembler::kMaxPending).
+    size_t PendingBytes() const { return assembler_.PendingBytes(); }
 
   private:
     struct Answer {
@@ -69,7 +69,6 @@ class ReaderModel {
     ReaderState state_;
     ReportGenerator reports_;
     std::vector<Bytes> requests_;
-    uint32_t reportsMade_ = 0;
 };
 
 }  // namespace talvex::sim

@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "FrameLayout.h"
+
 namespace talvex::sim {
 
 using Bytes = std::vector<uint8_t>;
 
-inline constexpr uint8_t kStatusOk = 0x00;
+using frame::kStatusOk;
 inline constexpr uint8_t kStatusNoTag = 0x01;       // no such tag or card in the field
 inline constexpr uint8_t kStatusBadBlock = 0x02;    // blocks outside the memory
 inline constexpr uint8_t kStatusBadRequest = 0x03;  // too short, or an unknown command
@@ -38,9 +40,5 @@ struct ReportFields {
 
 /// A 42-byte report in response form; badCrc flips the CRC's low byte.
 Bytes BuildReport(uint16_t source, const ReportFields& fields, bool badCrc);
-
-/// Appends value low byte first.
-void Put16(Bytes& out, uint16_t value);
-void Put32(Bytes& out, uint32_t value);
 
 }  // namespace talvex::sim

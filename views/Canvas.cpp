@@ -22,12 +22,17 @@ Canvas::Canvas(QImage* image)
       bits_(reinterpret_cast<QRgb*>(image->bits())),
       stride_(image->bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb))),
       width_(image->width()),
-      height_(image->height()) {
+      height_(image->height()),
+      clip_(0, 0, width_, height_) {
     Q_ASSERT(image->format() == QImage::Format_RGB32);
 }
 
+void Canvas::SetClip(const QRect& rect) {
+    clip_ = rect.intersected(QRect(0, 0, width_, height_));
+}
+
 void Canvas::FillClipped(const QRect& rect, QRgb colour) {
-    const QRect clipped = rect.intersected(QRect(0, 0, width_, height_));
+    const QRect clipped = rect.intersected(clip_);
     if (clipped.isEmpty()) return;
     QRgb* row = bits_ + clipped.top() * stride_;
     if (clipped.width() == 1) {  // a column: one pixel per scan line
@@ -138,10 +143,11 @@ void Canvas::Ellipse(int left, int top, int right, int bottom) {
         const int64_t cy = 2 * static_cast<int64_t>(py) - (2 * static_cast<int64_t>(top) + h - 1);
         return cx * cx * h * h + cy * cy * w * w <= w * w * h * h;
     };
-    const int x0 = std::max(left, 0);
-    const int x1 = std::min(right, width_);
-    const int y0 = std::max(top, 0);
-    const int y1 = std::min(bottom, height_);
+    if (clip_.isEmpty()) return;
+    const int x0 = std::max(left, clip_.left());
+    const int x1 = std::min(right, clip_.right() + 1);
+    const int y0 = std::max(top, clip_.top());
+    const int y1 = std::min(bottom, clip_.bottom() + 1);
     for (int py = y0; py < y1; ++py) {
         for (int px = x0; px < x1; ++px) {
             if (!inside(px, py)) continue;
@@ -157,22 +163,26 @@ QRect Canvas::TextCell(int x, int y, const QString& text) const {
     return QRect(x, y, metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent());
 }
 
+void Canvas::TextOut(int x, int y, const TextCellCache::Cell& cell) {
+    textCells_.emplace_back(x, y, cell.width, cell.height);
+    if (!cell.pixels.isNull()) CopyCell(cell.pixels, QPoint(x, y));
+}
+
 void Canvas::TextOut(int x, int y, const QString& text) {
     if (textCache_ != nullptr) {
-        const TextCellCache::Cell& cell =
-            textCache_->Lookup(text, font_, textColour_, backgroundColour_, *image_);
-        textCells_.emplace_back(x, y, cell.width, cell.height);
-        if (!cell.pixels.isNull()) CopyCell(cell.pixels, QPoint(x, y));
+        TextOut(x, y, textCache_->Lookup(text, font_, textColour_, backgroundColour_, *image_));
         return;
     }
     const QFontMetrics metrics(font_, image_);
     const QRect cell(x, y, metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent());
     textCells_.push_back(cell);
     if (cell.isEmpty()) return;
+    const QRect visible = cell.intersected(clip_);
+    if (visible.isEmpty()) return;
     FillClipped(cell, backgroundColour_);
     {
         QPainter painter(image_);
-        painter.setClipRect(cell);
+        painter.setClipRect(visible);
         painter.setFont(font_);
         painter.setPen(QColor::fromRgb(textColour_));
         painter.drawText(x, y + metrics.ascent(), text);
@@ -181,7 +191,7 @@ void Canvas::TextOut(int x, int y, const QString& text) {
 }
 
 void Canvas::CopyCell(const QImage& cell, QPoint at) {
-    const QRect clipped = QRect(at, cell.size()).intersected(QRect(0, 0, width_, height_));
+    const QRect clipped = QRect(at, cell.size()).intersected(clip_);
     if (clipped.isEmpty()) return;
     const size_t bytes = static_cast<size_t>(clipped.width()) * sizeof(QRgb);
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {

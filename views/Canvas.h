@@ -1,6 +1,8 @@
 #pragma once
 // Canvas: a small drawing layer over a 32-bit image (QImage::Format_RGB32) with the pixel rules
-// of GDI that the graph views rely on. Everything is clipped to the image.
+// of GDI that the graph views rely on. Everything is clipped to the image and to the clip
+// rectangle (the whole image unless set): a drawing clipped to a rectangle paints there exactly
+// the pixels it paints unclipped, and nothing elsewhere.
 //
 // - FillSolidRect paints exactly x..x+w-1 by y..y+h-1 and makes its colour the background
 //   colour of later texts.
@@ -34,6 +36,10 @@ class Canvas {
     /// Draws into image, which must be Format_RGB32 and outlive the canvas.
     explicit Canvas(QImage* image);
 
+    /// Limits every later drawing to rect (within the image).
+    void SetClip(const QRect& rect);
+    const QRect& Clip() const { return clip_; }
+
     void FillSolidRect(int x, int y, int width, int height, QRgb colour);
     void SetPixel(int x, int y, QRgb colour);
 
@@ -48,6 +54,8 @@ class Canvas {
     void SetTextColor(QRgb colour) { textColour_ = colour; }
     QRgb BackgroundColor() const { return backgroundColour_; }
     void TextOut(int x, int y, const QString& text);
+    /// TextOut of a text whose cell was already looked up in a TextCellCache.
+    void TextOut(int x, int y, const TextCellCache::Cell& cell);
     /// Texts are then copied from cache (which must outlive the canvas); null draws them.
     void SetTextCache(TextCellCache* cache) { textCache_ = cache; }
     /// The opaque cell TextOut would fill for text at (x, y) with the selected font.
@@ -57,7 +65,7 @@ class Canvas {
 
   private:
     void Paint(int x, int y, QRgb colour) {
-        if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+        if (x < clip_.left() || y < clip_.top() || x > clip_.right() || y > clip_.bottom()) return;
         bits_[y * stride_ + x] = colour;
     }
     void FillClipped(const QRect& rect, QRgb colour);
@@ -70,6 +78,7 @@ class Canvas {
     qsizetype stride_;  // pixels per scan line
     int width_;
     int height_;
+    QRect clip_;
     QRgb backgroundColour_ = qRgb(255, 255, 255);
     QRgb textColour_ = qRgb(0, 0, 0);
     QRgb penColour_ = qRgb(0, 0, 0);

@@ -34,7 +34,7 @@ inline constexpr int kTextGap = 2;                      // text line starts 2 px
 inline constexpr int kMinClientWidth = kPlotRight + 1;  // 1036
 
 /// The per-view part of the frame.
-struct FrameLayout {
+struct ViewGeometry {
     int plotHeight;  // H
     int baselineY;
     bool readoutNeedsSamples;  // the SNR view skips cross-hair and read-out while empty
@@ -51,8 +51,9 @@ struct FrameLayout {
     }
 };
 
-inline constexpr FrameLayout kSnrLayout{200, 180, true};
-inline constexpr FrameLayout kTemperatureLayout{100, 80, false};
+inline constexpr ViewGeometry kSnrGeometry{200, 180, true};
+// Channel and B20, and PA.
+inline constexpr ViewGeometry kTemperatureGeometry{100, 80, false};
 
 /// Column of sample i, and the sample index under a column.
 constexpr int SampleColumn(int i) {

@@ -11,11 +11,11 @@
 #include <QString>
 #include <cstdint>
 
+#include "FrameGeometry.h"
 #include "Reader.h"
 
 namespace talvex::views {
 
-inline constexpr int kSnrBaselineY = 180;
 inline constexpr int kSnrBarLimit = 175;  // above it a bar is drawn as kSnrBarLimit - 1
 inline constexpr int kSlLimit = 25;       // above it an SL segment is drawn as kSlLimit - 1
 

@@ -3,6 +3,7 @@
 #include "StaticChannel.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "Colours.h"
 #include "TemperatureMath.h"
@@ -10,7 +11,7 @@
 using namespace talvex::views;
 
 CStaticChannel::CStaticChannel(QWidget* parent)
-    : CGraphView(kTemperatureLayout, QString::fromUtf8("Scale:50度"), QStringLiteral("B20"),
+    : CGraphView(kTemperatureGeometry, QString::fromUtf8("Scale:50度"), QStringLiteral("B20"),
                  parent) {}
 
 CStaticChannel::~CStaticChannel() = default;
@@ -30,11 +31,14 @@ void CStaticChannel::ZeroStorage() {
     b20Samples.fill(0);
 }
 
-void CStaticChannel::DrawSample(Canvas& canvas, int i, int x) {
-    FilterSpike(b20Samples.data(), i);
+void CStaticChannel::PrepareSamples(int first, int last) {
+    for (int i = first; i <= last; ++i) FilterSpike(b20Samples.data(), i);
+}
+
+void CStaticChannel::DrawSample(Canvas& canvas, int i, int x) const {
     canvas.SelectPen(kGreen);
-    canvas.MoveTo(x, kTemperatureBaselineY);
-    canvas.LineTo(x, kTemperatureBaselineY - TemperatureBarPixels(B20(i)));
+    canvas.MoveTo(x, kTemperatureGeometry.baselineY);
+    canvas.LineTo(x, kTemperatureGeometry.baselineY - TemperatureBarPixels(B20(i)));
     if (HasChannelDot(i)) {
         const int y = ChannelDotY(Channel(i));
         canvas.SelectPen(kRed);
@@ -43,8 +47,14 @@ void CStaticChannel::DrawSample(Canvas& canvas, int i, int x) {
     }
 }
 
+CGraphView::SampleReach CStaticChannel::Reach() const {
+    // The dot: x - 2 .. x + 1, on any row the channel puts it.
+    return {-kChannelDotRadius, kChannelDotRadius - 1, std::numeric_limits<int>::min(),
+            std::numeric_limits<int>::max()};
+}
+
 QString CStaticChannel::CursorReadout(int k) const {
-    return TemperatureCursorReadout(B20(k));
+    return TemperatureCursorReadout(FilteredEntry(b20Samples.data(), sampleCount, k));
 }
 
 QString CStaticChannel::IdleReadout() const {

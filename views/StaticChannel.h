@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "GraphFrame.h"
+#include "GraphView.h"
 
 class CStaticChannel : public CGraphView {
   public:
@@ -21,7 +21,9 @@ class CStaticChannel : public CGraphView {
 
   protected:
     void ZeroStorage() override;
-    void DrawSample(talvex::views::Canvas& canvas, int i, int x) override;
+    void PrepareSamples(int first, int last) override;
+    void DrawSample(talvex::views::Canvas& canvas, int i, int x) const override;
+    SampleReach Reach() const override;
     QString CursorReadout(int k) const override;
     QString IdleReadout() const override;
 

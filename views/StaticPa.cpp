@@ -10,7 +10,7 @@
 using namespace talvex::views;
 
 CStaticPa::CStaticPa(QWidget* parent)
-    : CGraphView(kTemperatureLayout, QString::fromUtf8("Scale:50度"), QStringLiteral("PA"),
+    : CGraphView(kTemperatureGeometry, QString::fromUtf8("Scale:50度"), QStringLiteral("PA"),
                  parent) {}
 
 CStaticPa::~CStaticPa() = default;
@@ -28,15 +28,23 @@ void CStaticPa::ZeroStorage() {
     paSamples.fill(0);
 }
 
-void CStaticPa::DrawSample(Canvas& canvas, int i, int x) {
-    FilterSpike(paSamples.data(), i);
+void CStaticPa::PrepareSamples(int first, int last) {
+    for (int i = first; i <= last; ++i) FilterSpike(paSamples.data(), i);
+}
+
+void CStaticPa::DrawSample(Canvas& canvas, int i, int x) const {
     canvas.SelectPen(kOrange);
-    canvas.MoveTo(x, kTemperatureBaselineY);
-    canvas.LineTo(x, kTemperatureBaselineY - TemperatureBarPixels(Pa(i)));
+    canvas.MoveTo(x, kTemperatureGeometry.baselineY);
+    canvas.LineTo(x, kTemperatureGeometry.baselineY - TemperatureBarPixels(Pa(i)));
+}
+
+CGraphView::SampleReach CStaticPa::Reach() const {
+    // Bars from the baseline, clamped inside the plot.
+    return {0, 0, kPlotTop, kTemperatureGeometry.PlotBottom()};
 }
 
 QString CStaticPa::CursorReadout(int k) const {
-    return TemperatureCursorReadout(Pa(k));
+    return TemperatureCursorReadout(FilteredEntry(paSamples.data(), sampleCount, k));
 }
 
 QString CStaticPa::IdleReadout() const {

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "GraphFrame.h"
+#include "GraphView.h"
 
 class CStaticPa : public CGraphView {
   public:
@@ -19,7 +19,9 @@ class CStaticPa : public CGraphView {
 
   protected:
     void ZeroStorage() override;
-    void DrawSample(talvex::views::Canvas& canvas, int i, int x) override;
+    void PrepareSamples(int first, int last) override;
+    void DrawSample(talvex::views::Canvas& canvas, int i, int x) const override;
+    SampleReach Reach() const override;
     QString CursorReadout(int k) const override;
     QString IdleReadout() const override;
 

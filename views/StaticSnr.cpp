@@ -10,7 +10,7 @@
 using namespace talvex::views;
 
 CStaticSnr::CStaticSnr(QWidget* parent)
-    : CGraphView(kSnrLayout, QStringLiteral("Scale:250mv"), QStringLiteral("Snr"), parent) {}
+    : CGraphView(kSnrGeometry, QStringLiteral("Scale:250mv"), QStringLiteral("Snr"), parent) {}
 
 CStaticSnr::~CStaticSnr() = default;
 
@@ -27,23 +27,28 @@ void CStaticSnr::ZeroStorage() {
     records.fill(SnrRecord{});
 }
 
-void CStaticSnr::DrawSample(Canvas& canvas, int i, int x) {
+void CStaticSnr::DrawSample(Canvas& canvas, int i, int x) const {
     const SnrColumn column = ComputeSnrColumn(Record(i));
     if (!column.drawn) return;
-    const int noiseTop = kSnrBaselineY - column.noise;
+    const int noiseTop = kSnrGeometry.baselineY - column.noise;
     canvas.SelectPen(kYellow);
-    canvas.MoveTo(x, kSnrBaselineY);
+    canvas.MoveTo(x, kSnrGeometry.baselineY);
     canvas.LineTo(x, noiseTop);
     if (column.signal > 0) {
         canvas.SelectPen(kCyan);
         canvas.MoveTo(x, noiseTop);
-        canvas.LineTo(x, kSnrBaselineY - column.signal);
+        canvas.LineTo(x, kSnrGeometry.baselineY - column.signal);
     }
     if (column.sl > 0) {
         canvas.SelectPen(kRed);
         canvas.MoveTo(x, noiseTop);
         canvas.LineTo(x, noiseTop - column.sl);
     }
+}
+
+CGraphView::SampleReach CStaticSnr::Reach() const {
+    // Bars up from the baseline, clamped below the plot's top.
+    return {0, 0, kPlotTop, kSnrGeometry.baselineY};
 }
 
 QString CStaticSnr::CursorReadout(int k) const {

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "GraphFrame.h"
+#include "GraphView.h"
 #include "Reader.h"
 
 class CStaticSnr : public CGraphView {
@@ -21,7 +21,8 @@ class CStaticSnr : public CGraphView {
 
   protected:
     void ZeroStorage() override;
-    void DrawSample(talvex::views::Canvas& canvas, int i, int x) override;
+    void DrawSample(talvex::views::Canvas& canvas, int i, int x) const override;
+    SampleReach Reach() const override;
     QString CursorReadout(int k) const override;
     QString IdleReadout() const override;
 

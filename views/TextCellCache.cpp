@@ -28,7 +28,7 @@ const TextCellCache::Cell& TextCellCache::Lookup(const QString& text, const QFon
                 background,
                 device.dotsPerMeterX(),
                 device.dotsPerMeterY(),
-                Draw(text, font, textColour, background, device),
+                Draw(text, font, fontKey, textColour, background, device),
                 uses_};
     if (entries_.size() < kMaxEntries) {
         entries_.push_back(std::move(fresh));
@@ -41,10 +41,20 @@ const TextCellCache::Cell& TextCellCache::Lookup(const QString& text, const QFon
     return oldest->cell;
 }
 
-TextCellCache::Cell TextCellCache::Draw(const QString& text, const QFont& font, QRgb textColour,
-                                        QRgb background, const QImage& device) {
-    const QFontMetrics metrics(font, &device);
+TextCellCache::Cell TextCellCache::Draw(const QString& text, const QFont& font,
+                                        const QString& fontKey, QRgb textColour, QRgb background,
+                                        const QImage& device) {
+    auto glyphs = std::find_if(glyphs_.begin(), glyphs_.end(),
+                               [&](const GlyphText& g) { return g.IsFor(fontKey, device); });
+    if (glyphs == glyphs_.end()) glyphs = glyphs_.emplace(glyphs_.end(), font, device);
     Cell cell;
+    cell.pixels = glyphs->Compose(text, textColour, background);
+    if (!cell.pixels.isNull()) {
+        cell.width = cell.pixels.width();
+        cell.height = cell.pixels.height();
+        return cell;
+    }
+    const QFontMetrics metrics(font, &device);
     cell.width = metrics.horizontalAdvance(text);
     cell.height = metrics.ascent() + metrics.descent();
     if (cell.width <= 0 || cell.height <= 0) return cell;

@@ -5,13 +5,17 @@
 // paint at the origin; glyphs without antialiasing land on whole pixels, so they are the same
 // at any place. Entries are keyed by text, font, both colours and the resolution; the cache
 // keeps a few entries and, when full, replaces the one used longest ago, so the fixed texts
-// stay while read-outs with changing counters pass through.
+// stay while read-outs with changing counters pass through. A text not yet in the cache is
+// put together from glyph images (GlyphText) where that is proven to give the same pixels for
+// its font, else drawn by Qt.
 
 #include <QFont>
 #include <QImage>
 #include <QRgb>
 #include <QString>
 #include <vector>
+
+#include "GlyphText.h"
 
 namespace talvex::views {
 
@@ -39,11 +43,12 @@ class TextCellCache {
         Cell cell;
         unsigned long long lastUse;
     };
-    static Cell Draw(const QString& text, const QFont& font, QRgb textColour, QRgb background,
-                     const QImage& device);
+    Cell Draw(const QString& text, const QFont& font, const QString& fontKey, QRgb textColour,
+              QRgb background, const QImage& device);
 
     static constexpr size_t kMaxEntries = 16;
     std::vector<Entry> entries_;
+    std::vector<GlyphText> glyphs_;  // one per font and resolution
     unsigned long long uses_ = 0;
 };
 

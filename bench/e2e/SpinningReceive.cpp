@@ -4,23 +4,11 @@
 #include <array>
 
 #include "CommandCodes.h"
+#include "FrameChecks.h"
 #include "ReportLayout.h"
+#include "WireOrder.h"
 
 namespace talvex::e2e {
-namespace {
-
-bool CarriesCode(const uint8_t* f, uint8_t code) {
-    return f[frame::kCodePos] == code ||
-           (f[frame::kCodePos] == frame::kResponseMarker && f[frame::kOptionPos] == code);
-}
-
-int32_t Read32(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                (static_cast<uint32_t>(p[2]) << 16) |
-                                (static_cast<uint32_t>(p[3]) << 24));
-}
-
-}  // namespace
 
 int32_t SpinningReceiveFrame(PortHandle port, uint8_t* destination, uint8_t code,
                              uint32_t timeout) {
@@ -31,10 +19,8 @@ int32_t SpinningReceiveFrame(PortHandle port, uint8_t* destination, uint8_t code
         uint8_t byte = 0;
         if (port->ReadQueued(&byte, 1) == 1) {
             CReader::FeedByte(&rx, byte);
-            if (rx.state == RX_DONE && CarriesCode(rx.frame, code) &&
-                CReader::GetFrameCrc(rx.frame, rx.total) ==
-                    CReader::frameCrc16(rx.frame + frame::kCrcCoverageStart,
-                                        rx.total - frame::kNonCoveredBytes)) {
+            if (rx.state == RX_DONE && frame::CarriesCode(rx.frame, code) &&
+                frame::CrcHolds(rx.frame, rx.total)) {
                 std::copy(rx.frame, rx.frame + rx.total, destination);
                 return rx.total;
             }
@@ -51,7 +37,7 @@ int32_t SpinningReadReports(PortHandle port, int32_t* inventoryCounts) {
         if (SpinningReceiveFrame(port, buffer.data(), cmd::kReport, report::kFrameTimeoutMs) == 0) {
             break;
         }
-        inventoryCounts[i] = Read32(buffer.data() + report::kInventoryCountPos);
+        inventoryCounts[i] = ReadLe32(buffer.data() + report::kInventoryCountPos);
     }
     return i;
 }

@@ -1,5 +1,9 @@
-// Repaint cost of each graph view with 999 samples and the cursor on: the off-screen picture
-// alone (Render), and a whole widget paint including the copy to the screen (repaint).
+// Repaint cost of each graph view with the cursor on.
+// - Poll: one poll's repaint, a batch of 1 or 2 samples (the SNR read-out's counters change with
+//   every one): the kept picture brought up to date (Poll), and through the widget, the paint
+//   of the region the batch asked for including its copy to the backing store (PollWidget).
+// - Full: every pixel of a view holding 999 samples painted again (RenderAll), and with the
+//   copy of the whole picture to the backing store (Repaint).
 
 #include <benchmark/benchmark.h>
 
@@ -81,27 +85,31 @@ std::unique_ptr<CStaticPa> FullPa() {
 }
 
 void RenderLoop(benchmark::State& state, CGraphView& view, QSize size) {
-    for (auto _ : state) benchmark::DoNotOptimize(view.Render(size).constBits());
+    for (auto _ : state) benchmark::DoNotOptimize(view.RenderAll(size).constBits());
 }
 
-// The widget's own paint: render, copy to the backing store, draw the sunken edge.
+// Every pixel painted again, then the widget's own paint of all of it: the copy to the backing
+// store and the sunken edge.
 void RepaintLoop(benchmark::State& state, CGraphView& view, QSize size) {
     view.resize(size + QSize(2 * view.frameWidth(), 2 * view.frameWidth()));
     view.show();
     QApplication::processEvents();
-    for (auto _ : state) view.repaint();
+    for (auto _ : state) {
+        view.RenderAll(size);
+        view.repaint();
+    }
     view.hide();
 }
 
-void BM_SnrRender(benchmark::State& state) {
+void BM_SnrRenderAll(benchmark::State& state) {
     const auto view = FullSnr();
     RenderLoop(state, *view, kSnrSize);
 }
-void BM_ChannelRender(benchmark::State& state) {
+void BM_ChannelRenderAll(benchmark::State& state) {
     const auto view = FullChannel();
     RenderLoop(state, *view, kTemperatureSize);
 }
-void BM_PaRender(benchmark::State& state) {
+void BM_PaRenderAll(benchmark::State& state) {
     const auto view = FullPa();
     RenderLoop(state, *view, kTemperatureSize);
 }
@@ -118,11 +126,106 @@ void BM_PaRepaint(benchmark::State& state) {
     RepaintLoop(state, *view, kTemperatureSize);
 }
 
+// Batches of 1 and 2 samples in turn into a view already holding some; when the storage would
+// restart, it is refilled outside the timing, so each iteration is one poll.
+template <typename View, typename Add>
+void PollLoop(benchmark::State& state, View& view, QSize size, bool throughWidget, Add add) {
+    int next = 0;
+    const auto refill = [&] {
+        view.ClearData();
+        for (next = 0; next < 300; next += kBatch) add(next, kBatch);
+        if (throughWidget) {
+            QApplication::processEvents();
+        } else {
+            view.Render(size);
+        }
+    };
+    if (throughWidget) {
+        view.resize(size + QSize(2 * view.frameWidth(), 2 * view.frameWidth()));
+        view.show();
+    }
+    view.SetCursor(true, kCursor);
+    refill();
+    for (auto _ : state) {
+        const int count = 1 + next % 2;
+        if (view.SampleCount() + count > talvex::views::kMaxSamples) {
+            state.PauseTiming();
+            refill();
+            state.ResumeTiming();
+        }
+        add(next, count);
+        next += count;
+        if (throughWidget) {
+            QApplication::processEvents();
+        } else {
+            benchmark::DoNotOptimize(view.Render(size).constBits());
+        }
+    }
+    if (throughWidget) view.hide();
+}
+
+void SnrPoll(benchmark::State& state, bool throughWidget) {
+    CStaticSnr view;
+    PollLoop(state, view, kSnrSize, throughWidget, [&](int start, int count) {
+        std::array<SnrRecord, kBatch> records{};
+        for (int j = 0; j < count; ++j) records[static_cast<size_t>(j)] = Report(start + j);
+        view.AddData(count, records.data());
+    });
+}
+
+void ChannelPoll(benchmark::State& state, bool throughWidget) {
+    CStaticChannel view;
+    PollLoop(state, view, kTemperatureSize, throughWidget, [&](int start, int count) {
+        std::array<int16_t, kBatch> channel{};
+        std::array<int16_t, kBatch> b20{};
+        for (int j = 0; j < count; ++j) {
+            channel[static_cast<size_t>(j)] = static_cast<int16_t>(1 + (start + j) % 2);
+            b20[static_cast<size_t>(j)] = Temperature(start + j);
+        }
+        view.AddData(count, channel.data(), b20.data());
+    });
+}
+
+void PaPoll(benchmark::State& state, bool throughWidget) {
+    CStaticPa view;
+    PollLoop(state, view, kTemperatureSize, throughWidget, [&](int start, int count) {
+        std::array<int16_t, kBatch> pa{};
+        for (int j = 0; j < count; ++j) pa[static_cast<size_t>(j)] = Temperature(start + j);
+        view.AddData(count, pa.data());
+    });
+}
+
+void BM_SnrPoll(benchmark::State& state) {
+    SnrPoll(state, false);
+}
+void BM_ChannelPoll(benchmark::State& state) {
+    ChannelPoll(state, false);
+}
+void BM_PaPoll(benchmark::State& state) {
+    PaPoll(state, false);
+}
+void BM_SnrPollWidget(benchmark::State& state) {
+    SnrPoll(state, true);
+}
+void BM_ChannelPollWidget(benchmark::State& state) {
+    ChannelPoll(state, true);
+}
+void BM_PaPollWidget(benchmark::State& state) {
+    PaPoll(state, true);
+}
+
 }  // namespace
 
-BENCHMARK(BM_SnrRender)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ChannelRender)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PaRender)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnrPoll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChannelPoll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaPoll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnrPollWidget)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChannelPollWidget)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaPollWidget)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_SnrRenderAll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChannelRenderAll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaRenderAll)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SnrRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChannelRepaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PaRepaint)->Unit(benchmark::kMicrosecond);

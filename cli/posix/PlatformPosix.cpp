@@ -26,6 +26,7 @@ void InstallStopHandler() {
     action.sa_flags = 0;  // no SA_RESTART: a pause in progress ends at once
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);  // the terminal closed: end as on SIGTERM
 }
 
 void PrepareConsole() {}

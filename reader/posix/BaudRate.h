@@ -1,6 +1,9 @@
 #pragma once
-// Sets the line speed in baud; any rate the driver accepts (termios2 on Linux).
-// Refuses 0 and negative rates. Verifies the speed after setting it.
+// The line speed in baud: set to any rate the driver accepts, and read back (termios2 on Linux,
+// so that rates without a B-constant show as their number).
 namespace talvex {
+/// Refuses 0 and negative rates. Verifies the speed after setting it.
 bool SetBaudRate(int fd, int baud);
-}
+/// The output speed the kernel holds for the terminal, -1 when it cannot be read.
+int GetBaudRate(int fd);
+}  // namespace talvex

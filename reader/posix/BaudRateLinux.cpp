@@ -52,4 +52,10 @@ bool SetBaudRate(int fd, int baud) {
            check.c_ispeed == static_cast<speed_t>(baud);
 }
 
+int GetBaudRate(int fd) {
+    struct termios2 tio {};
+    if (ioctl(fd, TCGETS2, &tio) != 0) return -1;
+    return static_cast<int>(tio.c_ospeed);
+}
+
 }  // namespace talvex

@@ -1,4 +1,4 @@
-// Standard baud rates through cfsetspeed, for POSIX systems without termios2.
+// Baud rates through cfsetspeed and cfgetospeed, for POSIX systems without termios2.
 
 #include <termios.h>
 
@@ -15,6 +15,13 @@ bool SetBaudRate(int fd, int baud) {
         return false;
     }
     return tcsetattr(fd, TCSANOW, &tio) == 0;
+}
+
+// Where termios2 is missing (macOS, the BSDs) speed_t holds the rate itself.
+int GetBaudRate(int fd) {
+    termios tio{};
+    if (tcgetattr(fd, &tio) != 0) return -1;
+    return static_cast<int>(cfgetospeed(&tio));
 }
 
 }  // namespace talvex

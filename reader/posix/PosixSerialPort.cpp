@@ -1,5 +1,5 @@
 // POSIX backend of the serial port (Linux, macOS): exclusive raw 8N1 port, non-blocking reads,
-// poll() for waiting.
+// poll() for waiting. The line settings found at open are put back on close.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -23,9 +23,35 @@
 namespace talvex {
 namespace {
 
+// The line settings as found, and the speed in baud (which the classic termios cannot hold for
+// every rate).
+struct SavedLine {
+    termios tio{};
+    int baud = -1;
+};
+
+bool SaveLine(int fd, SavedLine* saved) {
+    if (tcgetattr(fd, &saved->tio) != 0) return false;
+    saved->baud = GetBaudRate(fd);
+    return true;
+}
+
+void RestoreLine(int fd, const SavedLine& saved) {
+    tcsetattr(fd, TCSANOW, &saved.tio);
+    if (saved.baud > 0 && GetBaudRate(fd) != saved.baud) SetBaudRate(fd, saved.baud);
+}
+
+// Undoes what OpenPlatformPort did to the line and the file: settings, exclusive mode, descriptor
+// (which also releases the flock).
+void Release(int fd, const SavedLine& saved) {
+    RestoreLine(fd, saved);
+    ioctl(fd, TIOCNXCL);
+    close(fd);
+}
+
 class PosixSerialPort final : public SerialPort {
   public:
-    explicit PosixSerialPort(int fd) : fd_(fd) {}
+    PosixSerialPort(int fd, const SavedLine& saved) : fd_(fd), saved_(saved) {}
 
     void DiscardInput() override {
         tcflush(fd_, TCIFLUSH);
@@ -98,8 +124,7 @@ class PosixSerialPort final : public SerialPort {
     }
 
     void Close() override {
-        ioctl(fd_, TIOCNXCL);
-        close(fd_);  // also releases the flock
+        Release(fd_, saved_);
         delete this;
     }
 
@@ -107,6 +132,7 @@ class PosixSerialPort final : public SerialPort {
     static constexpr int kWriteStallMs = 2000;
     static constexpr uint32_t kMaxPollMs = 0x7FFFFFFF;
     int fd_;
+    SavedLine saved_;
     bool lineFailed_ = false;  // the last wait reported an error or hang-up
 };
 
@@ -134,8 +160,11 @@ bool IsRaw8N1(const termios& tio) {
     return rawInput && rawLocal && rawOutput && frame8N1;
 }
 
-// Raw binary mode, 8N1, receiver on, modem lines ignored; flow control left as found.
-bool ApplyLineSettings(int fd, const char* baudText) {
+// Raw binary mode, 8N1, receiver on. Software flow control is switched off (IXON, IXOFF,
+// IXANY): XON/XOFF would swallow the bytes 0x11 and 0x13 of a binary frame. CLOCAL: the modem
+// lines are ignored, since a reader's cable need not carry them. Everything else (hardware flow
+// control, special characters) stays as found.
+bool ApplyLineSettings(int fd, int baud) {
     termios tio{};
     if (tcgetattr(fd, &tio) != 0) return false;
     tio.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
@@ -149,13 +178,15 @@ bool ApplyLineSettings(int fd, const char* baudText) {
     if (tcsetattr(fd, TCSANOW, &tio) != 0) return false;
     termios applied{};
     if (tcgetattr(fd, &applied) != 0 || !IsRaw8N1(applied)) return false;
-    return SetBaudRate(fd, ParseBaudText(baudText));
+    return SetBaudRate(fd, baud);
 }
 
 }  // namespace
 
 const char* PlatformPortPath(const char* portName, char* buffer, int32_t capacity) {
-    // "COMn" is the n-th serial port, /dev/ttyS(n-1) on Linux.
+#ifdef __linux__
+    // "COMn" is the n-th serial port, /dev/ttyS(n-1) on Linux. Other systems name their serial
+    // ports otherwise (/dev/cu.*, /dev/cuau*): there the name is used as given.
     if (std::strncmp(portName, "COM", 3) == 0 && portName[3] >= '1' && portName[3] <= '9') {
         char* end = nullptr;
         const long n = std::strtol(portName + 3, &end, 10);
@@ -164,26 +195,34 @@ const char* PlatformPortPath(const char* portName, char* buffer, int32_t capacit
             return buffer;
         }
     }
+#else
+    (void)buffer;
+    (void)capacity;
+#endif
     return portName;
 }
 
 SerialPort* OpenPlatformPort(const char* portName, const char* baudText) {
+    const int baud = ParseBaudText(baudText);
+    if (baud <= 0) return nullptr;  // checked before the port is touched
     char pathBuffer[64];
     const char* path = PlatformPortPath(portName, pathBuffer, sizeof pathBuffer);
     const int fd = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    // flock keeps out every other opener, root included; TIOCEXCL adds the kernel's own check.
-    if (!isatty(fd) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // flock keeps out every later opener that locks too, root included; TIOCEXCL makes the
+    // kernel refuse later opens by anyone but root. A program that already holds the port open
+    // without flock is not detected.
+    SavedLine saved;
+    if (!isatty(fd) || flock(fd, LOCK_EX | LOCK_NB) != 0 || !SaveLine(fd, &saved)) {
         close(fd);
         return nullptr;
     }
     ioctl(fd, TIOCEXCL);
-    if (!ApplyLineSettings(fd, baudText)) {
-        ioctl(fd, TIOCNXCL);
-        close(fd);
+    if (!ApplyLineSettings(fd, baud)) {
+        Release(fd, saved);
         return nullptr;
     }
-    return new PosixSerialPort(fd);
+    return new PosixSerialPort(fd, saved);
 }
 
 }  // namespace talvex

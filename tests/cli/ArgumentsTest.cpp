@@ -68,6 +68,10 @@ TEST(MonitorOptions, ParsesLimitsAndFormat) {
     EXPECT_EQ(options->durationSeconds, 1.5);
     EXPECT_EQ(options->count, 20u);
     EXPECT_EQ(options->format, RowFormat::JsonLines);
+    EXPECT_FALSE(options->reconnect || options->quiet);
+    const auto flags = ParseMonitorOptions({"--reconnect", "--quiet"}, &error);
+    ASSERT_TRUE(flags) << error;
+    EXPECT_TRUE(flags->reconnect && flags->quiet);
 
     const auto defaults = ParseMonitorOptions({}, &error);
     ASSERT_TRUE(defaults);

@@ -30,6 +30,18 @@ TEST(ResultLine, TextAndJsonCarryTheResultAndEveryOutput) {
     EXPECT_EQ(JsonString("a\"b\\c\n"), R"("a\"b\\c\u000a")");
 }
 
+TEST(ResultLine, TheAnswersStatusWhereItHasOne) {
+    Outputs out;
+    out.Number("noAnswer", 0);
+    EXPECT_EQ(FormatTextLine("set-alarm", 14, Outputs(), 0x00),
+              "set-alarm: ok, result 14, answer status 0x00");
+    EXPECT_EQ(FormatTextLine("set-alarm", 14, out, 0x05),
+              "set-alarm: refused, result 14, answer status 0x05: noAnswer 0");
+    EXPECT_EQ(FormatJsonLine("set-alarm", 14, out, 0xA5),
+              R"({"command":"set-alarm","result":14,"answerStatus":165,"noAnswer":0})");
+    EXPECT_EQ(FormatTextLine("probe-f5", 12, out), "probe-f5: ok, result 12: noAnswer 0");
+}
+
 SnrRecord WithCounts(int32_t inventories, int32_t uidOk) {
     SnrRecord r{};
     r.inventoryCount = inventories;
@@ -66,6 +78,8 @@ TEST(MonitorStats, GapsInTheInventorySequence) {
               "4.0 reports/s, total 8, UID success 0.00%, gaps 3 (2 missing)");
     EXPECT_EQ(stats.StatusLine(1000),
               "0.0 reports/s, total 8, UID success 0.00%, gaps 3 (2 missing)");
+    EXPECT_EQ(stats.Summary(12.34),
+              "8 rows written, 3 gaps (2 reports missing) in inventoryCount, 12.3 s");
 }
 
 }  // namespace

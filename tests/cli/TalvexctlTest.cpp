@@ -88,33 +88,42 @@ void ExpectRow(const Row& row, const ProcessResult& r) {
 
 TEST_F(Talvexctl, CommandsPrintTheirOutcomeAndExitByIt) {
     const Row rows[] = {
-        {{"run-test", "1"}, 0, R"(run-test: ok, result \d+\n)", ""},
-        {{"run-test", "0"}, 0, R"(run-test: ok, result \d+\n)", ""},
-        {{"config-system", "0x1"}, 0, R"(config-system: ok, result \d+\n)", ""},
-        {{"control-rf", "2"}, 0, R"(control-rf: ok, result \d+\n)", ""},
-        {{"set-alarm", "2", "80", "180"}, 0, R"(set-alarm: ok, result \d+\n)", ""},
+        {{"run-test", "1"}, 0, R"(run-test: ok, result \d+, answer status 0x00\n)", ""},
+        {{"run-test", "0"}, 0, R"(run-test: ok, result \d+, answer status 0x00\n)", ""},
+        {{"config-system", "0x1"}, 0, R"(config-system: ok, result \d+, answer status 0x00\n)", ""},
+        {{"control-rf", "2"}, 0, R"(control-rf: ok, result \d+, answer status 0x00\n)", ""},
+        {{"set-alarm", "2", "80", "180"},
+         0,
+         R"(set-alarm: ok, result \d+, answer status 0x00\n)",
+         ""},
         {{"get-alarm"},
          0,
-         R"(get-alarm: ok, result \d+: channelSelection 2, b20Alarm 80, paAlarm 180\n)",
+         R"(get-alarm: ok, result \d+, answer status 0x00: channelSelection 2, b20Alarm 80, paAlarm 180\n)",
          ""},
         {{"--json", "get-alarm"},
          0,
-         R"(\{"command":"get-alarm","result":\d+,"channelSelection":2,"b20Alarm":80,"paAlarm":180\}\n)",
+         R"(\{"command":"get-alarm","result":\d+,"answerStatus":0,"channelSelection":2,"b20Alarm":80,"paAlarm":180\}\n)",
          ""},
-        {{"set-mod-depth", "1"}, 0, R"(set-mod-depth: ok, result \d+\n)", ""},
-        {{"set-timing", "2", "500"}, 0, R"(set-timing: ok, result \d+\n)", ""},
-        {{"control-antenna", "1", "000110000000"}, 0, R"(control-antenna: ok, result \d+\n)", ""},
-        {{"select-antenna", "8", "0"}, 0, R"(select-antenna: ok, result \d+\n)", ""},
-        {{"probe-f5"}, 0, R"(probe-f5: ok, result \d+: noAnswer 0\n)", ""},
+        {{"set-mod-depth", "1"}, 0, R"(set-mod-depth: ok, result \d+, answer status 0x00\n)", ""},
+        {{"set-timing", "2", "500"}, 0, R"(set-timing: ok, result \d+, answer status 0x00\n)", ""},
+        {{"control-antenna", "1", "000110000000"},
+         0,
+         R"(control-antenna: ok, result \d+, answer status 0x00\n)",
+         ""},
+        {{"select-antenna", "8", "0"},
+         0,
+         R"(select-antenna: ok, result \d+, answer status 0x00\n)",
+         ""},
+        {{"probe-f5"}, 0, R"(probe-f5: ok, result \d+, answer status 0x00: noAnswer 0\n)", ""},
         {{"--json", "get-f5-status"},
          0,
-         R"(\{"command":"get-f5-status","result":\d+,"status":\d+\}\n)",
+         R"(\{"command":"get-f5-status","result":\d+,"answerStatus":0,"status":\d+\}\n)",
          ""},
-        {{"config-system12"}, 0, R"(config-system12: ok, result \d+\n)", ""},
-        {{"config-system02"}, 0, R"(config-system02: ok, result \d+\n)", ""},
+        {{"config-system12"}, 0, R"(config-system12: ok, result \d+, answer status 0x00\n)", ""},
+        {{"config-system02"}, 0, R"(config-system02: ok, result \d+, answer status 0x00\n)", ""},
         {{"send-data-block", "1", "2", "3", "4", "5", "00FF"},
          0,
-         R"(send-data-block: ok, result \d+\n)",
+         R"(send-data-block: ok, result \d+, answer status 0x00\n)",
          ""},
         // Reader 2 is not on the line: no answer is accepted.
         {{"--address", "2", "run-test", "1"},
@@ -130,7 +139,7 @@ TEST_F(Talvexctl, CommandsPrintTheirOutcomeAndExitByIt) {
          2,
          "",
          "FWT: '256' is not a number 0 to 255 (decimal or 0x-hex)"},
-        {{"run-test", "2147483648"}, 2, "", "START: '2147483648' is not a number -2147483648"},
+        {{"run-test", "2"}, 2, "", "START: '2' is not a number 0 to 1"},
         {{"run-test"}, 2, "", "missing argument START"},
         {{"run-test", "1", "1"}, 2, "", "unexpected argument '1'"},
         {{"set-alarm", "1", "0x", "3"}, 2, "", "B20ALARM: '0x' is not"},
@@ -144,7 +153,7 @@ TEST_F(Talvexctl, CommandsPrintTheirOutcomeAndExitByIt) {
          "",
          "DATA: expected 8 bytes"},
         {{"card-read-value", "4", "11223344", "0", "FFFFFFFFFF"}, 2, "", "KEY: 'FFFFFFFFFF'"},
-        {{"listen-cmd55", "0"}, 2, "", "SLOTS: expected a number 1 to 65535"},
+        {{"listen-cmd55", "0"}, 2, "", "SLOTS: '0' is not a number 1 to 65535"},
         {{"frobnicate"}, 2, "", "unknown command 'frobnicate'"},
         {{"--address", "65536", "run-test", "1"},
          2,
@@ -154,6 +163,102 @@ TEST_F(Talvexctl, CommandsPrintTheirOutcomeAndExitByIt) {
         {{"monitor", "--count", "0"}, 2, "", "--count: '0' is not a number 1 to 4294967295"},
     };
     for (const Row& row : rows) ExpectRow(row, Talk(row.args));
+}
+
+TEST_F(Talvexctl, ValuesTheRequestCannotCarryAreUsageErrorsAndNothingIsSent) {
+    const Row rows[] = {
+        {{"set-alarm", "0", "45", "256"}, 2, "", "PAALARM: '256' is not a number 0 to 255"},
+        {{"set-alarm", "0", "45", "300"}, 2, "", "PAALARM: '300' is not a number 0 to 255"},
+        {{"set-alarm", "0", "-1", "80"}, 2, "", "B20ALARM: '-1' is not a number 0 to 255"},
+        {{"set-alarm", "256", "45", "80"}, 2, "", "CHANNEL: '256' is not a number 0 to 255"},
+        {{"config-system", "16"}, 2, "", "MODE: '16' is not a number 0 to 15"},
+        {{"control-rf", "-1"}, 2, "", "ACTION: '-1' is not a number 0 to 255"},
+        {{"set-mod-depth", "256"}, 2, "", "DEPTH: '256' is not a number 0 to 255"},
+        {{"set-timing", "2", "65536"}, 2, "", "NRT: '65536' is not a number 0 to 65535"},
+        {{"control-antenna", "256", "000110000000"}, 2, "", "MODE: '256' is not a number 0 to 255"},
+        {{"select-antenna", "248", "0"}, 2, "", "COUNT: '248' is not a number 0 to 247"},
+        {{"select-antenna", "8", "256"}, 2, "", "INDEX: '256' is not a number 0 to 255"},
+        {{"read-blocks", "0", "61", "E004010012345678"},
+         2,
+         "",
+         "COUNT: '61' is not a number 0 to 60"},
+        {{"write-blocks", "0", "60", "00", "E004010012345678"},
+         2,
+         "",
+         "COUNT: '60' is not a number 0 to 59"},
+        {{"card-write-blocks", "4", "15", "00", "11223344", "0", "FFFFFFFFFFFF"},
+         2,
+         "",
+         "COUNT: '15' is not a number 0 to 14"},
+        {{"--baud", "fast", "get-alarm"},
+         2,
+         "",
+         "--baud: 'fast' is not a baud rate (a whole number of bits per second above 0"},
+        {{"--baud", "0", "get-alarm"}, 2, "", "--baud: '0' is not a baud rate"},
+        {{"--baud", "-5", "get-alarm"}, 2, "", "--baud: '-5' is not a baud rate"},
+        {{"--baud", "0x2580", "get-alarm"}, 2, "", "--baud: '0x2580' is not a baud rate"},
+    };
+    for (const Row& row : rows) ExpectRow(row, Talk(row.args));
+    EXPECT_TRUE(server_->ReceivedRequests().empty());
+    ExpectRow({{"--baud", "115200", "set-alarm", "0", "255", "0"},
+               0,
+               R"(set-alarm: ok, result \d+, answer status 0x00\n)",
+               ""},
+              Talk({"--baud", "115200", "set-alarm", "0", "255", "0"}));
+}
+
+TEST_F(Talvexctl, HelpNamesWhatTheValuesMeanAndShowsOneCommandWithAnExample) {
+    const ProcessResult all = RunToEnd({TALVEXCTL_PATH, "--help"}, kCommandTimeout);
+    EXPECT_EQ(all.exitStatus, 0);
+    for (const char* part :
+         {"START      0 to 1: 1 starts a test, 0 stops it",
+          "ACTION     0 to 255: 0 off, 1 on, 2 reset", "DEPTH      0 to 255: 0 is 100 %, 1 is 10 %",
+          "the window allows FWT 1 to 255 and NRT 500 to 7000", "INDEX 0 to 19, INDEX below COUNT",
+          "KEYTYPE", "PATTERN", "4 the reader refused (answer status not 0x00)", "monitor ["}) {
+        EXPECT_NE(all.out.find(part), std::string::npos) << part;
+    }
+    const ProcessResult one = RunToEnd({TALVEXCTL_PATH, "help", "set-timing"}, kCommandTimeout);
+    EXPECT_EQ(one.exitStatus, 0);
+    EXPECT_EQ(one.out,
+              "usage: talvexctl --port PORT [options] set-timing FWT NRT\n"
+              "  FWT        0 to 255: frame waiting time in milliseconds\n"
+              "  NRT        0 to 65535: in microseconds\n"
+              "  (not enforced here: the window allows FWT 1 to 255 and NRT 500 to 7000)\n"
+              "example: talvexctl --port /dev/ttyUSB0 set-timing 2 500\n");
+    EXPECT_EQ(RunToEnd({TALVEXCTL_PATH, "set-timing", "--help"}, kCommandTimeout).out, one.out);
+    const ProcessResult monitor = RunToEnd({TALVEXCTL_PATH, "help", "monitor"}, kCommandTimeout);
+    EXPECT_EQ(monitor.exitStatus, 0);
+    EXPECT_NE(monitor.out.find("--reconnect"), std::string::npos) << monitor.out;
+    EXPECT_NE(monitor.out.find("example: talvexctl"), std::string::npos) << monitor.out;
+    ExpectRow({{"help", "frobnicate"}, 2, "", "help: unknown command 'frobnicate'"},
+              RunToEnd({TALVEXCTL_PATH, "help", "frobnicate"}, kCommandTimeout));
+    EXPECT_TRUE(server_->ReceivedRequests().empty());
+}
+
+TEST_F(Talvexctl, ARefusedCommandShowsItsStatusAndExitsFour) {
+    sim::Options options;
+    options.failingStatus = 5;
+    Serve(options);
+    const Row rows[] = {
+        {{"set-alarm", "0", "45", "80"},
+         4,
+         R"(set-alarm: refused, result 14, answer status 0x05\n)",
+         ""},
+        {{"--json", "run-test", "1"},
+         4,
+         R"(\{"command":"run-test","result":14,"answerStatus":5\}\n)",
+         ""},
+    };
+    for (const Row& row : rows) ExpectRow(row, Talk(row.args));
+
+    Serve(options);
+    const ProcessResult monitor = Talk({"monitor", "--count", "1"});
+    EXPECT_EQ(monitor.exitStatus, 4);
+    EXPECT_EQ(monitor.out, "");
+    EXPECT_EQ(monitor.err,
+              "配置系统失败: talvexctl: monitor: the reader refused config-system 1 (answer status "
+              "0x05)\n");
+    EXPECT_EQ(server_->ReceivedRequests(), kStartAndStop);
 }
 
 TEST_F(Talvexctl, PortErrorsNameThePortAndTheReason) {
@@ -198,7 +303,9 @@ TEST_F(Talvexctl, TagBlocksWrittenAreReadBack) {
         Line({"write-blocks", "1", "2", "11223344A5A5A5A5", uid}).rfind("write-blocks: ok", 0), 0u);
     const std::string read = Line({"--json", "read-blocks", "1", "2", uid});
     EXPECT_TRUE(std::regex_match(
-        read, std::regex(R"(\{"command":"read-blocks","result":\d+,"data":"11223344A5A5A5A5"\})")))
+        read,
+        std::regex(
+            R"(\{"command":"read-blocks","result":\d+,"answerStatus":0,"data":"11223344A5A5A5A5"\})")))
         << read;
     for (const char* cmd : {"tag-cmd24", "tag-cmd26", "tag-cmd2c"}) {
         EXPECT_EQ(Line({cmd, "7", uid}).rfind(std::string(cmd) + ": ok", 0), 0u) << cmd;
@@ -302,12 +409,28 @@ TEST_F(Talvexctl, MonitorJsonLinesCarryEveryField) {
     for (const std::string& line : lines) EXPECT_TRUE(std::regex_match(line, row)) << line;
 }
 
+const std::regex kSummaryLine(
+    R"(talvexctl: monitor: \d+ rows written, \d+ gaps \(\d+ reports missing\) in inventoryCount, )"
+    R"(\d+\.\d s\n)");
+
 size_t NewlineCount(const std::string& text) {
     return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
+TEST_F(Talvexctl, MonitorEndsWithASummaryLineUnlessQuiet) {
+    const ProcessResult r = Talk({"monitor", "--count", "20"});
+    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_TRUE(std::regex_match(r.err, kSummaryLine)) << r.err;
+    EXPECT_NE(r.err.find(": 20 rows written, 0 gaps (0 reports missing)"), std::string::npos)
+        << r.err;
+    const ProcessResult quiet = Talk({"monitor", "--count", "3", "--quiet"});
+    EXPECT_EQ(quiet.exitStatus, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(NewlineCount(quiet.out), 4u);
+}
+
 TEST_F(Talvexctl, InterruptedMonitorKeepsItsRowsAndSendsTheStopSequence) {
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         Serve({});
         Subprocess monitor(Command({"monitor"}));
         ASSERT_TRUE(
@@ -342,7 +465,7 @@ TEST_F(Talvexctl, MonitorWhoseOutputIsClosedStopsTheTestQuietly) {
     const ProcessResult r = monitor.Wait(kCommandTimeout);
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.exitStatus, 0);
-    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(std::regex_match(r.err, kSummaryLine)) << r.err;  // and nothing else
     EXPECT_EQ(server_->ReceivedRequests(), kStartAndStop);
 }
 

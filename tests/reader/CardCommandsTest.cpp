@@ -11,9 +11,13 @@
 #include "AnswerFrame.h"
 #include "FakePort.h"
 #include "Reader.h"
+#include "TestFrames.h"
 
 using talvex::testing::FakePort;
 using talvex::testing::Hex;
+using talvex::testing::kCardId;
+using talvex::testing::kKey;
+using talvex::testing::kKeyType;
 using talvex::testing::replies::Answer;
 using talvex::testing::replies::AnswerEachRequest;
 using talvex::testing::replies::Join;
@@ -21,9 +25,6 @@ using Bytes = FakePort::Bytes;
 
 namespace {
 
-constexpr uint8_t kCardId[4] = {0x11, 0x22, 0x33, 0x44};
-constexpr uint8_t kKeyType = 0x60;
-constexpr uint8_t kKey[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 constexpr uint8_t kUntouched = 0xCC;
 const Bytes kTail = Hex("00 00");  // status byte and the byte after it
 
@@ -166,9 +167,13 @@ TEST(CardWriteBlocks, CountIsWrittenBeforeTheStatusTest) {
     EXPECT_EQ(count, 2);
 }
 
-TEST(CardWriteBlocks, AnswerTooShortForItsStatusLeavesTheCountUntouched) {
+// The status at 11 may be the last byte before the CRC (14 bytes); at the CRC it is missing.
+TEST(CardWriteBlocks, StatusLastBeforeTheCrcCountsAndAnAnswerWithoutOneLeavesTheCount) {
     uint8_t count = 3;
-    EXPECT_EQ(WriteBlocksWith(Hex("01 00"), &count), 0);  // position 11 is the byte before CRC
+    EXPECT_EQ(WriteBlocksWith(Hex("02 00"), &count), 14);
+    EXPECT_EQ(count, 2);
+    count = 3;
+    EXPECT_EQ(WriteBlocksWith(Hex("02"), &count), 0);  // position 11 is the CRC's low byte
     EXPECT_EQ(count, 3);
 }
 
@@ -221,7 +226,8 @@ const ValueCase kValueCases[] = {
     {"Thousand", Hex("E8 03 00 00 07 00 00"), 19, 1000, 7},
     {"MinusOne", Hex("FF FF FF FF 02 00 00"), 19, -1, 2},
     {"FailedStatusStillDelivers", Hex("E8 03 00 00 07 01 00"), 0, 1000, 7},
-    {"TooShortForItsStatus", Hex("E8 03 00 00 07 00"), 0, 12345, 0xAA},
+    {"StatusLastBeforeTheCrc", Hex("E8 03 00 00 07 00"), 18, 1000, 7},
+    {"TooShortForItsStatus", Hex("E8 03 00 00 07"), 0, 12345, 0xAA},
 };
 
 INSTANTIATE_TEST_SUITE_P(Card, CardReadValueAnswers, ::testing::ValuesIn(kValueCases),

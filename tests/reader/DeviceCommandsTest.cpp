@@ -143,7 +143,7 @@ struct Slots {
 
 // An answer of reader source carrying data from position 10 (status and trailing byte included).
 Bytes Answer55(uint16_t source, const Bytes& data) {
-    return Answer(kListen, data, source);
+    return Answer(kListen, data, std::nullopt, source);
 }
 
 int32_t Listen(const Bytes& line, Slots& slots, int32_t slotCount = kSlots) {
@@ -183,7 +183,7 @@ TEST(ListenCmd55, FramesAreHandledInArrivalOrder) {
 
 TEST(ListenCmd55, OtherAnswersAndOtherRequestsChangeNothing) {
     Slots slots;
-    EXPECT_EQ(Listen(Join({Answer(0x11, kElevenBytes, 1), RequestFrame(2, 0x11, {})}), slots), 0);
+    EXPECT_EQ(Listen(Join({Answer(0x11, kElevenBytes), RequestFrame(2, 0x11, {})}), slots), 0);
     for (int s = 0; s <= kSlots; ++s) EXPECT_TRUE(slots.Untouched(s)) << s;
 }
 

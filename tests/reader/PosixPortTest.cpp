@@ -18,9 +18,7 @@
 #include "FakePort.h"
 #include "Reader.h"
 #include "TestFrames.h"
-#ifdef TALVEX_HAVE_TERMIOS2
-#include "LineSpeed.h"
-#endif
+#include "posix/BaudRate.h"
 
 using talvex::testing::Answer;
 using talvex::testing::ExampleReport;
@@ -123,7 +121,7 @@ TEST_F(PosixPort, IsConfiguredRaw8N1At115200) {
     EXPECT_EQ(tio.c_iflag & (ICRNL | INLCR | IGNCR | ISTRIP | IXON | IXOFF | PARMRK | BRKINT), 0u);
     EXPECT_EQ(tio.c_oflag & OPOST, 0u);
 #ifdef TALVEX_HAVE_TERMIOS2
-    EXPECT_EQ(LineSpeedOf(pty.Master()), 115200);
+    EXPECT_EQ(talvex::GetBaudRate(pty.Master()), 115200);
 #endif
 }
 
@@ -212,7 +210,7 @@ TEST_P(PosixBaud, TakesTheLeadingNumberAsAtoiReadsIt) {
     PortHandle port = reader.OpenPort(pty.Path(), GetParam().text);
     ASSERT_NE(port, nullptr);
 #ifdef TALVEX_HAVE_TERMIOS2
-    EXPECT_EQ(LineSpeedOf(pty.Master()), GetParam().baud);
+    EXPECT_EQ(talvex::GetBaudRate(pty.Master()), GetParam().baud);
 #endif
     reader.ClosePort(port);
 }
@@ -222,10 +220,73 @@ INSTANTIATE_TEST_SUITE_P(Texts, PosixBaud,
                                            BaudCase{"  +115200 baud", 115200},
                                            BaudCase{"12345", 12345}, BaudCase{"250000", 250000}));
 
-TEST(PosixPath, MapsComNamesToSerialDevices) {
+void ExpectSameLine(const termios& a, const termios& b, const char* when) {
+    EXPECT_EQ(a.c_iflag, b.c_iflag) << when;
+    EXPECT_EQ(a.c_oflag, b.c_oflag) << when;
+    EXPECT_EQ(a.c_cflag, b.c_cflag) << when;
+    EXPECT_EQ(a.c_lflag, b.c_lflag) << when;
+    EXPECT_EQ(a.c_cc[VMIN], b.c_cc[VMIN]) << when;
+    EXPECT_EQ(a.c_cc[VTIME], b.c_cc[VTIME]) << when;
+    EXPECT_EQ(cfgetospeed(&a), cfgetospeed(&b)) << when;
+}
+
+// A console-like line: cooked, echoing, with XON/XOFF, at 9600 baud.
+termios CookedLine(int fd) {
+    termios tio{};
+    EXPECT_EQ(tcgetattr(fd, &tio), 0);
+    tio.c_lflag |= ICANON | ECHO | ISIG | IEXTEN;
+    tio.c_iflag |= ICRNL | IXON | IXOFF;
+    tio.c_oflag |= OPOST;
+    tio.c_cflag &= ~static_cast<tcflag_t>(CLOCAL);
+    cfsetspeed(&tio, B9600);
+    EXPECT_EQ(tcsetattr(fd, TCSANOW, &tio), 0);
+    termios applied{};
+    EXPECT_EQ(tcgetattr(fd, &applied), 0);
+    return applied;
+}
+
+// The settings found at open come back on close; an open that fails on its baud text changes
+// nothing.
+TEST(PosixLine, IsLeftAsFound) {
+    Pty pty;
+    ASSERT_TRUE(pty.Ok());
+    const termios before = CookedLine(pty.Master());
+    CReader reader;
+    for (const char* baud : {"fast", "0", "-5", ""}) {
+        EXPECT_EQ(reader.OpenPort(pty.Path(), baud), nullptr) << baud;
+        termios now{};
+        ASSERT_EQ(tcgetattr(pty.Master(), &now), 0);
+        ExpectSameLine(now, before, baud);
+    }
+    PortHandle port = reader.OpenPort(pty.Path(), "115200");
+    ASSERT_NE(port, nullptr);
+    termios open{};
+    ASSERT_EQ(tcgetattr(pty.Master(), &open), 0);
+    EXPECT_EQ(open.c_lflag & ICANON, 0u);
+    reader.ClosePort(port);
+    termios after{};
+    ASSERT_EQ(tcgetattr(pty.Master(), &after), 0);
+    ExpectSameLine(after, before, "after close");
+#ifdef TALVEX_HAVE_TERMIOS2
+    // A rate without a B-constant comes back too.
+    ASSERT_TRUE(talvex::SetBaudRate(pty.Master(), 250000));
+    port = reader.OpenPort(pty.Path(), "38400");
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(talvex::GetBaudRate(pty.Master()), 38400);
+    reader.ClosePort(port);
+    EXPECT_EQ(talvex::GetBaudRate(pty.Master()), 250000);
+#endif
+}
+
+// "COMn" names /dev/ttyS(n-1) on Linux only; other systems name their ports otherwise.
+TEST(PosixPath, MapsComNamesToSerialDevicesOnLinux) {
     char buffer[64];
+#ifdef __linux__
     EXPECT_STREQ(talvex::PlatformPortPath("COM1", buffer, sizeof buffer), "/dev/ttyS0");
     EXPECT_STREQ(talvex::PlatformPortPath("COM12", buffer, sizeof buffer), "/dev/ttyS11");
+#else
+    EXPECT_STREQ(talvex::PlatformPortPath("COM1", buffer, sizeof buffer), "COM1");
+#endif
     for (const char* asGiven : {"/dev/pts/3", "COM", "COM0", "COMx", "COM1a", "com1"}) {
         EXPECT_STREQ(talvex::PlatformPortPath(asGiven, buffer, sizeof buffer), asGiven);
     }
@@ -262,7 +323,7 @@ TEST_F(PosixPort, RunTestTransactionAgainstAResponder) {
     Bytes seen;
     std::thread device([&] {
         seen = pty.Receive(expected.size(), 2000);
-        pty.Send(Answer(0x05));
+        pty.Send(Answer(0x05, {}, 0));
     });
     const auto start = std::chrono::steady_clock::now();
     const int32_t result = reader.RunTest(port, 1, 1);
@@ -278,7 +339,7 @@ TEST_F(PosixPort, ReadReportsTakesStreamedReports) {
     std::array<SnrRecord, 10> records{};
     std::array<int16_t, 10> channel{}, b20{}, pa{};
     EXPECT_EQ(reader.ReadReports(port, records.data(), channel.data(), b20.data(), pa.data()), 3);
-    EXPECT_EQ(records[2].signal, 1241u);
+    EXPECT_EQ(records[2], talvex::testing::kExampleRecord);
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
-// The report stream: ReceiveFrame's deadline and its stay-in-RX_DONE rule on the fake clock, and
-// ReadReports' batching and decoding.
+// The report stream: ReceiveFrame's deadline, its search on past rejected frames and its time
+// bound on the fake clock, and ReadReports' batching, decoding and time bound.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -68,7 +69,7 @@ TEST(ReceiveFrame, TakesNoByteBeyondTheFrame) {
 
 TEST(ReceiveFrame, AcceptsBothFormsOfTheWantedCode) {
     FakePort port;
-    port.Arrive(0, Join({ExampleReportRequestForm(), Answer(0xF0)}));
+    port.Arrive(0, Join({ExampleReportRequestForm(), Answer(0xF0, {}, 0)}));
     EXPECT_EQ(Delivered(Receive(port)), ExampleReportRequestForm());
     EXPECT_EQ(Receive(port, 0xF0).length, 14);
 }
@@ -82,9 +83,10 @@ TEST(ReceiveFrame, NothingReturnsZeroAtTheDeadlineWithoutPolling) {
     EXPECT_TRUE(port.Sleeps().empty());
 }
 
-// A frame begun before the deadline is completed, so a report straddling a poll's deadline is
-// not lost; its bytes may each take up to the timeout, and a frame that stalls ends the call.
-TEST(ReceiveFrame, FrameBegunBeforeTheDeadlineIsCompleted) {
+// A frame begun before the deadline is completed while its bytes come at a line's pace, so a
+// report straddling a poll's deadline is not lost; a frame that stalls past the deadline ends the
+// call after one short wait.
+TEST(ReceiveFrame, FrameBegunBeforeTheDeadlineIsCompletedAtLinePace) {
     const Bytes report = ExampleReport();
     FakePort port;
     port.Arrive(10, Bytes(report.begin(), report.begin() + 20));
@@ -94,33 +96,103 @@ TEST(ReceiveFrame, FrameBegunBeforeTheDeadlineIsCompleted) {
 
     FakePort stalled;
     stalled.Arrive(10, Bytes(report.begin(), report.begin() + 20));
-    stalled.Arrive(45, Bytes(report.begin() + 20, report.end()));
+    stalled.Arrive(26, Bytes(report.begin() + 20, report.end()));
     EXPECT_EQ(Receive(stalled).length, 0);
-    EXPECT_EQ(stalled.Now(), 40u);  // the deadline, then one timeout without a byte
+    EXPECT_EQ(stalled.Now(), 25u);  // the deadline, then one 5 ms wait without a byte
     EXPECT_EQ(stalled.PendingBytes(), 22u);
 }
 
-// A line that keeps sending start bytes (7E is also an HDLC idle fill) never completes a frame:
-// past the deadline the call takes at most one frame's worth of bytes, then gives up.
-TEST(ReceiveFrame, EndlessStartBytesPastTheDeadlineEndTheCall) {
-    FakePort port;
-    for (uint32_t t = 15; t < 20000; t += 10) port.Arrive(t, {0x7E});
-    EXPECT_EQ(Receive(port).length, 0);
-    EXPECT_LE(port.Now(), 20u + 255u * 10u);
-    EXPECT_GT(port.PendingBytes(), 1000u);
+// Bytes scheduled as a line of this baud rate (8N1) carries them, from startMs on.
+void ArriveAtBaud(FakePort& port, const Bytes& bytes, double startMs, int baud) {
+    const double byteMs = 10000.0 / baud;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        port.Arrive(static_cast<uint32_t>(startMs + byteMs * static_cast<double>(i)), {bytes[i]});
+    }
+}
 
-    // The largest frame, of which only the start byte came before the deadline, still counts.
-    Bytes body(253, 0x00);
+TEST(ReceiveFrame, ReportStraddlingTheDeadlineIsDeliveredAtEveryBaudRate) {
+    for (const int baud : {9600, 38400, 115200}) {
+        const double reportMs = 42 * 10000.0 / baud;
+        // Started before the deadline, ending after it; at 9600 most of it comes late.
+        for (const double fraction : {0.1, 0.5, 0.95}) {
+            FakePort port;
+            const double startMs = 20.0 - reportMs * fraction;
+            ArriveAtBaud(port, ExampleReport(), startMs < 0 ? 0 : startMs, baud);
+            const Received r = Receive(port);
+            EXPECT_EQ(Delivered(r), ExampleReport()) << baud << " baud, " << fraction;
+        }
+    }
+}
+
+// The bound of one call, whatever the line does: the timeout, then what the bytes a frame lacked
+// at the deadline need at 9600 baud (at most 254 bytes, 265 ms), and a 5 ms margin.
+constexpr uint32_t kLateBoundMs = 265 + 5;
+
+TEST(ReceiveFrame, TimeIsBoundedWhateverTheLineDoes) {
+    Bytes body(253, 0x00);  // the largest frame, code 05: a report the CRC rejects
     body[0] = 0x7E;
     body[1] = 0x55;
     body[7] = kReport;
-    const Bytes largest = talvex::testing::Sealed(body);
-    FakePort trickle;
-    trickle.Arrive(19, {largest[0]});
-    for (size_t i = 1; i < largest.size(); ++i) {
-        trickle.Arrive(20 + static_cast<uint32_t>(i), {largest[i]});
+    Bytes largestBad = talvex::testing::Sealed(body);
+    largestBad.back() ^= 0x01;
+    const struct {
+        const char* name;
+        std::function<void(FakePort&)> line;
+        uint32_t endsBy;  // the exact end where the rule gives it, else the bound
+    } lines[] = {
+        {"DripOfAReportEvery19Ms",
+         [](FakePort& p) {
+             const Bytes r = ExampleReport();
+             for (size_t i = 0; i < r.size(); ++i) p.Arrive(static_cast<uint32_t>(19 * i), {r[i]});
+         },
+         25},
+        {"RunOf7EEveryMs",
+         [](FakePort& p) {
+             for (uint32_t t = 0; t < 10000; ++t) p.Arrive(t, {0x7E});
+         },
+         21},
+        {"RunOf7EEvery4Ms",
+         [](FakePort& p) {
+             for (uint32_t t = 0; t < 10000; t += 4) p.Arrive(t, {0x7E});
+         },
+         24},
+        {"LargestBadFrameEvery4Ms",  // slower than 9600 baud, each byte within the late wait
+         [&](FakePort& p) {
+             for (uint32_t k = 0; k < 40; ++k) {
+                 for (size_t i = 0; i < largestBad.size(); ++i) {
+                     p.Arrive(static_cast<uint32_t>(19 + 4 * (k * 255 + i)), {largestBad[i]});
+                 }
+             }
+         },
+         20 + kLateBoundMs},
+        {"LargestBadFrameAt9600",
+         [&](FakePort& p) {
+             Bytes line;
+             for (int k = 0; k < 20; ++k)
+                 line.insert(line.end(), largestBad.begin(), largestBad.end());
+             ArriveAtBaud(p, line, 19, 9600);
+         },
+         20 + kLateBoundMs},
+    };
+    for (const auto& c : lines) {
+        FakePort port;
+        c.line(port);
+        EXPECT_EQ(Receive(port).length, 0) << c.name;
+        EXPECT_LE(port.Now(), 20 + kLateBoundMs) << c.name;
+        EXPECT_LE(port.Now(), c.endsBy) << c.name;
     }
-    EXPECT_EQ(Delivered(Receive(trickle)), largest);
+}
+
+// Past the deadline only the frame begun before it goes on: a frame that starts after the one
+// in progress was given up is left queued for the next call.
+TEST(ReceiveFrame, FrameBegunAfterTheDeadlineIsLeftQueued) {
+    FakePort port;
+    port.Arrive(19, {0x7E});
+    port.Arrive(20, Join({Hex("13"), ExampleReport()}));
+    EXPECT_EQ(Receive(port).length, 0);
+    EXPECT_EQ(port.Now(), 20u);
+    EXPECT_EQ(port.QueuedBytes(), 42u);
+    EXPECT_EQ(Delivered(Receive(port)), ExampleReport());
 }
 
 TEST(ReceiveFrame, ByteDueAtTheDeadlineIsNotConsumed) {
@@ -172,23 +244,30 @@ void PrintTo(const RejectCase& c, std::ostream* os) {
 
 class RejectedFrame : public ::testing::TestWithParam<RejectCase> {};
 
-// Once a complete frame is rejected the machine stays in RX_DONE: the good report behind it is
-// read and dropped, and the call ends at its deadline.
-TEST_P(RejectedFrame, DropsEverythingUntilTheDeadline) {
+// A rejected frame is never delivered; the machine starts again and the good report right behind
+// it is taken, also when the rejected frame came just before the deadline.
+TEST_P(RejectedFrame, IsPassedOverAndTheSearchGoesOn) {
     FakePort port;
     port.Arrive(0, Join({GetParam().first, ExampleReport()}));
-    port.Arrive(5, ExampleReport());
-    port.Arrive(8, Bytes(600, 0x7E));  // more than one read's worth
-    port.Arrive(21, ExampleReport());  // after the deadline: stays queued
-    EXPECT_EQ(Receive(port).length, 0);
-    EXPECT_EQ(port.Now(), 20u);
+    EXPECT_EQ(Delivered(Receive(port)), ExampleReport());
     EXPECT_EQ(port.QueuedBytes(), 0u);
-    EXPECT_EQ(port.PendingBytes(), 42u);
+
+    FakePort later;
+    later.Arrive(0, GetParam().first);
+    later.Arrive(5, Bytes(600, 0x00));  // more than one read's worth of noise
+    later.Arrive(12, ExampleReport());
+    EXPECT_EQ(Delivered(Receive(later)), ExampleReport());
+    EXPECT_EQ(later.Now(), 12u);
+
+    FakePort only;
+    only.Arrive(0, GetParam().first);
+    EXPECT_EQ(Receive(only).length, 0);
+    EXPECT_EQ(only.Now(), 20u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RejectedFrame,
                          ::testing::Values(RejectCase{"BadCrc", BadCrc(ExampleReport())},
-                                           RejectCase{"LateAnswer", Answer(0xF0)},
+                                           RejectCase{"LateAnswer", Answer(0xF0, {}, 0)},
                                            RejectCase{"ShortFrameOfAnotherCode",
                                                       Hex("7E 55 04 00 00 CC CC")}),
                          [](const auto& row) { return std::string(row.param.name); });
@@ -293,15 +372,15 @@ TEST(ReadReports, TwelveQueuedReturnsTenAndLeavesTwo) {
     EXPECT_EQ(Poll(port).count, 2);
 }
 
-TEST(ReadReports, BadCrcAmongGoodOnesEndsThePollAndLosesWhatFollows) {
+// Good, bad-CRC, good back to back: every good report is delivered, none of the bad.
+TEST(ReadReports, BadCrcAmongGoodOnesLosesNoGoodReport) {
     FakePort port;
-    port.Arrive(0, Join({ExampleReport(), ExampleReport(), BadCrc(ExampleReport()), ExampleReport(),
-                         ExampleReport()}));
-    EXPECT_EQ(Poll(port).count, 2);
-    EXPECT_EQ(port.Now(), 20u);
+    port.Arrive(0, Join({ExampleReport(), BadCrc(ExampleReport()), ExampleReport(),
+                         BadCrc(ExampleReport()), BadCrc(ExampleReport()), ExampleReport()}));
+    const Poll poll(port);
+    EXPECT_EQ(poll.count, 3);
     EXPECT_EQ(port.QueuedBytes(), 0u);
-    port.Arrive(port.Now(), ExampleReport());
-    EXPECT_EQ(Poll(port).count, 1);  // the next poll starts afresh
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(poll.records[i], talvex::testing::kExampleRecord) << i;
 }
 
 TEST(ReadReports, NoiseBeforeAReportIsSkipped) {
@@ -318,18 +397,10 @@ TEST(ReadReports, ReportArrivingWithinTheDeadlineOfEachCallIsTaken) {
 }
 
 void ExpectExampleValues(const Poll& poll, int i) {
-    EXPECT_EQ(poll.channel[i], 1);
-    EXPECT_EQ(poll.b20[i], 25);
-    EXPECT_EQ(poll.pa[i], 45);
-    const SnrRecord& r = poll.records[i];
-    EXPECT_EQ(r.noise, 310u);
-    EXPECT_EQ(r.signal, 1241u);
-    EXPECT_EQ(r.sl, 16u);
-    EXPECT_EQ(r.inventoryCount, 100);
-    EXPECT_EQ(r.uidOkCount, 95);
-    EXPECT_EQ(r.sofOkCount, 98);
-    EXPECT_EQ(r.sofErrorCount, 2);
-    EXPECT_EQ(r.collisionCount, 1);
+    EXPECT_EQ(poll.channel[i], talvex::testing::kExampleChannel);
+    EXPECT_EQ(poll.b20[i], talvex::testing::kExampleB20Temp);
+    EXPECT_EQ(poll.pa[i], talvex::testing::kExamplePaTemp);
+    EXPECT_EQ(poll.records[i], talvex::testing::kExampleRecord);
 }
 
 TEST(ReadReports, DecodesTheExampleReportInBothForms) {
@@ -389,17 +460,61 @@ const FieldCase kFieldCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, ReportField, ::testing::ValuesIn(kFieldCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
-TEST(ReadReports, ShortReportIsDecodedFromWhatTheBufferHoldsBeyondIt) {
-    // 7E 55 L 01 00 00 00 1F 05 00 <channel 3> <b20 4>: 14 bytes with the CRC.
-    const Bytes shortReport = talvex::testing::Sealed(Hex("7E 55 00 01 00 00 00 1F 05 00 03 04"));
+// A report shorter than the 42 bytes that carry its fields is passed over like a frame of
+// another code, and the search goes on: a 30-byte report and a late RunTest answer (14 bytes,
+// 05 in response form) among good ones.
+TEST(ReadReports, ReportTooShortForItsFieldsIsPassedOver) {
+    const Bytes example = ExampleReport();
+    const auto cut = [&](size_t size) {  // the example's first bytes, sealed as a frame of size
+        return talvex::testing::Sealed(Bytes(example.begin(), example.begin() + (size - 2)));
+    };
+    const Bytes lateRunTestAnswer = Answer(kReport, {}, 0);
+    ASSERT_EQ(lateRunTestAnswer.size(), 14u);
     FakePort port;
-    port.Arrive(0, Join({shortReport, ExampleReport(), shortReport}));
+    port.Arrive(0, Join({cut(30), example, lateRunTestAnswer, cut(41), example}));
     const Poll poll(port);
-    ASSERT_EQ(poll.count, 3);
-    EXPECT_EQ(poll.channel[0], 3);
-    EXPECT_EQ(poll.records[0].noise, 0u);  // zero-filled buffer
-    EXPECT_EQ(poll.channel[2], 3);
-    EXPECT_EQ(poll.records[2].noise, 310u);  // left from the earlier report of this poll
+    ASSERT_EQ(poll.count, 2);
+    EXPECT_EQ(poll.records[0], talvex::testing::kExampleRecord);
+    EXPECT_EQ(poll.records[1], talvex::testing::kExampleRecord);
+    EXPECT_EQ(poll.pa[1], talvex::testing::kExamplePaTemp);
+    EXPECT_EQ(poll.channel[2], -7);
+    EXPECT_EQ(port.Now(), 20u);
+}
+
+// One poll, whatever the line does, ends by 200 ms (ten frame timeouts) plus one late frame's
+// bound; a line that keeps every call busy until its deadline gets no eleventh call.
+TEST(ReadReports, TimeIsBoundedWhateverTheLineDoes) {
+    Bytes body(253, 0x00);  // the largest report
+    body[0] = 0x7E;
+    body[1] = 0x55;
+    body[7] = kReport;
+    const Bytes largest = talvex::testing::Sealed(body);
+    {
+        // Largest reports back to back at 9600 baud: each one is 266 ms of line.
+        FakePort port;
+        Bytes line;
+        for (int k = 0; k < 20; ++k) line.insert(line.end(), largest.begin(), largest.end());
+        ArriveAtBaud(port, line, 15, 9600);
+        EXPECT_EQ(Poll(port).count, 1);
+        EXPECT_LE(port.Now(), 200u + kLateBoundMs);
+    }
+    {
+        // A report every 19 ms, with a run of noise bytes between them every 4 ms.
+        FakePort port;
+        for (uint32_t t = 0; t < 5000; t += 4) port.Arrive(t, {0x13});
+        for (uint32_t t = 3; t < 5000; t += 19) port.Arrive(t, ExampleReport());
+        const Poll poll(port);
+        EXPECT_EQ(poll.count, 10);
+        EXPECT_LE(port.Now(), 200u);
+    }
+    {
+        // A report every 25 ms straddling each call's deadline.
+        FakePort port;
+        for (int k = 0; k < 40; ++k) ArriveAtBaud(port, ExampleReport(), 15.0 + 25.0 * k, 38400);
+        const Poll poll(port);
+        EXPECT_LE(poll.count, 10);
+        EXPECT_LE(port.Now(), 200u + kLateBoundMs);
+    }
 }
 
 TEST(ReadReports, MissingArraysDecodeNothing) {

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <ostream>
+#include <random>
+#include <vector>
 
 #include "FakePort.h"
 #include "Reader.h"
@@ -66,6 +68,29 @@ TEST(FrameCrc, CheckValueOfDigitsAndEmptyInput) {
     EXPECT_EQ(CReader::frameCrc16(digits, 9), 0x906E);  // CRC-16/X-25 check value
     EXPECT_EQ(CReader::frameCrc16(digits, 0), 0x0000);
     EXPECT_EQ(CReader::frameCrc16(digits, -3), 0x0000);
+}
+
+// The CRC register stepped bit by bit, as the polynomial defines it.
+uint16_t BitByBitCrc(const std::vector<uint8_t>& data) {
+    uint16_t crc = 0xFFFF;
+    for (uint8_t b : data) {
+        crc ^= b;
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = static_cast<uint16_t>((crc & 1) ? (crc >> 1) ^ 0x8408 : crc >> 1);
+        }
+    }
+    return static_cast<uint16_t>(~crc);
+}
+
+// The table gives the bit-by-bit value for every byte in every position of the register.
+TEST(FrameCrc, TableMatchesTheBitByBitRegister) {
+    std::mt19937 random(3);
+    for (int length = 1; length <= 255; ++length) {
+        std::vector<uint8_t> data(static_cast<size_t>(length));
+        for (uint8_t& b : data) b = static_cast<uint8_t>(random());
+        data[0] = static_cast<uint8_t>(length);  // the first byte takes 1..255
+        ASSERT_EQ(CReader::frameCrc16(data.data(), length), BitByBitCrc(data)) << length;
+    }
 }
 
 }  // namespace

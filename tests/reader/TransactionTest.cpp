@@ -57,16 +57,17 @@ Bytes BadCrc(Bytes frame) {
 }
 
 const BlockCase kRunTestBlocks[] = {
-    {"PromptAnswer", Answer(kRunTest), 14},
-    {"BadCrcThenGood", Join({BadCrc(Answer(kRunTest, Hex("00 00 00"))), Answer(kRunTest)}), 14},
-    {"OtherCodeFirst", Join({Answer(0xF0, Hex("AA BB")), Answer(kRunTest, Hex("01"))}), 15},
+    {"PromptAnswer", Answer(kRunTest, {}, 0), 14},
+    {"BadCrcThenGood",
+     Join({BadCrc(Answer(kRunTest, Hex("00 00 00"), 0)), Answer(kRunTest, {}, 0)}), 14},
+    {"OtherCodeFirst", Join({Answer(0xF0, Hex("AA BB"), 0), Answer(kRunTest, Hex("01"), 0)}), 15},
     {"FromReaderAddress2", Answer(kRunTest, {}, 0, 2), 14},
     {"ReportInResponseForm", ExampleReport(), 42},
     {"ReportInRequestFormIsNoAnswer", ExampleReportRequestForm(), 0},
     {"StatusIsNotExamined", Answer(kRunTest, {}, 0x01), 14},
-    {"NoiseAroundTheAnswer", Join({Hex("00 7E 55 FF 13"), Answer(kRunTest), Hex("7E")}), 14},
-    {"OnlyOtherCodes", Join({Answer(0xF0), Answer(0x06)}), 0},
-    {"OnlyBadCrc", BadCrc(Answer(kRunTest)), 0},
+    {"NoiseAroundTheAnswer", Join({Hex("00 7E 55 FF 13"), Answer(kRunTest, {}, 0), Hex("7E")}), 14},
+    {"OnlyOtherCodes", Join({Answer(0xF0, {}, 0), Answer(0x06, {}, 0)}), 0},
+    {"OnlyBadCrc", BadCrc(Answer(kRunTest, {}, 0)), 0},
     {"NoAnswer", {}, 0},
 };
 
@@ -74,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RunTestBlocks, ::testing::ValuesIn(kRunTestBlock
                          [](const auto& row) { return std::string(row.param.name); });
 
 TEST(Transaction, DiscardsThenWritesAndTakesAboutTwoCyclesForAPromptAnswer) {
-    AnsweringPort reader(Answer(kRunTest));
+    AnsweringPort reader(Answer(kRunTest, {}, 0));
     reader.port.Arrive(0, Hex("7E 55 09 00 00 01 00 05 00 01 00 0C"));  // stale bytes
     EXPECT_EQ(CReader().RunTest(&reader.port, 1, 1), 14);
     ASSERT_EQ(reader.port.Discards().size(), 1u);
@@ -91,13 +92,13 @@ TEST(Transaction, NoAnswerFailsAfterFiveCycles) {
 }
 
 TEST(Transaction, LaterAnswerAddsCycles) {
-    AnsweringPort reader(Answer(0xF0), 120);
+    AnsweringPort reader(Answer(0xF0, {}, 0), 120);
     EXPECT_EQ(CReader().ControlRf(&reader.port, 1, 2), 14);
     EXPECT_EQ(reader.port.Now(), 200u);
 }
 
 TEST(Transaction, AnswerSplitAcrossCyclesIsJoined) {
-    const Bytes answer = Answer(kRunTest);
+    const Bytes answer = Answer(kRunTest, {}, 0);
     FakePort port;
     port.OnWrite([&](FakePort& p, const Bytes&) {
         p.ArriveIn(40, Bytes(answer.begin(), answer.begin() + 5));
@@ -114,7 +115,7 @@ TEST(Transaction, FailedWriteOrReadOrNoPortIsZero) {
     EXPECT_EQ(reader.RunTest(&failingWrite, 1, 1), 0);
     EXPECT_TRUE(failingWrite.Sleeps().empty());
 
-    AnsweringPort failingRead(Answer(kRunTest));
+    AnsweringPort failingRead(Answer(kRunTest, {}, 0));
     failingRead.port.FailReadNumber(1);
     EXPECT_EQ(reader.RunTest(&failingRead.port, 1, 1), 0);
 
@@ -217,7 +218,7 @@ TEST(ControlRequests, CutArgumentsToTheirLowBits) {
 }
 
 TEST(GetAlarm, DeliversTheThreeDataBytes) {
-    AnsweringPort reader(Answer(0x07, Hex("02 50 B4")));
+    AnsweringPort reader(Answer(0x07, Hex("02 50 B4"), 0));
     uint8_t channel = 9;
     int32_t b20 = -1, pa = -1;
     EXPECT_EQ(CReader().GetAlarm(&reader.port, 1, &channel, &b20, &pa), 17);
@@ -232,7 +233,7 @@ TEST(GetAlarm, LeavesItsOutputsOnFailure) {
     FakePort silent;
     EXPECT_EQ(CReader().GetAlarm(&silent, 1, &channel, &b20, &pa), 0);
     // An answer too short to hold three data bytes before its CRC is passed over.
-    AnsweringPort shortAnswer(Join({Answer(0x07), Answer(0x06, Hex("01 02 03"))}));
+    AnsweringPort shortAnswer(Join({Answer(0x07, {}, 0), Answer(0x06, Hex("01 02 03"), 0)}));
     EXPECT_EQ(CReader().GetAlarm(&shortAnswer.port, 1, &channel, &b20, &pa), 0);
     EXPECT_EQ(channel, 9);
     EXPECT_EQ(b20, -1);

@@ -1,13 +1,17 @@
 // talvexctl monitor when the device vanishes mid-test: it ends with a clear message and status 1
-// within a few polls, having written every report it received, with no gap.
+// within a few polls, having written every report it received, with no gap; with --reconnect it
+// waits for the device, asleep, and goes on once it is back.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdio>
 #include <sstream>
+#include <thread>
 
 #include "LineDevices.h"
 #include "Process.h"
+#include "Usage.h"
 
 namespace talvex::reliability {
 namespace {
@@ -54,6 +58,66 @@ TEST(MonitorVanish, EndsWithAClearMessageHavingWrittenEveryReportItGot) {
     EXPECT_GE(counts.size() + 10, sent) << "sent " << sent;
     std::printf("[figures] monitor, device gone: status %d, %zu rows of %u sent\n", exit.status,
                 counts.size(), sent);
+}
+
+// Start sequence requests by their command code at position 7 (ConfigSystem 0xF4, ControlRf
+// 0xF0, RunTest 0x05), and how often RunTest 1 went out.
+size_t RunTestStarts(const std::vector<std::vector<uint8_t>>& requests) {
+    size_t starts = 0;
+    for (const auto& r : requests) starts += r.size() == 12 && r[7] == 0x05 && r[9] == 0x01;
+    return starts;
+}
+
+TEST(MonitorVanish, WithReconnectItWaitsForTheDeviceAndGoesOnAppending) {
+    sim::Options options;
+    options.reportsPerSecond = 100;
+    options.hangUpAfterMs = 1500;
+    options.comeBackAfterMs = 2500;
+    SimDevice device(options);
+    ASSERT_TRUE(device.Start());
+    Process monitor({TALVEXCTL_PATH, "--port", device.Path(), "--baud", "115200", "monitor",
+                     "--reconnect", "--duration", "7"});
+    const Exit exit = monitor.Wait(30s);
+    ASSERT_FALSE(exit.timedOut);
+    EXPECT_EQ(exit.status, 0) << exit.err;
+    const size_t went = exit.err.find("the device has gone; waiting for it to come back\n");
+    const size_t back = exit.err.find("the device is back, the test runs again\n");
+    ASSERT_NE(went, std::string::npos) << exit.err;
+    ASSERT_NE(back, std::string::npos) << exit.err;
+    EXPECT_LT(went, back);
+    EXPECT_EQ(RunTestStarts(device.Server().ReceivedRequests()), 2u);
+
+    // Rows before and after the gap, each run without a gap of its own.
+    const std::vector<long long> counts = InventoryCounts(exit.out);
+    size_t gaps = 0;
+    for (size_t i = 1; i < counts.size(); ++i) gaps += counts[i] != counts[i - 1] + 1;
+    EXPECT_LE(gaps, 1u);
+    EXPECT_GT(counts.size(), 200u) << "about 1.5 s and 3 s at 100 reports/s";
+    EXPECT_NE(exit.err.find(std::to_string(counts.size()) + " rows written"), std::string::npos)
+        << exit.err;
+    std::printf("[figures] monitor --reconnect: %zu rows, %zu gap(s), %.3f s CPU\n",
+                counts.size(), gaps, exit.cpuSeconds);
+}
+
+TEST(MonitorVanish, WaitingForTheDeviceTakesNoCpuAndEndsOnAStopRequest) {
+    sim::Options options;
+    options.hangUpAfterMs = 1000;  // after the start sequence; it does not come back
+    SimDevice device(options);
+    ASSERT_TRUE(device.Start());
+    Process monitor({TALVEXCTL_PATH, "--port", device.Path(), "monitor", "--reconnect"});
+    const double waitSeconds = SecondsFromEnvironment("TALVEX_RECONNECT_WAIT_SECONDS", 4);
+    std::this_thread::sleep_for(std::chrono::duration<double>(1 + waitSeconds));
+    monitor.Signal(SIGTERM);
+    const Exit exit = monitor.Wait(20s);
+    ASSERT_FALSE(exit.timedOut);
+    EXPECT_EQ(exit.status, 0) << exit.err;
+    EXPECT_NE(exit.err.find("waiting for it to come back"), std::string::npos) << exit.err;
+    EXPECT_EQ(exit.err.find("is back"), std::string::npos) << exit.err;
+    // The whole run's CPU, start-up and the polls before the hang-up included, bounds what the
+    // waiting took. Loose for a loaded machine; docs/reliability.md has the quiet figure.
+    EXPECT_LT(exit.cpuSeconds, 0.05 * waitSeconds) << exit.cpuSeconds << " s CPU";
+    std::printf("[figures] monitor --reconnect waiting: %.4f s CPU in %.1f s (%.3f %% of a core)\n",
+                exit.cpuSeconds, waitSeconds, 100 * exit.cpuSeconds / waitSeconds);
 }
 #endif
 

@@ -8,38 +8,44 @@ namespace talvex::testing {
 
 void FakePort::Arrive(uint32_t atMs, const Bytes& bytes) {
     if (!HasUnread()) {
-        line_.clear();
+        times_.clear();
+        bytes_.clear();
         head_ = 0;
     }
     // Keep the line in arrival order; bytes of one call keep their order.
     // Instants compare by their signed distance, so arrivals across the clock's wrap keep order.
-    if (!HasUnread() || static_cast<int32_t>(atMs - line_.back().at) >= 0) {  // appended
-        for (uint8_t b : bytes) line_.push_back({atMs, b});
-        return;
+    auto pos = times_.end();
+    if (HasUnread() && static_cast<int32_t>(atMs - times_.back()) < 0) {
+        pos = std::upper_bound(
+            times_.begin() + static_cast<std::ptrdiff_t>(head_), times_.end(), atMs,
+            [](uint32_t t, uint32_t at) { return static_cast<int32_t>(t - at) < 0; });
     }
-    auto pos = std::upper_bound(
-        line_.begin() + static_cast<std::ptrdiff_t>(head_), line_.end(), atMs,
-        [](uint32_t t, const Arrival& a) { return static_cast<int32_t>(t - a.at) < 0; });
-    std::vector<Arrival> items;
-    for (uint8_t b : bytes) items.push_back({atMs, b});
-    line_.insert(pos, items.begin(), items.end());
+    const auto index = pos - times_.begin();
+    times_.insert(pos, bytes.size(), atMs);
+    bytes_.insert(bytes_.begin() + index, bytes.begin(), bytes.end());
+}
+
+size_t FakePort::ArrivedEnd() const {
+    const auto end =
+        std::partition_point(times_.begin() + static_cast<std::ptrdiff_t>(head_), times_.end(),
+                             [&](uint32_t at) { return HasArrived(at); });
+    return static_cast<size_t>(end - times_.begin());
 }
 
 size_t FakePort::QueuedBytes() const {
-    return static_cast<size_t>(std::count_if(line_.begin() + static_cast<std::ptrdiff_t>(head_),
-                                             line_.end(),
-                                             [&](const Arrival& a) { return HasArrived(a); }));
+    return ArrivedEnd() - head_;
 }
 
 size_t FakePort::PendingBytes() const {
-    return line_.size() - head_ - QueuedBytes();
+    return bytes_.size() - ArrivedEnd();
 }
 
 void FakePort::DiscardInput() {
     discards_.push_back(now_);
-    line_.erase(std::remove_if(line_.begin() + static_cast<std::ptrdiff_t>(head_), line_.end(),
-                               [&](const Arrival& a) { return HasArrived(a); }),
-                line_.end());
+    const auto from = static_cast<std::ptrdiff_t>(head_);
+    const auto to = static_cast<std::ptrdiff_t>(ArrivedEnd());
+    times_.erase(times_.begin() + from, times_.begin() + to);
+    bytes_.erase(bytes_.begin() + from, bytes_.begin() + to);
 }
 
 bool FakePort::WriteAll(const uint8_t* data, int32_t length) {
@@ -57,20 +63,25 @@ int32_t FakePort::ReadQueued(uint8_t* buffer, int32_t capacity) {
         return -1;
     }
     if (HungUp()) return -1;
-    int32_t n = 0;
-    while (n < capacity && HasUnread() && HasArrived(Front())) buffer[n++] = line_[head_++].byte;
-    return n;
+    if (capacity <= 0 || !HasUnread()) return 0;
+    size_t n = std::min<size_t>(static_cast<size_t>(capacity), bytes_.size() - head_);
+    // When the last byte wanted has arrived, all before it have.
+    if (!HasArrived(times_[head_ + n - 1])) n = ArrivedEnd() - head_;
+    std::copy(bytes_.begin() + static_cast<std::ptrdiff_t>(head_),
+              bytes_.begin() + static_cast<std::ptrdiff_t>(head_ + n), buffer);
+    head_ += n;
+    return static_cast<int32_t>(n);
 }
 
 bool FakePort::WaitReadable(uint32_t timeoutMs) {
     ++waitCalls_;
     if (HungUp()) return true;
-    if (HasUnread() && HasArrived(Front())) return true;
+    if (HasUnread() && HasArrived(times_[head_])) return true;
     uint32_t wake = now_ + timeoutMs;
     bool byte = false;
     // The front byte has not arrived, so its distance is below 2^31: compare it unsigned.
-    if (HasUnread() && Front().at - now_ <= timeoutMs) {
-        wake = Front().at;
+    if (HasUnread() && times_[head_] - now_ <= timeoutMs) {
+        wake = times_[head_];
         byte = true;
     }
     if (hangUpAt_ >= 0 && static_cast<uint32_t>(hangUpAt_) - now_ < wake - now_) {

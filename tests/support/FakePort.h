@@ -24,6 +24,11 @@ class FakePort final : public SerialPort {
 
     /// Schedules bytes to become readable at virtual instant atMs (absolute).
     void Arrive(uint32_t atMs, const Bytes& bytes);
+    /// Makes room for this many more scheduled bytes at once (for long scripted lines).
+    void Reserve(size_t bytes) {
+        times_.reserve(times_.size() + bytes);
+        bytes_.reserve(bytes_.size() + bytes);
+    }
     /// Schedules bytes to become readable delayMs after now.
     void ArriveIn(uint32_t delayMs, const Bytes& bytes) { Arrive(now_ + delayMs, bytes); }
     /// Makes the read call with this index (0 = first read) fail.
@@ -51,6 +56,9 @@ class FakePort final : public SerialPort {
     size_t QueuedBytes() const;
     /// Bytes scheduled for later.
     size_t PendingBytes() const;
+    /// Bytes not read or discarded yet, arrived or scheduled (QueuedBytes + PendingBytes, at
+    /// no cost: for loops that ask after every call).
+    size_t UnreadBytes() const { return bytes_.size() - head_; }
 
     // SerialPort
     void DiscardInput() override;
@@ -62,19 +70,18 @@ class FakePort final : public SerialPort {
     void Close() override { closed_ = true; }
 
   private:
-    struct Arrival {
-        uint32_t at;
-        uint8_t byte;
-    };
     bool HungUp() const { return hangUpAt_ >= 0 && static_cast<int64_t>(now_) >= hangUpAt_; }
     // Elapsed-time comparison that survives the clock's wrap-around.
-    bool HasArrived(const Arrival& a) const { return static_cast<int32_t>(now_ - a.at) >= 0; }
+    bool HasArrived(uint32_t at) const { return static_cast<int32_t>(now_ - at) >= 0; }
+    bool HasUnread() const { return head_ < bytes_.size(); }
+    /// The end of the bytes that have arrived: the line is in arrival order, so they are the
+    /// first of the unread ones.
+    size_t ArrivedEnd() const;
 
     uint32_t now_ = 0;
-    bool HasUnread() const { return head_ < line_.size(); }
-    const Arrival& Front() const { return line_[head_]; }
-
-    std::vector<Arrival> line_;  // in arrival order; line_[head_ ..] is not read yet
+    // The line in arrival order, each byte with its instant; from head_ on not read yet.
+    std::vector<uint32_t> times_;
+    std::vector<uint8_t> bytes_;
     size_t head_ = 0;
     std::vector<Write> writes_;
     std::vector<uint32_t> discards_;

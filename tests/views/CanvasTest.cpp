@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
+#include <random>
 #include <set>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "Canvas.h"
 #include "CjkFont.h"
 #include "Colours.h"
+#include "GlyphText.h"
 #include "SnrMath.h"
 #include "TemperatureMath.h"
 #include "ViewTestSupport.h"
@@ -217,6 +219,101 @@ TEST(Canvas, CachedTextPaintsTheSamePixelsAsDrawnText) {
             }
         }
     }
+}
+
+// A drawing clipped to a rectangle paints inside it exactly what it paints unclipped, and
+// nothing outside it: fills, both pens in every direction, dots, texts, pixels.
+TEST(Canvas, ClippedDrawingPaintsTheUnclippedPixelsInsideTheClipOnly) {
+    QFont font = SongFont(10);
+    font.setStyleStrategy(QFont::NoAntialias);
+    const auto draw = [&](Canvas& canvas) {
+        canvas.FillSolidRect(20, 30, 400, 100, kBlack);
+        canvas.SelectPen(kYellow, 2);
+        canvas.MoveTo(10, 80);
+        canvas.LineTo(500, 80);
+        canvas.SelectPen(kCyan);
+        canvas.MoveTo(100, 200);
+        canvas.LineTo(100, 10);
+        canvas.LineTo(300, 150);  // a slanted line
+        canvas.SelectPen(kRed, 2);
+        canvas.LineTo(120, 40);
+        canvas.SelectPen(kRed);
+        for (int x = 95; x < 110; x += 3) canvas.Ellipse(x - 2, 58, x + 2, 62);
+        for (int x = 90; x < 130; x += 2) canvas.SetPixel(x, 100, kWhite);
+        canvas.SelectFont(font);
+        canvas.FillSolidRect(0, 0, 0, 0, kNavy);
+        canvas.SetTextColor(kYellow);
+        canvas.TextOut(90, 95, QString::fromUtf8("Point: 35度"));
+    };
+    QImage whole = Blank(600, 250);
+    Canvas unclipped(&whole);
+    draw(unclipped);
+    for (const QRect clip : {QRect(97, 57, 5, 50), QRect(0, 79, 600, 1), QRect(99, 0, 3, 250),
+                             QRect(150, 90, 40, 20), QRect(-10, -10, 5, 5)}) {
+        QImage part = Blank(600, 250);
+        Canvas clipped(&part);
+        clipped.SetClip(clip);
+        draw(clipped);
+        for (int y = 0; y < part.height(); ++y) {
+            for (int x = 0; x < part.width(); ++x) {
+                const QRgb expected = clip.contains(x, y) ? whole.pixel(x, y) : kUntouched;
+                ASSERT_EQ(part.pixel(x, y), expected) << x << "," << y;
+            }
+        }
+    }
+}
+
+// Texts that are not yet in the cache are put together from glyph images: the same pixels as
+// Qt's drawing for every read-out the views can show (counters, signs and widths of all kinds).
+TEST(Canvas, ComposedTextPaintsTheSamePixelsAsDrawnText) {
+    QFont font = SongFont(10);
+    font.setStyleStrategy(QFont::NoAntialias);
+    std::mt19937 rng(5);
+    const auto any = [&] { return static_cast<int32_t>(rng()) >> (rng() % 31); };
+    std::vector<QString> texts;
+    for (int n = 0; n < 300; ++n) {
+        SnrRecord at{};
+        SnrRecord latest{};
+        at.noise = static_cast<uint32_t>(rng() % 5000);
+        at.signal = static_cast<uint32_t>(any());
+        at.sl = static_cast<uint32_t>(rng() % 300);
+        latest.inventoryCount = any();
+        latest.uidOkCount = any();
+        latest.sofOkCount = any();
+        latest.sofErrorCount = any();
+        latest.collisionCount = any();
+        texts.push_back(n % 2 ? SnrCursorReadout(at, latest) : SnrIdleReadout(latest));
+        texts.push_back(TemperatureCursorReadout(static_cast<int16_t>(any())));
+    }
+    TextCellCache cache;
+    for (const QString& text : texts) {
+        QImage drawn = Blank();
+        QImage copied = Blank();
+        Canvas direct(&drawn);
+        Canvas cached(&copied);
+        cached.SetTextCache(&cache);
+        for (Canvas* canvas : {&direct, &cached}) {
+            canvas->SelectFont(font);
+            canvas->FillSolidRect(0, 0, 0, 0, kNavy);
+            canvas->SetTextColor(kYellow);
+            canvas->TextOut(135, 207, text);
+        }
+        ASSERT_EQ(cached.TextCells(), direct.TextCells()) << text.toStdString();
+        ASSERT_TRUE(copied == drawn) << text.toStdString();
+    }
+}
+
+// Where composing is not proven, Qt draws: a shaded font, a right-to-left text.
+TEST(Canvas, GlyphTextComposesOnlyWhatItCanProve) {
+    QFont font = SongFont(10);
+    QImage device = Blank();
+    font.setStyleStrategy(QFont::PreferAntialias);
+    EXPECT_TRUE(GlyphText(font, device).Compose(QStringLiteral("Snr"), kYellow, kNavy).isNull());
+    font.setStyleStrategy(QFont::NoAntialias);
+    GlyphText glyphs(font, device);
+    EXPECT_TRUE(glyphs.Compose(QString::fromUtf8("Point: \u05D0"), kYellow, kNavy).isNull());
+    EXPECT_TRUE(glyphs.Compose(QString::fromUtf8("e\u0301"), kYellow, kNavy).isNull());
+    EXPECT_EQ(glyphs.Advance(QString()), 0);
 }
 
 TEST(CjkFont, ChoosesAnInstalledCjkFamilyThatHoldsEveryTextOfTheViews) {

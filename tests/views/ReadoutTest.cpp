@@ -4,8 +4,12 @@
 
 #include <QString>
 #include <limits>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "FrameGeometry.h"
+#include "GridAndTicks.h"
 #include "SnrMath.h"
 #include "TemperatureMath.h"
 #include "ViewTestSupport.h"
@@ -145,7 +149,7 @@ TEST(TemperatureMath, BarsHalveTowardsZeroAndClamp) {
     for (const auto& [value, pixels] : cases) {
         EXPECT_EQ(TemperatureBarPixels(value), pixels) << value;
     }
-    EXPECT_EQ(ChannelDotY(1), kTemperatureBaselineY);
+    EXPECT_EQ(ChannelDotY(1), kTemperatureGeometry.baselineY);
     EXPECT_EQ(ChannelDotY(2), 30);
     EXPECT_EQ(ChannelDotY(0), 130);
     EXPECT_EQ(ChannelDotY(3), -20);
@@ -165,9 +169,15 @@ TEST(TemperatureMath, SpikeFilterOverwritesAndChains) {
         {{32767, -32768}, {32767, 32767}},  // the difference does not wrap in 16 bits
     };
     for (Case c : cases) {
-        for (int i = 1; i < static_cast<int>(c.in.size()); ++i) FilterSpike(c.in.data(), i);
+        const int count = static_cast<int>(c.in.size());
+        // Read ahead, without touching the storage, and once the storage is filtered.
+        for (int k = 0; k < count; ++k) EXPECT_EQ(FilteredEntry(c.in.data(), count, k), c.out[k]);
+        for (int i = 1; i < count; ++i) FilterSpike(c.in.data(), i);
         EXPECT_EQ(c.in, c.out);
+        for (int k = 0; k < count; ++k) EXPECT_EQ(FilteredEntry(c.in.data(), count, k), c.out[k]);
     }
+    const int16_t beyond[] = {30, 60, 0};
+    EXPECT_EQ(FilteredEntry(beyond, 2, 2), 0) << "an entry beyond the samples as stored";
 }
 
 TEST(FrameGeometry, AppendRestartsBeforeReaching1000) {
@@ -200,18 +210,57 @@ TEST(FrameGeometry, AppendRestartsBeforeReaching1000) {
 }
 
 TEST(FrameGeometry, CursorMustLieStrictlyInsideThePlot) {
-    for (const FrameLayout& layout : {kSnrLayout, kTemperatureLayout}) {
-        const int bottom = layout.PlotBottom();
-        EXPECT_TRUE(layout.CursorInPlot({36, 6}));
-        EXPECT_TRUE(layout.CursorInPlot({1034, bottom - 1}));
+    for (const ViewGeometry& geometry : {kSnrGeometry, kTemperatureGeometry}) {
+        const int bottom = geometry.PlotBottom();
+        EXPECT_TRUE(geometry.CursorInPlot({36, 6}));
+        EXPECT_TRUE(geometry.CursorInPlot({1034, bottom - 1}));
         for (const QPoint p : {QPoint(35, 50), QPoint(1035, 50), QPoint(500, 5),
                                QPoint(500, bottom), QPoint(-1, -1), QPoint(2000, 50)}) {
-            EXPECT_FALSE(layout.CursorInPlot(p)) << p.x() << "," << p.y();
+            EXPECT_FALSE(geometry.CursorInPlot(p)) << p.x() << "," << p.y();
         }
     }
-    EXPECT_EQ(kSnrLayout.PlotBottom(), 205);
-    EXPECT_EQ(kSnrLayout.MiddleTickTop(), 103);
-    EXPECT_EQ(kSnrLayout.BottomTickTop(), 201);
-    EXPECT_EQ(kTemperatureLayout.MiddleTickTop(), 53);
-    EXPECT_EQ(kTemperatureLayout.TextLineY(), 107);
+    EXPECT_EQ(kSnrGeometry.PlotBottom(), 205);
+    EXPECT_EQ(kSnrGeometry.MiddleTickTop(), 103);
+    EXPECT_EQ(kSnrGeometry.BottomTickTop(), 201);
+    EXPECT_EQ(kTemperatureGeometry.MiddleTickTop(), 53);
+    EXPECT_EQ(kTemperatureGeometry.TextLineY(), 107);
+}
+
+TEST(FrameGeometry, GridAndTickPixelsOncePerPlace) {
+    struct Case {
+        const char* name;
+        ViewGeometry geometry;
+        size_t pixels;
+    };
+    // The 6,560 (SNR) and 4,680 pixels the loops paint, each place once.
+    const Case cases[] = {{"snr", kSnrGeometry, 6000}, {"temperature", kTemperatureGeometry, 4300}};
+    for (const Case& c : cases) {
+        const std::vector<QPoint> pixels = GridAndTicks(c.geometry).Pixels();
+        EXPECT_EQ(pixels.size(), c.pixels) << c.name;
+        std::set<std::pair<int, int>> unique;
+        for (const QPoint p : pixels) {
+            unique.emplace(p.x(), p.y());
+            ASSERT_TRUE(QRect(35, 5, 1001, c.geometry.plotHeight + 1).contains(p)) << c.name;
+        }
+        EXPECT_EQ(unique.size(), pixels.size()) << c.name;
+    }
+    // Column by column for the temperature views: a grid line, a tick band, a plain column.
+    const GridAndTicks grid(kTemperatureGeometry);
+    const auto rows = [&](int x) {
+        std::vector<int> ys;
+        grid.ForEachIn(QRect(x, 0, 1, 200), [&](int, int y) { ys.push_back(y); });
+        return ys;
+    };
+    std::vector<int> every5;
+    for (int y = 5; y <= 100; y += 5) every5.push_back(y);
+    EXPECT_EQ(rows(36), every5) << "left tick band";
+    EXPECT_EQ(rows(61), std::vector<int>{}) << "neither grid nor tick";
+    EXPECT_EQ(rows(45), (std::vector<int>{5, 6, 7, 8, 9, 30, 53, 54, 55, 56, 57, 80, 101, 102, 103,
+                                          104, 105}))
+        << "dot column: ticks and grid rows";
+    const std::vector<int> line = rows(60);
+    EXPECT_EQ(line.size(), every5.size() + 13u) << "grid line: dots, and ticks 6-9, 53-57, 101-105";
+    std::vector<int> clipped;
+    grid.ForEachIn(QRect(60, 50, 1, 10), [&](int, int y) { clipped.push_back(y); });
+    EXPECT_EQ(clipped, (std::vector<int>{50, 53, 54, 55, 56, 57})) << "clipped to rows 50..59";
 }

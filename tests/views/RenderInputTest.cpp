@@ -1,5 +1,6 @@
 // talvex-render's input: hex report frames checked and decoded as the reader does, monitor
-// CSV, batches of ten, bad lines named; and the pictures' sizes.
+// CSV and JSON lines, batches of ten, bad lines named, read as a stream; and the pictures'
+// sizes.
 
 #include <gtest/gtest.h>
 
@@ -108,23 +109,21 @@ TEST(RenderInput, BatchesOfTenInFileOrder) {
     EXPECT_EQ(input.batches[2].b20Temp[4], 24);
 }
 
-TEST(RenderInput, ShortReportReadsTheBytesLeftByAnEarlierOneOfItsPoll) {
-    // An 11-byte report (no fields of its own): decoded from whatever the poll's buffer holds.
+// A report too short for its fields is passed over by the reader: the line is named, and the
+// reports around it are read as if it were not there.
+TEST(RenderInput, ShortReportIsNamedAndPassedOver) {
     const std::vector<uint8_t> shortFrame =
         Sealed({0x7E, 0x55, 0x08, 0x01, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00});
     const std::string text =
         Repeat(kExample, 1) + Hex(shortFrame) + "\n" + Repeat(kExample, 8) + Hex(shortFrame) + "\n";
     const ReportInput input = Read(text);
-    ASSERT_TRUE(input.errors.empty());
-    ASSERT_EQ(input.batches.size(), 2u);
-    const ReportBatch& first = input.batches[0];
-    EXPECT_EQ(first.channel[1], shortFrame[10]) << "position 10 is the short frame's CRC";
-    EXPECT_EQ(first.b20Temp[1], 25) << "left by the report before it";
-    EXPECT_EQ(first.records[1].noise, 310u);
-    const ReportBatch& second = input.batches[1];
-    ASSERT_EQ(second.count, 1);
-    EXPECT_EQ(second.b20Temp[0], 0) << "a new poll starts with a zero-filled buffer";
-    EXPECT_EQ(second.records[0].noise, 0u);
+    EXPECT_EQ(input.errors,
+              (std::vector<std::string>{
+                  "line 2: report of 11 bytes, shorter than the 42 that carry its fields",
+                  "line 11: report of 11 bytes, shorter than the 42 that carry its fields"}));
+    ASSERT_EQ(input.batches.size(), 1u);
+    EXPECT_EQ(input.batches[0].count, 9);
+    EXPECT_EQ(input.batches[0].records[1].noise, 310u);
 }
 
 TEST(RenderInput, BadLinesAreNamedWithTheirReason) {
@@ -206,6 +205,73 @@ TEST(RenderInput, MonitorCsvByItsHeader) {
         "line 6: field paTemp is not a number in range",
     };
     EXPECT_EQ(input.errors, expected);
+}
+
+// The same polls as monitor logs them, in either format.
+std::string LoggedPolls(talvex::reportlog::RowFormat format) {
+    using namespace talvex::reportlog;
+    std::string text = format == RowFormat::Csv ? std::string(kCsvHeader) + "\n" : "";
+    const int polls[] = {3, 12, 1};
+    int row = 0;
+    for (int poll = 0; poll < 3; ++poll) {
+        for (int i = 0; i < polls[poll]; ++i, ++row) {
+            ReportSample sample;
+            sample.timestamp = "2026-12-22T00:10:0" + std::to_string(poll) + ".000Z";
+            sample.channel = 1;
+            sample.b20Temp = static_cast<int16_t>(20 + row);
+            sample.paTemp = -10;
+            sample.record.inventoryCount = 100 + row;
+            sample.record.noise = 310;
+            text += FormatRow(sample, format) + "\n";
+        }
+    }
+    return text;
+}
+
+TEST(RenderInput, MonitorJsonLinesAndCsvGiveTheSameBatches) {
+    using talvex::reportlog::RowFormat;
+    const std::string forms[] = {
+        LoggedPolls(RowFormat::JsonLines),
+        LoggedPolls(RowFormat::Csv),
+        "\xEF\xBB\xBF# logged on the bench\n\n# reader 1\n" + LoggedPolls(RowFormat::Csv),
+        "\xEF\xBB\xBF" + LoggedPolls(RowFormat::JsonLines),
+    };
+    for (const std::string& text : forms) {
+        const ReportInput input = Read(text);
+        ASSERT_EQ(input.errors, std::vector<std::string>{}) << text.substr(0, 40);
+        ASSERT_EQ(input.batches.size(), 4u) << text.substr(0, 40);
+        EXPECT_EQ(input.batches[0].count, 3);
+        EXPECT_EQ(input.batches[1].count, 10);
+        EXPECT_EQ(input.batches[2].count, 2);
+        EXPECT_EQ(input.batches[3].count, 1);
+        EXPECT_EQ(input.batches[2].b20Temp[1], 34);
+        EXPECT_EQ(input.batches[3].records[0].inventoryCount, 115);
+        EXPECT_EQ(input.batches[3].paTemp[0], -10);
+    }
+    const ReportInput bad = Read(R"({"timestamp":"t","channel":1})"
+                                 "\n");
+    ASSERT_EQ(bad.errors.size(), 1u);
+    EXPECT_EQ(bad.errors[0].rfind("line 1: ", 0), 0u) << bad.errors[0];
+}
+
+TEST(RenderInput, StreamedWithBoundedLinesAndErrors) {
+    // A line longer than any frame or row is named, not held: the rest of the file still counts.
+    const std::string text = std::string(3 * kMaxLineLength, '7') + "\n" + Repeat(kExample, 3);
+    std::istringstream in(text);
+    int batches = 0;
+    const ReadOutcome outcome = ReadReportStream(in, [&batches](const ReportBatch& batch) {
+        EXPECT_EQ(batch.count, 3);
+        ++batches;
+    });
+    EXPECT_EQ(batches, 1);
+    EXPECT_EQ(outcome.reports, 3);
+    EXPECT_EQ(outcome.errors, std::vector<std::string>{"line 1: longer than 4096 characters"});
+
+    std::istringstream many(Repeat("7E 55 zz", 1000));
+    const ReadOutcome flood = ReadReportStream(many, [](const ReportBatch&) {});
+    EXPECT_EQ(flood.errorCount, 1000);
+    EXPECT_EQ(flood.errors.size(), kMaxErrorsKept);
+    EXPECT_EQ(flood.reports, 0);
 }
 
 TEST(RenderPictures, SizesNeverBelowThePicture) {

@@ -309,7 +309,7 @@ TEST(TemperatureViews, ReadoutShowsTheFilteredValueOrZeroBeyondTheSamples) {
     EXPECT_TRUE(channel.CursorShown()) << "clearing keeps the cursor";
 }
 
-TEST(GraphFrame, CursorOnTheBorderShowsNoCrossHairAndTheIdleReadout) {
+TEST(GraphView, CursorOnTheBorderShowsNoCrossHairAndTheIdleReadout) {
     const QPoint boundaries[] = {{35, 50}, {1035, 50}, {500, 5}, {500, 105}, {500, 205}};
     for (const QPoint p : boundaries) {
         CStaticPa pa;
@@ -335,7 +335,7 @@ TEST(GraphFrame, CursorOnTheBorderShowsNoCrossHairAndTheIdleReadout) {
     EXPECT_EQ(empty.LastReadout(), QString::fromUtf8("Point:  0度"));
 }
 
-TEST(GraphFrame, DoubleClickTogglesTheCursorAndMovesSteerIt) {
+TEST(GraphView, DoubleClickTogglesTheCursorAndMovesSteerIt) {
     CStaticSnr view;
     Fill(view, 465, Readings(310, 1241, 0));  // no red SL segments
     Fill(view, 1, Readings(310, 620, 0));     // sample 465
@@ -371,7 +371,7 @@ TEST(GraphFrame, DoubleClickTogglesTheCursorAndMovesSteerIt) {
     EXPECT_FALSE(HasColour(view.Render(kSnrSize), kRed));
 }
 
-TEST(GraphFrame, PointerOutsideTheClientAreaLeavesTheCursor) {
+TEST(GraphView, PointerOutsideTheClientAreaLeavesTheCursor) {
     // The view does not capture the mouse: only the client area (inside the sunken edge) steers
     // the cursor, also while a button held since a press inside would deliver moves elsewhere.
     CStaticPa view;
@@ -406,7 +406,44 @@ TEST(GraphFrame, PointerOutsideTheClientAreaLeavesTheCursor) {
     EXPECT_EQ(view.CursorPoint(), QPoint(client.width() - 1, client.height() - 1));
 }
 
-TEST(GraphFrame, TextsAtTheirPlacesInDrawingOrderOnNavyCells) {
+// A button pressed in one view, or on the window, and held: Qt sends the moves to where it was
+// pressed, yet the view under the pointer follows it, and only that one.
+TEST(GraphView, ViewUnderThePointerFollowsItWhileAButtonHeldElsewhere) {
+    QWidget window;
+    window.resize(1200, 320);
+    CStaticSnr snr(&window);
+    CStaticPa pa(&window);
+    snr.setGeometry(10, 10, 1163, 229);
+    pa.setGeometry(10, 245, 1163, 70);
+    window.show();
+    QApplication::processEvents();
+    snr.SetCursor(true, QPoint(300, 50));
+    pa.SetCursor(true, QPoint(300, 30));
+    // A move as Qt delivers it under its grab: to receiver, wherever the pointer is.
+    const auto moveOver = [&](QWidget& receiver, CGraphView& over, QPoint client,
+                              Qt::MouseButtons buttons) {
+        const QPoint global = over.mapToGlobal(client + over.contentsRect().topLeft());
+        const QPointF local(receiver.mapFromGlobal(global));
+        QMouseEvent event(QEvent::MouseMove, local, QPointF(global), Qt::NoButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&receiver, &event);
+    };
+    moveOver(snr, pa, QPoint(400, 40), Qt::LeftButton);
+    EXPECT_EQ(pa.CursorPoint(), QPoint(400, 40)) << "pressed in the SNR view";
+    EXPECT_EQ(snr.CursorPoint(), QPoint(300, 50));
+    moveOver(window, snr, QPoint(600, 70), Qt::RightButton);
+    EXPECT_EQ(snr.CursorPoint(), QPoint(600, 70)) << "pressed on the window";
+    EXPECT_EQ(pa.CursorPoint(), QPoint(400, 40));
+    moveOver(pa, snr, QPoint(-1, 70), Qt::LeftButton);
+    EXPECT_EQ(snr.CursorPoint(), QPoint(600, 70)) << "over the sunken edge";
+    moveOver(snr, pa, QPoint(500, 20), Qt::NoButton);
+    EXPECT_EQ(pa.CursorPoint(), QPoint(400, 40)) << "no button: no grab, pa has its own moves";
+    pa.SetCursor(false, QPoint());
+    moveOver(snr, pa, QPoint(500, 20), Qt::LeftButton);
+    EXPECT_EQ(pa.CursorPoint(), QPoint(400, 40)) << "a cursor that is off stays";
+}
+
+TEST(GraphView, TextsAtTheirPlacesInDrawingOrderOnNavyCells) {
     CStaticSnr snr;
     CStaticSnr emptySnr;
     CStaticChannel channel;
@@ -447,7 +484,7 @@ TEST(GraphFrame, TextsAtTheirPlacesInDrawingOrderOnNavyCells) {
     }
 }
 
-TEST(GraphFrame, MinimumSizeHoldsThePicture) {
+TEST(GraphView, MinimumSizeHoldsThePicture) {
     CStaticSnr snr;
     CStaticPa pa;
     EXPECT_EQ(snr.MinimumClientSize().width(), 1036);
@@ -477,7 +514,7 @@ class CountingPa : public CStaticPa {
 
 }  // namespace
 
-TEST(GraphFrame, RepaintsOnlyWhenSomethingChanged) {
+TEST(GraphView, RepaintsOnlyWhenSomethingChanged) {
     CountingPa view;
     view.resize(1161, 128);
     view.show();
@@ -507,7 +544,7 @@ TEST(GraphFrame, RepaintsOnlyWhenSomethingChanged) {
 
 // What the widget shows: the rendered picture inside the 2-px sunken edge as the toolkit's
 // Windows panel draws it, for sizes at, above and below the picture's own.
-TEST(GraphFrame, PaintShowsThePictureInsideTheSunkenEdge) {
+TEST(GraphView, PaintShowsThePictureInsideTheSunkenEdge) {
     for (const QSize size : {QSize(1161, 128), QSize(1040, 230), QSize(600, 60), QSize(5, 5)}) {
         CStaticSnr view;
         Fill(view, 300, Readings(400, 1500, 30));

@@ -15,7 +15,13 @@ class ReplayPort final : public SerialPort {
   public:
     explicit ReplayPort(const std::vector<uint8_t>& bytes) : queue_(bytes.begin(), bytes.end()) {}
 
+    ReplayPort() = default;
+
     bool Empty() const { return queue_.empty(); }
+    /// Adds bytes behind those still queued.
+    void Append(const std::vector<uint8_t>& bytes) {
+        queue_.insert(queue_.end(), bytes.begin(), bytes.end());
+    }
 
     void DiscardInput() override { queue_.clear(); }
     bool WriteAll(const uint8_t*, int32_t) override { return false; }

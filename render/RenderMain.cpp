@@ -1,0 +1,183 @@
+// talvex-render: turns a logged test (report frames as hex, monitor CSV or JSON lines) into the
+// pictures of the three graph views: snr.png, channel.png and pa.png.
+//
+// Exit status: 0 pictures written, 1 the input could not be read, held a bad line or no report,
+// or a picture could not be written (the file and the system's reason are named, nothing partial
+// is left), 2 usage error.
+
+#include <QApplication>
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "RenderPictures.h"
+#include "ReportInput.h"
+
+using namespace talvex::render;
+
+namespace {
+
+constexpr int kExitUsage = 2;
+
+const char* const kUsage =
+    "usage: talvex-render [--out DIR] [--cursor X,Y] [--size WxH] FILE\n"
+    "  FILE   report frames as hex, one per line, or the CSV or JSON lines of talvexctl\n"
+    "         monitor; - for standard input\n"
+    "  --out DIR      where snr.png, channel.png and pa.png go (default: .)\n"
+    "  --cursor X,Y   switch the cursor on at client point (X, Y) of every view\n"
+    "  --size WxH     each picture's size, up to 8192x4096 (never below what the view needs)\n"
+    "  --help         this text\n"
+    "exit status: 0 pictures written; 1 the input could not be read, held a bad line or no\n"
+    "  report, or a picture could not be written; 2 usage error\n";
+
+struct Arguments {
+    QString outDir = QStringLiteral(".");
+    RenderOptions options;
+    std::string file;
+    bool help = false;
+};
+
+bool ParsePair(const std::string& text, char separator, int* first, int* second) {
+    int a = 0;
+    int b = 0;
+    char sep = 0;
+    char extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &a, &sep, &b, &extra) != 3 || sep != separator) {
+        return false;
+    }
+    *first = a;
+    *second = b;
+    return true;
+}
+
+// The arguments, or nullopt with the reason in *error.
+std::optional<Arguments> ParseArguments(int argc, char** argv, std::string* error) {
+    Arguments args;
+    bool haveFile = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        int a = 0;
+        int b = 0;
+        if (arg == "--help" || arg == "-h") {
+            args.help = true;
+            return args;
+        }
+        if (arg == "--out" && hasValue) {
+            args.outDir = QString::fromLocal8Bit(argv[++i]);
+        } else if (arg == "--cursor" && hasValue && ParsePair(argv[i + 1], ',', &a, &b)) {
+            args.options.cursor = QPoint(a, b);
+            ++i;
+        } else if (arg == "--size" && hasValue) {
+            const std::string value = argv[++i];
+            if (!ParsePair(value, 'x', &a, &b) || a <= 0 || b <= 0 || a > kMaxPictureSize.width() ||
+                b > kMaxPictureSize.height()) {
+                *error = "--size: '" + value + "' is not WxH with W 1 to " +
+                         std::to_string(kMaxPictureSize.width()) + " and H 1 to " +
+                         std::to_string(kMaxPictureSize.height());
+                return std::nullopt;
+            }
+            args.options.size = QSize(a, b);
+        } else if (!haveFile && (arg == "-" || arg.rfind("--", 0) != 0)) {
+            args.file = arg;
+            haveFile = true;
+        } else {
+            *error = "bad argument '" + arg + "'";
+            return std::nullopt;
+        }
+    }
+    if (!haveFile) *error = "missing FILE";
+    if (!haveFile) return std::nullopt;
+    return args;
+}
+
+// Reads the input into the views; false (with the reason on standard error) when it cannot be
+// read, holds a bad line or no report.
+bool FeedInput(const std::string& file, ViewSet& views) {
+    const std::string name = file == "-" ? "<stdin>" : file;
+    std::ifstream opened;
+    if (file != "-") {
+        std::error_code ignored;
+        if (std::filesystem::is_directory(file, ignored)) {
+            std::cerr << "talvex-render: cannot read " << file << ": " << std::strerror(EISDIR)
+                      << "\n";
+            return false;
+        }
+        errno = 0;
+        opened.open(file, std::ios::binary);
+        if (!opened) {
+            std::cerr << "talvex-render: cannot read " << file << ": "
+                      << std::strerror(errno != 0 ? errno : EIO) << "\n";
+            return false;
+        }
+    }
+    std::istream& in = file == "-" ? std::cin : opened;
+    const ReadOutcome outcome =
+        ReadReportStream(in, [&views](const ReportBatch& batch) { views.Add(batch); });
+    if (in.bad()) {
+        std::cerr << "talvex-render: cannot read " << name << ": " << std::strerror(EIO) << "\n";
+        return false;
+    }
+    if (outcome.errorCount > 0) {
+        for (const std::string& error : outcome.errors) std::cerr << name << ": " << error << "\n";
+        const int64_t more = outcome.errorCount - static_cast<int64_t>(outcome.errors.size());
+        if (more > 0) std::cerr << name << ": and " << more << " more bad lines\n";
+        return false;
+    }
+    if (outcome.reports == 0) {
+        std::cerr << "talvex-render: " << name << " holds no report\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A command-line tool: no display needed unless the caller chose a platform.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt wants a private runtime folder and warns without one: give it a temporary one.
+    std::optional<QTemporaryDir> runtimeDir;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtimeDir.emplace();
+        if (runtimeDir->isValid()) qputenv("XDG_RUNTIME_DIR", runtimeDir->path().toLocal8Bit());
+    }
+    std::string error;
+    const std::optional<Arguments> args = ParseArguments(argc, argv, &error);
+    if (!args) {
+        std::cerr << "talvex-render: " << error << "\n" << kUsage;
+        return kExitUsage;
+    }
+    if (args->help) {
+        std::cout << kUsage;
+        return EXIT_SUCCESS;
+    }
+    QApplication app(argc, argv);
+    ViewSet views;
+    if (!FeedInput(args->file, views)) return EXIT_FAILURE;
+    const QDir dir(args->outDir);
+    if (!dir.mkpath(QStringLiteral("."))) {
+        std::cerr << "talvex-render: cannot create " << args->outDir.toStdString() << "\n";
+        return EXIT_FAILURE;
+    }
+    for (const PictureFile& picture : kPictureFiles) {
+        const QString path = dir.filePath(QString::fromLatin1(picture.fileName));
+        const QString reason =
+            talvex::views::SavePicture(views.Render(picture.view, args->options), path);
+        views.Release(picture.view);
+        if (!reason.isEmpty()) {
+            std::cerr << "talvex-render: cannot write " << path.toStdString() << ": "
+                      << reason.toStdString() << "\n";
+            return EXIT_FAILURE;
+        }
+    }
+    return EXIT_SUCCESS;
+}

@@ -1,0 +1,317 @@
+// Reading hex report frames, monitor CSV and JSON lines into batches of reports, line by line.
+
+#include "ReportInput.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "CommandCodes.h"
+#include "FrameChecks.h"
+#include "FrameLayout.h"
+#include "ReplayPort.h"
+#include "ReportLayout.h"
+#include "ReportLog.h"
+
+namespace talvex::render {
+
+namespace {
+
+std::string Trimmed(const std::string& text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    return text.substr(begin, end - begin);
+}
+
+const std::string kUtf8Bom = "\xEF\xBB\xBF";
+
+bool Skipped(const std::string& trimmed) {
+    return trimmed.empty() || trimmed[0] == '#';
+}
+
+std::string Hex2(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", value & 0xFFu);
+    return text;
+}
+
+std::string Hex4(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", value & 0xFFFFu);
+    return text;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A character of a bad line as the message shows it: quoted when printable, else its byte.
+std::string Shown(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) return std::string("'") + c + "'";
+    return "byte " + Hex2(byte);
+}
+
+std::string ParseHexBytes(const std::string& line, std::vector<uint8_t>* bytes) {
+    std::string digits;
+    for (const char c : line) {
+        if (std::isspace(static_cast<unsigned char>(c))) continue;
+        if (HexDigit(c) < 0) return "not a hex digit: " + Shown(c);
+        digits += c;
+    }
+    if (digits.size() % 2 != 0) return "odd number of hex digits";
+    bytes->clear();
+    for (size_t i = 0; i < digits.size(); i += 2) {
+        bytes->push_back(static_cast<uint8_t>(HexDigit(digits[i]) * 16 + HexDigit(digits[i + 1])));
+    }
+    return {};
+}
+
+// The checks of the receive state machine and ReceiveFrame, each with its own reason.
+std::string CheckFrame(const std::vector<uint8_t>& bytes) {
+    using namespace talvex::frame;
+    const int size = static_cast<int>(bytes.size());
+    if (size < kLengthPos + 1) return "too short for a frame (" + std::to_string(size) + " bytes)";
+    if (bytes[kStart0Pos] != kStart0 || bytes[kStart1Pos] != kStart1) {
+        return "does not start with 7E 55";
+    }
+    const int lengthByte = bytes[kLengthPos];
+    if (lengthByte < kMinLengthByte || lengthByte > kMaxLengthByte) {
+        return "length byte " + Hex2(static_cast<unsigned>(lengthByte)) + " out of range";
+    }
+    const int total = lengthByte + kLengthOverhead;
+    if (total != size) {
+        return "length byte gives " + std::to_string(total) + " bytes, the line holds " +
+               std::to_string(size);
+    }
+    ReceiveState rx{};
+    for (const uint8_t byte : bytes) CReader::FeedByte(&rx, byte);
+    if (rx.state != RX_DONE) return "not a complete frame";
+    const uint8_t code = rx.frame[kCodePos];
+    const uint8_t option = rx.frame[kOptionPos];
+    if (!CarriesCode(rx.frame, cmd::kReport)) {
+        return "not a report (code " + Hex2(code) + ", option " + Hex2(option) + ")";
+    }
+    const uint16_t carried = CReader::GetFrameCrc(rx.frame, rx.total);
+    const uint16_t computed = ComputedCrc(rx.frame, rx.total);
+    if (carried != computed) {
+        return "CRC mismatch (frame carries " + Hex4(carried) + ", computed " + Hex4(computed) +
+               ")";
+    }
+    if (rx.total < report::kMinReportSize) {  // the reader passes such a report over
+        return "report of " + std::to_string(rx.total) + " bytes, shorter than the " +
+               std::to_string(report::kMinReportSize) + " that carry its fields";
+    }
+    return {};
+}
+
+struct ReportValues {
+    SnrRecord record{};
+    int16_t channel = 0;
+    int16_t b20Temp = 0;
+    int16_t paTemp = 0;
+};
+
+std::string LineError(int64_t number, const std::string& reason) {
+    return "line " + std::to_string(number) + ": " + reason;
+}
+
+// Collects rows into the batches of their polls and hands each on once it is complete.
+class BatchBuilder {
+  public:
+    explicit BatchBuilder(const BatchSink& sink) : sink_(sink) {}
+
+    void Add(const ReportValues& values, bool newPoll) {
+        if (batch_.count > 0 && (newPoll || batch_.count == kBatchSize)) Flush();
+        const auto i = static_cast<size_t>(batch_.count++);
+        batch_.records[i] = values.record;
+        batch_.channel[i] = values.channel;
+        batch_.b20Temp[i] = values.b20Temp;
+        batch_.paTemp[i] = values.paTemp;
+    }
+    void Flush() {
+        if (batch_.count == 0) return;
+        sink_(batch_);
+        batch_ = ReportBatch();
+    }
+
+  private:
+    const BatchSink& sink_;
+    ReportBatch batch_;
+};
+
+// The lines of the stream, each at most kMaxLineLength characters kept.
+class LineSource {
+  public:
+    explicit LineSource(std::istream& in) : buffer_(in.rdbuf()) {}
+
+    /// The next line without its '\n'; false at the end. A longer line is cut, the rest
+    /// skipped, and *tooLong set.
+    bool Next(std::string* line, bool* tooLong) {
+        line->clear();
+        *tooLong = false;
+        if (buffer_ == nullptr) return false;
+        bool any = false;
+        for (int c = buffer_->sbumpc(); c != std::char_traits<char>::eof(); c = buffer_->sbumpc()) {
+            any = true;
+            if (c == '\n') break;
+            if (line->size() < kMaxLineLength) {
+                line->push_back(static_cast<char>(c));
+            } else {
+                *tooLong = true;
+            }
+        }
+        if (any) ++number_;
+        return any;
+    }
+    int64_t Number() const { return number_; }
+
+  private:
+    std::streambuf* buffer_;
+    int64_t number_ = 0;
+};
+
+class Reader {
+  public:
+    Reader(std::istream& in, const BatchSink& sink) : lines_(in), sink_(sink), builder_(sink) {}
+
+    ReadOutcome Run() {
+        std::string line;
+        bool tooLong = false;
+        bool first = true;
+        while (lines_.Next(&line, &tooLong)) {
+            if (first && line.rfind(kUtf8Bom, 0) == 0) line.erase(0, kUtf8Bom.size());
+            first = false;
+            if (tooLong) {
+                Error(TooLongReason());
+                continue;
+            }
+            const std::string trimmed = Trimmed(line);
+            if (Skipped(trimmed)) continue;
+            if (trimmed == reportlog::kCsvHeader) {
+                ReadRows(reportlog::ParseCsvRow);
+            } else if (trimmed[0] == '{') {
+                Row(trimmed, reportlog::ParseJsonRow);
+                ReadRows(reportlog::ParseJsonRow);
+            } else {
+                ReadHex(trimmed);
+            }
+            break;
+        }
+        return std::move(outcome_);
+    }
+
+  private:
+    using RowParser = std::string (*)(std::string_view, reportlog::ReportSample*);
+
+    static std::string TooLongReason() {
+        return "longer than " + std::to_string(kMaxLineLength) + " characters";
+    }
+
+    void Error(const std::string& reason) {
+        if (outcome_.errors.size() < kMaxErrorsKept) {
+            outcome_.errors.push_back(LineError(lines_.Number(), reason));
+        }
+        ++outcome_.errorCount;
+    }
+
+    void Row(const std::string& trimmed, RowParser parse) {
+        reportlog::ReportSample sample;
+        const std::string reason = parse(trimmed, &sample);
+        if (!reason.empty()) {
+            Error(reason);
+            return;
+        }
+        const ReportValues values{sample.record, sample.channel, sample.b20Temp, sample.paTemp};
+        builder_.Add(values, sample.timestamp != lastTimestamp_);
+        lastTimestamp_ = sample.timestamp;
+        ++outcome_.reports;
+    }
+
+    // Rows of one poll share their timestamp: a new timestamp starts a new batch.
+    void ReadRows(RowParser parse) {
+        std::string line;
+        bool tooLong = false;
+        while (lines_.Next(&line, &tooLong)) {
+            if (tooLong) {
+                Error(TooLongReason());
+                continue;
+            }
+            const std::string trimmed = Trimmed(line);
+            if (!trimmed.empty()) Row(trimmed, parse);
+        }
+        builder_.Flush();
+    }
+
+    // The frames are replayed through ReadReports, so batches and decoding are the window's. A
+    // poll is replayed once ten frames wait (or at the end), so each takes what it would take
+    // from the whole stream.
+    void ReadHex(const std::string& firstLine) {
+        std::vector<uint8_t> frame;
+        std::string line = firstLine;
+        bool tooLong = false;
+        do {
+            if (tooLong) {
+                Error(TooLongReason());
+                continue;
+            }
+            const std::string trimmed = Trimmed(line);
+            if (Skipped(trimmed)) continue;
+            const std::string reason = CheckReportLine(trimmed, &frame);
+            if (!reason.empty()) {
+                Error(reason);
+                continue;
+            }
+            port_.Append(frame);
+            if (++framesQueued_ >= kBatchSize) Replay(false);
+        } while (lines_.Next(&line, &tooLong));
+        Replay(true);
+    }
+
+    void Replay(bool toTheEnd) {
+        const CReader reader;
+        while (framesQueued_ > 0 && (toTheEnd || framesQueued_ >= kBatchSize)) {
+            ReportBatch batch;
+            batch.count = reader.ReadReports(&port_, batch.records.data(), batch.channel.data(),
+                                             batch.b20Temp.data(), batch.paTemp.data());
+            if (batch.count == 0) break;
+            framesQueued_ -= batch.count;
+            outcome_.reports += batch.count;
+            sink_(batch);
+        }
+    }
+
+    LineSource lines_;
+    const BatchSink& sink_;
+    BatchBuilder builder_;
+    ReplayPort port_;
+    int framesQueued_ = 0;
+    std::string lastTimestamp_;
+    ReadOutcome outcome_;
+};
+
+}  // namespace
+
+std::string CheckReportLine(const std::string& line, std::vector<uint8_t>* frame) {
+    const std::string reason = ParseHexBytes(line, frame);
+    return reason.empty() ? CheckFrame(*frame) : reason;
+}
+
+ReadOutcome ReadReportStream(std::istream& in, const BatchSink& sink) {
+    return Reader(in, sink).Run();
+}
+
+ReportInput ReadReportInput(std::istream& in) {
+    ReportInput input;
+    const BatchSink collect = [&input](const ReportBatch& batch) {
+        input.batches.push_back(batch);
+    };
+    input.errors = ReadReportStream(in, collect).errors;
+    return input;
+}
+
+}  // namespace talvex::render

@@ -1,0 +1,202 @@
+// Text cells from glyph images placed by advance, for fonts where that is proven to give the
+// pixels Qt draws.
+
+#include "GlyphText.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace talvex::views {
+
+namespace {
+
+constexpr QRgb kInk = qRgb(255, 255, 255);
+constexpr QRgb kPaper = qRgb(0, 0, 0);
+
+// Characters that lay out on their own, left to right, one glyph each.
+bool Composable(QChar c) {
+    if (c.isSurrogate() || c.isMark() || !c.isPrint()) return false;
+    if (c.category() == QChar::Separator_Line || c.category() == QChar::Separator_Paragraph) {
+        return false;
+    }
+    switch (c.direction()) {
+        case QChar::DirL:
+        case QChar::DirEN:
+        case QChar::DirES:
+        case QChar::DirET:
+        case QChar::DirCS:
+        case QChar::DirWS:
+        case QChar::DirON:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+QImage GlyphText::Scratch(int width, int height) const {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.setDotsPerMeterX(dotsPerMeterX_);
+    image.setDotsPerMeterY(dotsPerMeterY_);
+    image.fill(kPaper);
+    return image;
+}
+
+GlyphText::GlyphText(const QFont& font, const QImage& device)
+    : font_(font),
+      fontKey_(font.key()),
+      dotsPerMeterX_(device.dotsPerMeterX()),
+      dotsPerMeterY_(device.dotsPerMeterY()) {
+    const QFontMetrics metrics(font_, &device);
+    ascent_ = metrics.ascent();
+    height_ = metrics.ascent() + metrics.descent();
+    usable_ = (font_.styleStrategy() & QFont::NoAntialias) != 0 && height_ > 0;
+}
+
+bool GlyphText::IsFor(const QString& fontKey, const QImage& device) const {
+    return fontKey == fontKey_ && device.dotsPerMeterX() == dotsPerMeterX_ &&
+           device.dotsPerMeterY() == dotsPerMeterY_;
+}
+
+// Qt's own drawing of text in a cell of the given width, pen at the cell's left: the pixels
+// that are not background, or a single (-1, -1) when one is neither colour.
+GlyphText::Pixels GlyphText::DrawnPixels(const QString& text, int width) const {
+    QImage image = Scratch(width, height_);
+    {
+        QPainter painter(&image);
+        painter.setFont(font_);
+        painter.setPen(QColor::fromRgb(kInk));
+        painter.drawText(0, ascent_, text);
+    }
+    Pixels pixels;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y) | 0xFF000000u;
+            if (pixel == kPaper) continue;
+            if (pixel != kInk) return {QPoint(-1, -1)};
+            pixels.emplace_back(x, y);
+        }
+    }
+    return pixels;
+}
+
+GlyphText::Pixels GlyphText::ComposedPixels(const QString& text) {
+    const QImage cell = Paint(text, kInk, kPaper);
+    Pixels pixels;
+    for (int y = 0; y < cell.height(); ++y) {
+        for (int x = 0; x < cell.width(); ++x) {
+            if ((cell.pixel(x, y) | 0xFF000000u) == kInk) pixels.emplace_back(x, y);
+        }
+    }
+    return pixels;
+}
+
+const GlyphText::Pixels* GlyphText::GlyphAt(QChar c, int phase) {
+    const uint32_t key = (static_cast<uint32_t>(c.unicode()) << 6) | static_cast<uint32_t>(phase);
+    const auto found = glyphImages_.constFind(key);
+    if (found != glyphImages_.constEnd()) return &found.value();
+    // Drawn alone, with room on both sides for what reaches out of its advance.
+    const int margin = 2 * height_;
+    const int width = advances_.value(c.unicode()) / 64 + 2 * margin + 2;
+    QImage image = Scratch(width, height_);
+    {
+        QPainter painter(&image);
+        painter.setFont(font_);
+        painter.setPen(QColor::fromRgb(kInk));
+        painter.drawText(QPointF(margin + phase / 64.0, ascent_), QString(c));
+    }
+    Pixels pixels;
+    for (int y = 0; y < height_; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const QRgb pixel = image.pixel(x, y) | 0xFF000000u;
+            if (pixel == kPaper) continue;
+            if (pixel != kInk || x == 0 || x == width - 1) {  // shaded, or maybe cut off
+                usable_ = false;
+                return nullptr;
+            }
+            pixels.emplace_back(x - margin, y);
+        }
+    }
+    return &glyphImages_.insert(key, std::move(pixels)).value();
+}
+
+bool GlyphText::Learn(QChar c) {
+    if (!usable_ || !Composable(c)) return false;
+    const QImage device = Scratch(1, 1);
+    const QFontMetricsF metrics(font_, &device);
+    const qreal advance = metrics.horizontalAdvance(QString(c)) * 64;  // whole 1/64 units
+    if (advance < 0 || advance != std::floor(advance) || advance > 64 * 4096) {
+        usable_ = false;
+        return false;
+    }
+    advances_.insert(c.unicode(), static_cast<int>(advance));
+
+    // Next to every character learnt so far, on both sides, and next to itself.
+    QString probe;
+    for (const QChar known : learnt_) probe += QString(c) + known;
+    probe += QString(2, c);
+    const int probeAdvance = AdvanceOf(probe);
+    const int width = (probeAdvance + 32) / 64;
+    if (metrics.horizontalAdvance(probe) * 64 != probeAdvance ||
+        QFontMetrics(font_, &device).horizontalAdvance(probe) != width ||
+        (width > 0 && DrawnPixels(probe, width) != ComposedPixels(probe)) || !usable_) {
+        advances_.remove(c.unicode());
+        usable_ = false;
+        return false;
+    }
+    learnt_ += c;
+    return true;
+}
+
+bool GlyphText::Known(const QString& text) {
+    for (const QChar c : text) {
+        if (!advances_.contains(c.unicode()) && !Learn(c)) return false;
+    }
+    return usable_;
+}
+
+int GlyphText::AdvanceOf(const QString& text) const {
+    int advance = 0;
+    for (const QChar c : text) advance += advances_.value(c.unicode());
+    return advance;
+}
+
+int GlyphText::Advance(const QString& text) {
+    if (!Known(text)) return -1;
+    return (AdvanceOf(text) + 32) / 64;
+}
+
+QImage GlyphText::Compose(const QString& text, QRgb textColour, QRgb background) {
+    if (!Known(text)) return QImage();
+    return Paint(text, textColour, background);
+}
+
+QImage GlyphText::Paint(const QString& text, QRgb textColour, QRgb background) {
+    const int width = (AdvanceOf(text) + 32) / 64;
+    if (width <= 0) return QImage();
+    QImage cell(width, height_, QImage::Format_RGB32);
+    cell.setDotsPerMeterX(dotsPerMeterX_);
+    cell.setDotsPerMeterY(dotsPerMeterY_);
+    cell.fill(background);
+    auto* bits = reinterpret_cast<QRgb*>(cell.bits());
+    const qsizetype stride = cell.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    int pen = 0;  // 1/64 px
+    for (const QChar c : text) {
+        const Pixels* glyph = GlyphAt(c, pen & 63);
+        if (glyph == nullptr) return QImage();
+        const int left = pen >> 6;
+        for (const QPoint p : *glyph) {
+            const int x = left + p.x();
+            if (x >= 0 && x < width) bits[p.y() * stride + x] = textColour;
+        }
+        pen += advances_.value(c.unicode());
+    }
+    return cell;
+}
+
+}  // namespace talvex::views

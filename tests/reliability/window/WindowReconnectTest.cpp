@@ -5,9 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QComboBox>
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,21 +12,14 @@
 #include <QtTest/QTest>
 #include <cstdio>
 #include <cstring>
-#include <functional>
-#include <memory>
 
-#include "ControlIds.h"
 #include "LineDevices.h"
-#include "MessageBox.h"
 #include "ReportLog.h"
 #include "SequenceFrames.h"
-#include "TalvexSnrDlg.h"
-#include "Usage.h"
+#include "WindowFaultTest.h"
 
 namespace talvex::reliability {
 namespace {
-
-using app::CTalvexSnrDlg;
 
 const double kGoneSeconds = SecondsFromEnvironment("TALVEX_RECONNECT_GONE_SECONDS", 3.0);
 constexpr int kReportsPerSecond = 100;
@@ -50,35 +40,7 @@ std::vector<long long> RecordedInventoryCounts(const QString& path) {
     return counts;
 }
 
-class WindowReconnect : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        previous_ = app::SetMessageBoxHandler([this](QWidget*, const app::MessageRequest& r) {
-            messages.push_back(r.text);
-            return app::MessageAnswer::Ok;
-        });
-    }
-    void TearDown() override {
-        dlg.reset();
-        app::SetMessageBoxHandler(std::move(previous_));
-    }
-    void Click(int id) { qobject_cast<QAbstractButton*>(dlg->GetDlgItem(id))->click(); }
-    int Samples() const { return dlg->m_viewSnr.SampleCount(); }
-    bool RunUntil(const std::function<bool()>& done, double seconds) {
-        const double t0 = NowSeconds();
-        while (!done()) {
-            if (NowSeconds() - t0 > seconds) return false;
-            QTest::qWait(20);
-        }
-        return true;
-    }
-
-    std::unique_ptr<CTalvexSnrDlg> dlg;
-    std::vector<QString> messages;
-
-  private:
-    app::MessageBoxHandler previous_;
-};
+using WindowReconnect = WindowFaultTest;
 
 TEST_F(WindowReconnect, ResumesOnceTheDeviceIsBackLosingOnlyWhatCameWhileItWasGone) {
     sim::Options options;
@@ -91,16 +53,11 @@ TEST_F(WindowReconnect, ResumesOnceTheDeviceIsBackLosingOnlyWhatCameWhileItWasGo
     QTemporaryDir dir;
     const QString csv = dir.filePath("reconnect.csv");
 
-    dlg = std::make_unique<CTalvexSnrDlg>();
-    dlg->SetPortDevices({});
-    dlg->SetRequestedPort(QString::fromStdString(device.Path()));
-    dlg->SetReconnect(true);
-    dlg->SetStartLogFile(csv);
-    dlg->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
+    OpenWindow(device.Path(), [&](app::CTalvexSnrDlg& window) {
+        window.SetReconnect(true);
+        window.SetStartLogFile(csv);
+    });
     const QString title = dlg->windowTitle();
-    qobject_cast<QComboBox*>(dlg->GetDlgItem(app::IDC_COMBO_BAUD))
-        ->setCurrentText(QStringLiteral("115200"));
     Click(app::IDC_BUTTON_OPEN);
     Click(app::IDC_BUTTON_START);
     ASSERT_TRUE(RunUntil([&] { return Samples() >= 20; }, 10.0));

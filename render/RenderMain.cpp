@@ -122,10 +122,6 @@ bool FeedInput(const std::string& file, ViewSet& views) {
     std::istream& in = file == "-" ? std::cin : opened;
     const ReadOutcome outcome =
         ReadReportStream(in, [&views](const ReportBatch& batch) { views.Add(batch); });
-    if (in.bad()) {
-        std::cerr << "talvex-render: cannot read " << name << ": " << std::strerror(EIO) << "\n";
-        return false;
-    }
     if (outcome.errorCount > 0) {
         for (const std::string& error : outcome.errors) std::cerr << name << ": " << error << "\n";
         const int64_t more = outcome.errorCount - static_cast<int64_t>(outcome.errors.size());

@@ -160,8 +160,12 @@ int main(int argc, char** argv) {
     ViewSet views;
     if (!FeedInput(args->file, views)) return EXIT_FAILURE;
     const QDir dir(args->outDir);
-    if (!dir.mkpath(QStringLiteral("."))) {
-        std::cerr << "talvex-render: cannot create " << args->outDir.toStdString() << "\n";
+    std::error_code made;
+    std::filesystem::create_directories(args->outDir.toStdString(), made);
+    if (made || !dir.exists()) {
+        const std::string reason = made ? made.message() : std::strerror(ENOTDIR);
+        std::cerr << "talvex-render: cannot create " << args->outDir.toStdString() << ": " << reason
+                  << "\n";
         return EXIT_FAILURE;
     }
     for (const PictureFile& picture : kPictureFiles) {

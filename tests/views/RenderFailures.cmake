@@ -37,6 +37,8 @@ expect_failure("empty input" 1 "empty.hex holds no report"
 expect_failure("/dev/null" 1 "/dev/null holds no report" ${RENDER} --out ${WORK}/out /dev/null)
 expect_failure("header only" 1 "header-only.csv holds no report"
                ${RENDER} --out ${WORK}/out ${WORK}/header-only.csv)
+expect_failure("output folder is a file" 1 "cannot create ${WORK}/empty.hex/pictures: Not a directory"
+               ${RENDER} --out ${WORK}/empty.hex/pictures ${example})
 expect_failure("size too large" 2 "--size: '8193x4096' is not WxH with W 1 to 8192 and H 1 to 4096"
                ${RENDER} --out ${WORK}/out --size 8193x4096 ${example})
 expect_failure("size too high" 2 "--size: '100x4097'"

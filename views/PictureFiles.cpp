@@ -1,3 +1,5 @@
+// Saving the views' pictures as PNG files.
+
 #include "PictureFiles.h"
 
 #include <QBuffer>
@@ -11,16 +13,15 @@
 
 namespace talvex::views {
 
-// Not QSaveFile: on a full disk (ENOSPC, EFBIG) its commit() was seen to return true and leave
-// a truncated file. Here every write, the flush and the close are checked before the rename.
 QString SavePicture(const QImage& image, const QString& path) {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "PNG");
     if (!writer.write(image)) return writer.errorString();
-    // Written beside the target and renamed once complete: every call checked, since a full
-    // disk may show only at the flush or the close.
+    // Written beside the target and renamed once complete, every call checked: a full disk may
+    // show only at the flush or the close, and QSaveFile was measured to commit a file cut
+    // short by a file size limit.
     const std::filesystem::path target(path.toStdString());
     std::filesystem::path partial = target;
     partial += ".partial";

@@ -11,8 +11,8 @@ inline constexpr char kSnrPictureFile[] = "snr.png";
 inline constexpr char kChannelPictureFile[] = "channel.png";
 inline constexpr char kPaPictureFile[] = "pa.png";
 
-/// Writes image as PNG to path through a temporary file renamed at the end, so that a full disk
-/// or a failed write leaves no partial file (an older file of that name stays). "" or the
+/// Writes image as PNG to path through path + ".partial", renamed once complete, so that a full
+/// disk or a failed write leaves no partial file (an older file of that name stays). "" or the
 /// reason.
 QString SavePicture(const QImage& image, const QString& path);
 

@@ -2,7 +2,6 @@
 // The main window against the simulated reader on a pseudo-terminal: the window opens with the
 // simulator's device selected; the frames the simulator received are read back as hex.
 
-#include <QElapsedTimer>
 #include <functional>
 #include <string>
 
@@ -19,17 +18,6 @@ using talvex::testing::kConfigSystem1;
 using talvex::testing::kControlRfReset;
 using talvex::testing::kRunTest0;
 using talvex::testing::kRunTest1;
-
-/// Runs the event loop until done() holds or timeoutMs passes; whether it held.
-inline bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 class SimReaderTest : public WindowTest {
   protected:

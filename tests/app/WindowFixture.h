@@ -7,8 +7,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QtTest/QTest>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -34,6 +36,17 @@ struct PortState {
 inline constexpr PortState kNoPort{true, "Open", false, "Start", false, false};
 inline constexpr PortState kIdle{false, "Close", true, "Start", true, true};
 inline constexpr PortState kRunning{false, "Close", true, "Stop", false, true};
+
+/// Runs the event loop until done() holds or timeoutMs passes; whether it held.
+inline bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
 
 class WindowTest : public ::testing::Test {
   protected:

@@ -48,3 +48,32 @@ execute_process(COMMAND ${RENDER} --help RESULT_VARIABLE rc OUTPUT_VARIABLE out)
 if(NOT rc EQUAL 0 OR NOT out MATCHES "^usage: talvex-render")
     message(SEND_ERROR "--help: exit ${rc}, ${out}")
 endif()
+
+# A real full disk where a private mount namespace can be had (root): a 12 KiB tmpfs, seen only
+# by this one run. Elsewhere (no unshare, not root) the file size limit above stands in for it.
+find_program(UNSHARE unshare)
+if(UNSHARE)
+    file(MAKE_DIRECTORY ${WORK}/tmpfs)
+    execute_process(
+        COMMAND ${UNSHARE} --mount sh -c "mount -t tmpfs -o size=12k tmpfs \"$1\" 2>/dev/null || exit 77
+            \"$0\" --out \"$1\" \"$2\"
+            status=$?
+            ls \"$1\"
+            exit $status"
+            ${RENDER} ${WORK}/tmpfs ${example}
+        RESULT_VARIABLE rc OUTPUT_VARIABLE left ERROR_VARIABLE err)
+    if(rc EQUAL 77 OR err MATCHES "unshare: ")
+        message(STATUS "no private mount here: the tmpfs case is left out")
+    elseif(NOT rc EQUAL 1 OR NOT err MATCHES "cannot write [^\n]*/([a-z]+\\.png): No space left on device")
+        message(SEND_ERROR "full tmpfs: exit ${rc}: ${err}")
+    else()
+        set(failed ${CMAKE_MATCH_1})
+        string(FIND "${left}" "${failed}" found)
+        string(FIND "${left}" ".partial" partial)
+        if(NOT found EQUAL -1 OR NOT partial EQUAL -1)
+            message(SEND_ERROR "full tmpfs: ${failed} or a partial file left: ${left}")
+        else()
+            message(STATUS "full tmpfs: ${failed} not written, nothing partial left")
+        endif()
+    endif()
+endif()

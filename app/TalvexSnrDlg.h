@@ -206,6 +206,7 @@ class CTalvexSnrDlg : public CDialog {
     QMenu* m_systemMenu = nullptr;
     QAction* m_recordAction = nullptr;
     QAction* m_reconnectAction = nullptr;
+    bool m_instrumentEntries = false;
     CRecording m_recording;
     QString m_startLogFile;
     bool m_reconnect = false;

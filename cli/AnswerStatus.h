@@ -13,11 +13,12 @@
 #include <optional>
 #include <vector>
 
+#include "FrameLayout.h"
 #include "SerialPort.h"
 
 namespace talvex::cli {
 
-inline constexpr uint8_t kStatusOk = 0x00;
+using frame::kStatusOk;
 
 class AnswerRecorder final : public SerialPort {
   public:

@@ -7,7 +7,7 @@
 //                   op bit 7 set a 16-bit count below 5000; the values follow
 //   op & 7 == 3     ClearData on view (next byte % 3)
 //   op & 7 == 4     cursor on/off (next byte bit 0) at (int16 x, int16 y), on view (byte % 3)
-//   op & 7 == 5..7  Render view (op % 3) at width (u16 % 1300) x height (u16 % 400); with op
+//   op & 7 == 5..7  Render view (op % 3) at width (u16 % 1100) x height (u16 % 260); with op
 //                   bit 3 set the widget itself is resized and painted (paintEvent, through
 //                   QWidget::render). At most three renders per input: one picture costs more
 //                   than all the rest of a run.
@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -35,8 +36,9 @@ namespace {
 
 constexpr int kMaxRenders = 3;
 constexpr int kLargeBatchLimit = 5000;
-constexpr int kMaxWidth = 1300;
-constexpr int kMaxHeight = 400;
+// A little beyond the views' largest client sizes (1066 x 221): more only fills more background.
+constexpr int kMaxWidth = 1100;
+constexpr int kMaxHeight = 260;
 
 struct Views {
     CStaticSnr snr;
@@ -69,6 +71,22 @@ std::unique_ptr<T[]> Values(ByteReader& in, int count) {
     return values;
 }
 
+// True when image holds picture at offset, compared in place (no copy of the region).
+bool SameAt(const QImage& image, QPoint offset, const QImage& picture) {
+    const int width = picture.width();
+    if (offset.x() + width > image.width() || offset.y() + picture.height() > image.height()) {
+        return false;
+    }
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(offset.y() + y));
+        const auto* want = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        // The pixels' colour, without the unused alpha byte of the 32-bit format.
+        const auto same = [](QRgb a, QRgb b) { return ((a ^ b) & 0x00FFFFFFu) == 0; };
+        if (!std::equal(want, want + width, row + offset.x(), same)) return false;
+    }
+    return true;
+}
+
 void Render(CGraphView& view, CGraphView& twin, ByteReader& in, bool throughWidget) {
     const int width = in.U16() % kMaxWidth;
     const int height = in.U16() % kMaxHeight;
@@ -81,7 +99,7 @@ void Render(CGraphView& view, CGraphView& twin, ByteReader& in, bool throughWidg
         view.render(&shot);
         const QRect client = view.contentsRect();
         if (client.isEmpty()) return;
-        Require(shot.copy(client) == twin.RenderAll(client.size()),
+        Require(SameAt(shot, client.topLeft(), twin.RenderAll(client.size())),
                 "widget paint equals a whole paint");
         return;
     }

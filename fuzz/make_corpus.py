@@ -209,6 +209,15 @@ def main():
          "2026-01-01T00:00:00.000Z,2,25,-10,2,2,2,0,0,310,16,1241\n"
          "2026-01-01T00:00:00.050Z,1,200,45,3,3,2,1,0,65535,16,0\n").encode(),
         (corrupt(REPORT).hex() + "\n").encode(),
+        ('{"timestamp":"t0","channel":1,"b20Temp":25,"paTemp":45,"inventoryCount":1,'
+         '"sofOkCount":1,"uidOkCount":1,"collisionCount":0,"sofErrorCount":0,"noise":310,'
+         '"sl":16,"signal":1241}\n'
+         '{ "signal":0, "sl":16, "noise":65535, "sofErrorCount":0, "collisionCount":1,'
+         ' "uidOkCount":2, "sofOkCount":3, "inventoryCount":3, "paTemp":-10, "b20Temp":200,'
+         ' "channel":2, "timestamp":"t1" }\n').encode(),
+        ("\ufeff# logged on the bench\n\ntimestamp,channel,b20Temp,paTemp,inventoryCount,"
+         "sofOkCount,uidOkCount,collisionCount,sofErrorCount,noise,sl,signal\n"
+         "t,1,25,45,1,1,1,0,0,310,16,1241\n").encode(),
     ])
 
 

@@ -54,6 +54,8 @@ class WindowProcess : public ::testing::Test {
             return;
         }
         setenv("DISPLAY", (":" + FirstLine(display_->Out())).c_str(), 1);
+        // Under the sanitizers: the X11 platform's D-Bus library keeps memory until exit.
+        setenv("LSAN_OPTIONS", "suppressions=" TALVEX_XCB_LEAKS, 1);
         ready_ = true;
     }
     static void TearDownTestSuite() {

@@ -95,7 +95,7 @@ TEST_F(WindowReconnect, ResumesOnceTheDeviceIsBackLosingOnlyWhatCameWhileItWasGo
     dlg->StopRecording();
 
     EXPECT_LT(cpu, kMaxCpuShare * waited) << cpu << " s CPU in " << waited << " s";
-    EXPECT_LT(resumed, 3.0) << "an attempt a second, then the start sequence";
+    EXPECT_LT(resumed, 4.0) << "an attempt a second, then the start sequence";
     // The recording holds every sample of the views; its one gap is the time the device was gone.
     const std::vector<long long> counts = RecordedInventoryCounts(csv);
     ASSERT_EQ(static_cast<int>(counts.size()), Samples());

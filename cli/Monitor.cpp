@@ -30,7 +30,7 @@ constexpr uint32_t kStatusIntervalMs = 1000;
 constexpr int kMaxDrainPolls = 20;
 constexpr int kReportsPerPoll = report::kMaxReportsPerPoll;
 
-// The steps of the start sequence in the order they go out, as the summary names them.
+// The steps of the start sequence in the order they go out, named as a refusal names them.
 struct StartStep {
     test::StartFailure step;
     const char* request;

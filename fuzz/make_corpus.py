@@ -108,6 +108,9 @@ def main():
         command_input(7, answer(0x07) + answer(0xF4), split=5, second=30),
         command_input(8, REPORT + answer(0xF0), args=b"\x00\x02"),
     ]
+    # RunTest answered by a 10-byte frame whose marker is its last byte before the CRC and whose
+    # code is its CRC's low byte: frames may be shorter than 11 bytes.
+    control.append(command_input(0, hexbytes("7E 55 07 3F 00 00 00 1F 05 BD 00")))
     write("control_commands", control)
 
     uid = hexbytes("78 56 34 12 00 01 04 E0")

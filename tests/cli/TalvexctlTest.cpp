@@ -251,6 +251,11 @@ TEST_F(Talvexctl, ARefusedCommandShowsItsStatusAndExitsFour) {
          4,
          R"(\{"command":"run-test","result":14,"answerStatus":5\}\n)",
          ""},
+        // The operation itself passes over an answer whose status failed.
+        {{"select-antenna", "8", "0"},
+         4,
+         R"(select-antenna: refused, result 0, answer status 0x05\n)",
+         ""},
     };
     for (const Row& row : rows) ExpectRow(row, Talk(row.args));
 

@@ -4,12 +4,14 @@ namespace talvex::app {
 namespace {
 
 const char kUsage[] =
-    "Usage: TalvexSnr [--port NAME | --demo]\n"
+    "Usage: TalvexSnr [--port NAME | --demo] [--log FILE] [--reconnect]\n"
     "Monitor of an HF RFID reader's measurement reports on a serial port.\n"
     "\n"
     "  --port NAME    adds the serial port NAME to the list and selects it\n"
     "                 (COM3, /dev/ttyUSB0, ...)\n"
     "  --demo         starts a simulated reader on a pseudo-terminal and selects it\n"
+    "  --log FILE     records every report to FILE (CSV; an existing file is replaced)\n"
+    "  --reconnect    opens the port again when the device has gone during a test\n"
     "  -h, --help     shows this text\n"
     "  -v, --version  shows the version\n"
     "Qt's own options (-platform NAME, -display DISPLAY, -style NAME, ...) are\n"
@@ -95,6 +97,24 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         }
         if (argument == u"--demo") {
             result.options.demo = true;
+            continue;
+        }
+        if (argument == u"--reconnect") {
+            result.options.reconnect = true;
+            continue;
+        }
+        if (argument == u"--log" || argument.startsWith(u"--log=")) {
+            QString file;
+            if (argument == u"--log") {
+                if (i + 1 >= arguments.size()) return refuse(QStringLiteral("--log needs a file."));
+                file = arguments[++i];
+            } else {
+                file = argument.mid(6);
+            }
+            if (!result.options.logFile.isEmpty())
+                return refuse(QStringLiteral("--log given twice."));
+            if (file.isEmpty()) return refuse(QStringLiteral("--log needs a file."));
+            result.options.logFile = file;
             continue;
         }
         bool valueAttached = false;

@@ -13,6 +13,10 @@ enum ResourceId : int {
 
 /// System-menu command of the About entry.
 inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
+/// System-menu commands of the entries below it: recording, pictures, reconnecting.
+inline constexpr unsigned IDM_RECORD = 0x0020;
+inline constexpr unsigned IDM_SAVEPICTURES = 0x0030;
+inline constexpr unsigned IDM_RECONNECT = 0x0040;
 
 /// Standard command ids of a dialog.
 enum CommandId : int {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "MessageBox.h"
+#include "OutsideClose.h"
 #include "TalvexSnrDlg.h"
 
 #if TALVEX_HAVE_SIM
@@ -34,6 +35,8 @@ bool HasDemo() {
 bool CTalvexSnrApp::InitInstance() {
     CTalvexSnrDlg dlg;
     if (!m_options.port.isEmpty()) dlg.SetRequestedPort(m_options.port);
+    if (!m_options.logFile.isEmpty()) dlg.SetStartLogFile(m_options.logFile);
+    dlg.SetReconnect(m_options.reconnect);
 #if TALVEX_HAVE_SIM
     std::unique_ptr<sim::PtyServer> demo;
     if (m_options.demo) {
@@ -48,6 +51,7 @@ bool CTalvexSnrApp::InitInstance() {
     }
 #endif
     m_pMainWnd = &dlg;
+    const CloseOnSignals closeOnSignals([&dlg] { dlg.CloseFromOutside(); });
     dlg.exec();  // the result is not acted on
     m_pMainWnd = nullptr;
     // The window has shut the reader down (OnDestroy) before the simulated one stops.

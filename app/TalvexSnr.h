@@ -11,9 +11,11 @@ namespace talvex::app {
 
 /// What the command line asked for (see CommandLine.h).
 struct StartOptions {
-    QString port;       // --port NAME: added to the port list and selected
-    bool demo = false;  // --demo: a simulated reader on a pseudo-terminal, selected
-                        // (builds with the simulator only, see HasDemo)
+    QString port;            // --port NAME: added to the port list and selected
+    bool demo = false;       // --demo: a simulated reader on a pseudo-terminal, selected
+                             // (builds with the simulator only, see HasDemo)
+    QString logFile;         // --log FILE: recording into FILE (replaced) from the start
+    bool reconnect = false;  // --reconnect: "断线自动重连" checked from the start
 };
 
 class CTalvexSnrApp {

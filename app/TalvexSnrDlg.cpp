@@ -14,6 +14,7 @@
 #include "AppIcon.h"
 #include "ControlIds.h"
 #include "DataExchange.h"
+#include "OutsideClose.h"
 #include "PortList.h"
 
 #ifdef Q_OS_WIN
@@ -111,6 +112,7 @@ bool CTalvexSnrDlg::OnInitDialog() {
     FillPortList();
     CDialog::OnInitDialog();
     AddAboutEntry();
+    AddInstrumentEntries();
     setWindowIcon(m_hIcon);
     m_hPort = InvalidPortHandle();
     m_comboBaud->setCurrentIndex(1);
@@ -130,6 +132,9 @@ bool CTalvexSnrDlg::OnInitDialog() {
     m_comboRf->setCurrentIndex(0);
     UpdateData(false);
     SelectRequestedPort();
+    m_destroyWatch = std::make_unique<NativeDestroyWatch>(this, [this] { CloseFromOutside(); });
+    SetExitShutdown(&CTalvexSnrDlg::ShutDownAtExit, this);
+    if (!m_startLogFile.isEmpty()) StartRecording(m_startLogFile);
     return true;
 }
 
@@ -176,16 +181,29 @@ void CTalvexSnrDlg::AddAboutEntry() {
 }
 
 void CTalvexSnrDlg::OnSysCommand(unsigned nID) {
-    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
-        CAboutDlg dlgAbout(this);
-        dlgAbout.exec();
+    switch (nID & 0xFFF0) {
+        case IDM_ABOUTBOX: {
+            CAboutDlg dlgAbout(this);
+            dlgAbout.exec();
+            return;
+        }
+        case IDM_RECORD:
+            return OnRecordCommand();
+        case IDM_SAVEPICTURES:
+            return OnSavePicturesCommand();
+        case IDM_RECONNECT:
+            return SetReconnect(!m_reconnect);
+        default:
+            return;
     }
 }
 
 #ifdef Q_OS_WIN
 bool CTalvexSnrDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
     unsigned command = 0;
-    if (SystemCommandOf(message, &command) && command == IDM_ABOUTBOX) {
+    if (SystemCommandOf(message, &command) &&
+        (command == IDM_ABOUTBOX || command == IDM_RECORD || command == IDM_SAVEPICTURES ||
+         command == IDM_RECONNECT)) {
         OnSysCommand(command);
         *result = 0;
         return true;

@@ -15,28 +15,59 @@
 // - A poll hands the views at most the ten reports its buffers were filled with: a count outside
 //   0..10 from ReadReports is taken as 0.
 // - Closing the window kills timer 1 before the shutdown commands go out.
+// - Ended from outside (SIGTERM, SIGINT, SIGHUP, the native window destroyed by another client,
+//   the display connection killed), the window shuts the reader down as the close box does
+//   (OutsideClose.h); boxes and menus open over it are closed first, as Esc closes them.
 // - The PA alarm must fit the reader's unsigned byte: outside 0..255 it is refused with
 //   "数据错误" before the questions (a wider value would go out as its low byte).
 // - Port list: "COM1".."COM19", then the serial devices present (PortList.h), then a requested
 //   port that is not in the list yet.
+//
+// Additions for use as a test instrument, in the menu below the About entry after a separator,
+// and from the command line (--log FILE, --reconnect); unused, nothing changes:
+// - "记录到文件..." records every report handed to the views (Recording.h); while recording
+//   the entry reads "停止记录". A failed write shows one message and ends the recording only.
+// - "保存图像..." writes the three views' pictures as rendered for their client areas.
+// - "断线自动重连" (checkable): when reads fail on two polls in a row during a test, the dead
+//   port is closed and the same port name opened again once a second (a timer; nothing polls
+//   meanwhile), then the start sequence sent and the polls go on; the graphs keep their
+//   samples. While it waits the title ends in "（等待重连）"; Stop, Close or unchecking end the
+//   waiting (unchecked, the polls go on quietly on the closed port, as without the entry).
+//   A start sequence that fails after reopening closes the port and waits for the next second.
+//   The open port is a WatchedPort (it forwards every call) from Open on, so the entry can be
+//   checked during a test.
+// - Their failures are words of this window ("无法创建记录文件：",
+// "写入记录文件失败，记录已停止：",
+//   "保存图像失败：", each with the file and the system's reason), also written on stderr, as
+//   are a failed open and the device going and coming back.
 
 #include <QBasicTimer>
 #include <QIcon>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "Dialog.h"
 #include "Reader.h"
+#include "Reconnect.h"
+#include "Recording.h"
 #include "StaticChannel.h"
 #include "StaticPa.h"
 #include "StaticSnr.h"
+#include "WatchedPort.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QMenu;
 
 namespace talvex::app {
+
+class NativeDestroyWatch;
+
+/// The reader address the window passes to every command.
+inline constexpr uint16_t kReaderAddress = 1;
 
 class CTalvexSnrDlg : public CDialog {
   public:
@@ -53,11 +84,30 @@ class CTalvexSnrDlg : public CDialog {
     void SetRequestedPort(const QString& name) { m_requestedPort = name; }
     /// Replaces how Open opens a port (tests hand in a fake port this way).
     void SetPortOpener(PortOpener opener) { m_portOpener = std::move(opener); }
+    /// --log FILE: recording into FILE (replaced) from the moment the window opens.
+    void SetStartLogFile(const QString& path) { m_startLogFile = path; }
+
+    // The instrument's additions, in the menu below the About entry (TalvexSnrDlgInstrument.cpp).
+    /// Starts recording into path (an existing file is replaced); false after its message.
+    bool StartRecording(const QString& path);
+    void StopRecording();
+    bool IsRecording() const { return m_recording.IsOn(); }
+    /// Writes snr.png, channel.png and pa.png of the views as shown into folder (created if
+    /// missing); false after its message.
+    bool SavePictures(const QString& folder);
+    /// Reconnecting after the device has gone during a test (off unless --reconnect).
+    void SetReconnect(bool on);
+    bool Reconnect() const { return m_reconnect; }
+    /// True while the device has gone and the port is tried again once a second.
+    bool IsWaitingForPort() const { return m_waitingForPort; }
 
     /// The menu holding the About entry where no native system menu exists (nullptr otherwise).
     QMenu* SystemMenu() const { return m_systemMenu; }
     /// Elapse of the armed timer with this id in ms, or -1 when it is not armed.
     int TimerElapse(int id) const;
+    /// Ends the window as its close box does, once the boxes and menus open over it have been
+    /// closed (as Esc closes them): for signals and a native window destroyed from outside.
+    void CloseFromOutside();
 
     // Handlers (message map).
     void OnSysCommand(unsigned nID);
@@ -129,6 +179,24 @@ class CTalvexSnrDlg : public CDialog {
     static const AntennaGroup kAntennaGroups[3];
 
     void AddAboutEntry();
+    void AddInstrumentEntries();
+    void UpdateInstrumentEntries();
+    void OnRecordCommand();
+    void OnSavePicturesCommand();
+    /// Opens the port through the open hook, watched for failing reads.
+    PortHandle OpenWatchedPort(const QByteArray& portName, const QByteArray& baudText);
+    /// Writes one poll to the recording, if one runs; a failure ends it with a message.
+    void RecordPoll(int count, const SnrRecord* records, const int16_t* channel,
+                    const int16_t* b20Temp, const int16_t* paTemp);
+    /// After a poll: true when the device has gone and reconnecting has taken over.
+    bool WaitIfPortGone();
+    void TryReconnect();
+    void EndWaitingForPort();
+    /// Arms the poll timer: for the first poll of a test, or the next one.
+    void ArmPoll(bool first);
+    /// The shutdown a closing window sends to a reader still connected, then the port closed.
+    void ShutDownReader();
+    static void ShutDownAtExit(void* window);
     void FillPortList();
     void SelectRequestedPort();
     void SetTimer(int id, int elapseMs);
@@ -136,11 +204,25 @@ class CTalvexSnrDlg : public CDialog {
     void EnableDlgItem(int id, bool enable);
     bool IsPortOpen() const;
     void OnCheckGroup(const AntennaGroup& group);
+    void OnRadioMode(bool freeMode);
     /// A message box of this window: the application name as caption unless one is given.
     void MessageBox(const char* text);
     bool AskYesNo(const char* text);
 
     QMenu* m_systemMenu = nullptr;
+    QAction* m_recordAction = nullptr;
+    QAction* m_reconnectAction = nullptr;
+    bool m_instrumentEntries = false;
+    CRecording m_recording;
+    QString m_startLogFile;
+    bool m_reconnect = false;
+    bool m_waitingForPort = false;
+    QBasicTimer m_reconnectTimer;
+    std::unique_ptr<WatchedPort> m_watchedPort;
+    DeviceGoneWatch m_goneWatch;
+    QByteArray m_openPortName;  // what Open opened, for reconnecting
+    QByteArray m_openBaudText;
+    std::unique_ptr<NativeDestroyWatch> m_destroyWatch;
     QBasicTimer m_timer;
     int m_timerElapse = -1;
     std::optional<std::vector<QString>> m_portDevices;

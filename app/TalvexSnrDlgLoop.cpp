@@ -1,14 +1,17 @@
 // The main window at work: opening and closing the port, starting and stopping a test, the
 // poll timer that moves reports into the graphs, clearing them, and the shutdown.
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTimer>
 #include <QTimerEvent>
 #include <cstdio>
 #include <string>
 
 #include "ControlIds.h"
 #include "MessageBox.h"
+#include "OutsideClose.h"
 #include "PortOpenError.h"
 #include "ReportLayout.h"
 #include "TalvexSnrDlg.h"
@@ -17,7 +20,6 @@
 namespace talvex::app {
 namespace {
 
-constexpr uint16_t kReaderAddress = 1;
 constexpr int kPollTimer = 1;
 constexpr int kFirstPollMs = 0;  // as soon as the event loop allows
 constexpr int kPollGapMs = 50;   // from the end of one poll to the start of the next
@@ -47,10 +49,10 @@ bool CTalvexSnrDlg::IsPortOpen() const {
 }
 
 void CTalvexSnrDlg::OnButtonOpen() {
-    if (m_hPort == InvalidPortHandle()) {
+    if (m_hPort == InvalidPortHandle() && !IsWaitingForPort()) {
         const QByteArray portName = GetDlgItemText(IDC_COMBO_PORT).toUtf8();
         const QByteArray baudText = GetDlgItemText(IDC_COMBO_BAUD).toUtf8();
-        m_hPort = m_portOpener(portName.constData(), baudText.constData());
+        m_hPort = OpenWatchedPort(portName, baudText);
         if (IsPortOpen()) {
             m_comboPort->setEnabled(false);
             m_comboBaud->setEnabled(false);
@@ -99,6 +101,7 @@ void CTalvexSnrDlg::OnButtonStart() {
         SetTimer(kPollTimer, kFirstPollMs);
         return;
     }
+    EndWaitingForPort();
     test::EndTest(m_reader, m_hPort, kReaderAddress);
     KillTimer(kPollTimer);
     SetDlgItemText(IDC_BUTTON_START, kStart);
@@ -120,7 +123,9 @@ void CTalvexSnrDlg::OnTimer(int nIDEvent) {
         m_viewSnr.AddData(count, records);
         m_viewChannel.AddData(count, channel, b20Temp);
         m_viewPa.AddData(count, paTemp);
+        RecordPoll(count, records, channel, b20Temp, paTemp);
     }
+    if (WaitIfPortGone()) return;
     SetTimer(kPollTimer, kPollGapMs);
 }
 
@@ -131,10 +136,43 @@ void CTalvexSnrDlg::OnButtonClear() {
 }
 
 void CTalvexSnrDlg::OnDestroy() {
+    SetExitShutdown(nullptr, nullptr);
+    m_destroyWatch.reset();
     KillTimer(kPollTimer);
+    EndWaitingForPort();
+    ShutDownReader();
+    m_recording.Stop();
+}
+
+void CTalvexSnrDlg::ShutDownReader() {
     if (!IsPortOpen()) return;
     test::ShutDown(m_reader, m_hPort, kReaderAddress);
     m_reader.ClosePort(m_hPort);
+    m_hPort = InvalidPortHandle();
+}
+
+void CTalvexSnrDlg::ShutDownAtExit(void* window) {
+    static_cast<CTalvexSnrDlg*>(window)->ShutDownReader();
+}
+
+void CTalvexSnrDlg::CloseFromOutside() {
+    if (IsDestroyed()) return;
+    // A nested event loop (a box, a dialog, a menu) ends first, so that its handler finishes.
+    QWidget* inner = QApplication::activePopupWidget();
+    if (inner == nullptr && QApplication::activeModalWidget() != this) {
+        inner = QApplication::activeModalWidget();
+    }
+    if (inner != nullptr) {
+        if (auto* dialog = qobject_cast<QDialog*>(inner)) {
+            dialog->reject();
+        } else {
+            inner->close();
+        }
+        constexpr int kRetryMs = 10;
+        QTimer::singleShot(kRetryMs, this, [this] { CloseFromOutside(); });
+        return;
+    }
+    reject();
 }
 
 void CTalvexSnrDlg::timerEvent(QTimerEvent* event) {
@@ -142,7 +180,15 @@ void CTalvexSnrDlg::timerEvent(QTimerEvent* event) {
         OnTimer(kPollTimer);
         return;
     }
+    if (event->timerId() == m_reconnectTimer.timerId()) {
+        TryReconnect();
+        return;
+    }
     CDialog::timerEvent(event);
+}
+
+void CTalvexSnrDlg::ArmPoll(bool first) {
+    SetTimer(kPollTimer, first ? kFirstPollMs : kPollGapMs);
 }
 
 void CTalvexSnrDlg::SetTimer(int, int elapseMs) {

@@ -10,8 +10,6 @@
 namespace talvex::app {
 namespace {
 
-constexpr uint16_t kReaderAddress = 1;
-
 constexpr int32_t kAlarmByteMin = 0;  // the reader keeps the PA alarm in one unsigned byte
 constexpr int32_t kAlarmByteMax = 255;
 constexpr int32_t kAlarmUsefulMin = 65;  // "温度控制(65~180℃)"
@@ -98,26 +96,24 @@ void CTalvexSnrDlg::OnButtonSetTiming() {
 }
 
 void CTalvexSnrDlg::OnRadioComplementary() {
-    UpdateData(true);
-    for (QCheckBox* check : {m_check1P, m_check1N, m_check2P, m_check2N, m_check3P, m_check3N}) {
-        check->setChecked(false);
-        check->setEnabled(false);
-    }
-    for (QCheckBox* check : {m_checkGroup1, m_checkGroup2, m_checkGroup3}) {
-        check->setChecked(false);
-        check->setEnabled(true);
-    }
+    OnRadioMode(false);
 }
 
 void CTalvexSnrDlg::OnRadioFree() {
+    OnRadioMode(true);
+}
+
+// Both mode radios: record the mode, then clear the free-mode check boxes and the group check
+// boxes, in this order, each enabled only in its own mode.
+void CTalvexSnrDlg::OnRadioMode(bool freeMode) {
     UpdateData(true);
     for (QCheckBox* check : {m_check1P, m_check1N, m_check2P, m_check2N, m_check3P, m_check3N}) {
         check->setChecked(false);
-        check->setEnabled(true);
+        check->setEnabled(freeMode);
     }
     for (QCheckBox* check : {m_checkGroup1, m_checkGroup2, m_checkGroup3}) {
         check->setChecked(false);
-        check->setEnabled(false);
+        check->setEnabled(!freeMode);
     }
 }
 

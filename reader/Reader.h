@@ -11,8 +11,8 @@
 // Frames
 // - Length bytes 253..255 (frames of 256..258 bytes) are rejected: FindFrame passes over such a
 //   candidate and FeedByte treats such a length byte like one below 4 (back to RX_IDLE).
-// - frameCrc16 works by a 256-entry table: the values of the bit-by-bit rule, 0x906E for
-//   "123456789".
+// - frameCrc16 works by the 256-entry table and three tables derived from it, four bytes a
+//   step: the values of the bit-by-bit rule, 0x906E for "123456789".
 // Missing arguments
 // - ClosePort ignores the window's "no port" value (INVALID_HANDLE_VALUE) as well as null.
 //   Given either, SendRequest fails, ReadWindow returns -1 and ReceiveFrame 0, without touching
@@ -22,13 +22,14 @@
 // - ReadWindow with an interval of 0 paces at 1 ms, with a negative one at 10 ms.
 // The report stream
 // - ReceiveFrame waits on the port between bytes instead of polling, reads a frame's header in
-//   reads of at most seven bytes (a frame is at least seven) and the rest of a frame whose length
-//   byte it has seen in one call: the same bytes consumed and the same results as reading byte by
-//   byte, never a byte past the frame. After a failed read (a port that has gone) it sleeps to
-//   the deadline. The deadline is elapsed ticks since the start, so the 32-bit tick counter
-//   wrapping does not end the call at once.
+//   reads of at most seven bytes (a frame is at least seven; byte by byte past the deadline) and
+//   the rest of a frame whose length byte it has seen in one call: the same bytes consumed and
+//   the same results as reading byte by byte, never a byte past the frame. After a failed read (a
+//   port that has gone) it sleeps to the deadline. The deadline is elapsed ticks since the start,
+//   so the 32-bit tick counter wrapping does not end the call at once.
 // - A rejected frame (bad CRC, another code) is never delivered; the receive machine starts again
-//   at RX_IDLE and goes on looking until the deadline, so the good reports behind it are kept.
+//   at RX_IDLE with the byte after it and goes on looking until the deadline, so the good
+//   reports behind it are kept (a frame that began inside the rejected one is not looked for).
 // - A frame begun before the deadline is completed while its bytes come at a line's pace: past
 //   the deadline each wait for its next byte is at most 5 ms, a new start or a bad header ends
 //   the call, and the call never runs past the deadline plus the time the bytes the frame lacked
@@ -64,6 +65,9 @@
 //   modem lines); other settings keep what the port held.
 // - The port is locked with flock and TIOCEXCL: programs that open it later are kept out, but a
 //   program that already holds it open without flock is not detected.
+// - The line settings found at open (termios and speed) are put back on close. The baud text is
+//   checked before the port is opened, and an open that fails later puts the settings back, so a
+//   failed open leaves the line as it was.
 // - "COMn" names /dev/ttyS(n-1) on Linux only; elsewhere a name is used as given.
 // - A read is reported as failed once the line has hung up or reported an error.
 
@@ -107,7 +111,7 @@ class CReader {
                        int32_t total) const;
 
     // ---- Frame codec ----
-    /// CRC-16/X-25 (reflected 0x8408, init 0xFFFF, final complement), by a 256-entry table.
+    /// CRC-16/X-25 (reflected 0x8408, init 0xFFFF, final complement), by table, four bytes a step.
     static uint16_t frameCrc16(const uint8_t* data, int32_t length);
     static uint16_t GetFrameCrc(const uint8_t* frame, int32_t total);
     static uint16_t GetSourceAddress(const uint8_t* frame);

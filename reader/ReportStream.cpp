@@ -47,9 +47,9 @@ int32_t Progress(const ReceiveState& rx) {
 
 // Reads what the receive machine takes without reading past the end of a frame, and feeds it:
 // the rest of the frame in RX_BODY (every byte belongs to it); else up to kHeaderChunk less the
-// bytes held, fed one by one, and in RX_BODY the rest of that read is the frame's. The count
-// read, 0 for none, -1 for a failed read.
-int32_t ReadAndFeed(SerialPort& port, ReceiveState& rx) {
+// bytes held, fed one by one (one byte when single, so that the caller sees every step). The
+// count read, 0 for none, -1 for a failed read.
+int32_t ReadAndFeed(SerialPort& port, ReceiveState& rx, bool single) {
     if (rx.state == RX_BODY) {
         const int32_t want = rx.total - rx.count;
         const int32_t n = port.ReadQueued(rx.frame + rx.count, want);
@@ -58,7 +58,7 @@ int32_t ReadAndFeed(SerialPort& port, ReceiveState& rx) {
         return n;
     }
     uint8_t chunk[kHeaderChunk];
-    const int32_t want = kHeaderChunk - Progress(rx);
+    const int32_t want = single ? 1 : kHeaderChunk - Progress(rx);
     const int32_t n = port.ReadQueued(chunk, want);
     if (n > want) return -1;
     for (int32_t i = 0; i < n; ++i) AdvanceReceiveState(rx, chunk[i]);
@@ -98,7 +98,7 @@ int32_t ReceiveInto(SerialPort& port, ReceiveState& rx, uint8_t code, uint32_t t
             if (elapsed >= limit) return 0;
         }
         const int32_t before = Progress(rx);
-        const int32_t n = ReadAndFeed(port, rx);
+        const int32_t n = ReadAndFeed(port, rx, late);
         if (n > 0) {
             if (rx.state == RX_DONE) {
                 if (rx.total >= minTotal && frame::CarriesCode(rx.frame, code) &&
@@ -123,12 +123,8 @@ int32_t ReceiveInto(SerialPort& port, ReceiveState& rx, uint8_t code, uint32_t t
 
 }  // namespace
 
-// The contract is stated once, at the declaration and in Reader.h's list of choices. How: the
-// header is read in reads of at most seven bytes and the rest of a frame in one read, never past
-// the frame's end, so the bytes after it stay queued; where a byte-by-byte loop would poll an
-// empty queue, the port waits for a byte or the deadline; after a failed read it sleeps to the
-// deadline. The deadline is measured as elapsed ticks, so the counter's wrap-around does not cut
-// it short.
+// What ReceiveFrame promises (the bytes it takes, the deadline, a frame straddling it, the bound)
+// is stated once, in Reader.h's list of choices.
 int32_t CReader::ReceiveFrame(PortHandle hPort, uint8_t* destination, uint8_t code,
                               uint32_t timeout) const {
     if (!IsPortHandle(hPort) || destination == nullptr) return 0;

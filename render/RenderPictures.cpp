@@ -2,15 +2,6 @@
 
 #include "RenderPictures.h"
 
-#include <QBuffer>
-#include <QByteArray>
-#include <QImageWriter>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
-
 #include "CjkFont.h"
 #include "ControlIds.h"
 #include "DialogTemplate.h"
@@ -122,35 +113,6 @@ Pictures RenderPictures(const std::vector<ReportBatch>& batches, const RenderOpt
     pictures.channel = views.Render(View::Channel, options).copy();
     pictures.pa = views.Render(View::Pa, options).copy();
     return pictures;
-}
-
-QString SavePicture(const QImage& image, const QString& path) {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "PNG");
-    if (!writer.write(image)) return writer.errorString();
-    // Written beside the target and renamed once complete: every call checked, since a full
-    // disk may show only at the flush or the close.
-    const std::filesystem::path target(path.toStdString());
-    std::filesystem::path partial = target;
-    partial += ".partial";
-    errno = 0;
-    std::FILE* file = std::fopen(partial.string().c_str(), "wb");
-    if (file == nullptr) return QString::fromLocal8Bit(std::strerror(errno));
-    const auto size = static_cast<size_t>(png.size());
-    bool ok = std::fwrite(png.constData(), 1, size, file) == size;
-    ok = std::fflush(file) == 0 && ok;
-    const int writeError = errno;
-    ok = std::fclose(file) == 0 && ok;
-    const int error = writeError != 0 ? writeError : errno;
-    std::error_code renameError;
-    if (ok) std::filesystem::rename(partial, target, renameError);
-    if (ok && !renameError) return {};
-    std::error_code ignored;
-    std::filesystem::remove(partial, ignored);
-    if (renameError) return QString::fromStdString(renameError.message());
-    return QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO));
 }
 
 }  // namespace talvex::render

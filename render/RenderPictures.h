@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "PictureFiles.h"
 #include "ReportInput.h"
 
 class CGraphView;
@@ -38,8 +39,9 @@ struct PictureFile {
     View view;
     const char* fileName;
 };
-inline constexpr PictureFile kPictureFiles[] = {
-    {View::Snr, "snr.png"}, {View::Channel, "channel.png"}, {View::Pa, "pa.png"}};
+inline constexpr PictureFile kPictureFiles[] = {{View::Snr, views::kSnrPictureFile},
+                                                {View::Channel, views::kChannelPictureFile},
+                                                {View::Pa, views::kPaPictureFile}};
 
 /// The three views, fed as the window feeds them; each picture rendered on its own, so that
 /// only one is held at a time.
@@ -80,10 +82,5 @@ QSize DefaultTemperatureSize();
 
 /// All three pictures of the batches at once.
 Pictures RenderPictures(const std::vector<ReportBatch>& batches, const RenderOptions& options);
-
-/// Writes image as a PNG file at path (through path + ".partial", renamed once complete), so an
-/// existing file is replaced only by a whole one; on a failure nothing is left behind and the
-/// system's reason is returned ("" on success).
-QString SavePicture(const QImage& image, const QString& path);
 
 }  // namespace talvex::render

@@ -3,6 +3,7 @@
 
 #include "GraphView.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -24,6 +25,30 @@ int DotsPerMetre(int dpi) {
     return qRound(dpi * kInchesPerMetre);
 }
 
+// While a button is held, Qt sends the pointer's moves to the widget the button was pressed on
+// (its implicit grab), wherever the pointer goes. The views do not capture the mouse, so such a
+// move over another view is handed to that view too. One filter for all views, installed on the
+// application while any view exists.
+class PointerFollower : public QObject {
+  public:
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (event->type() != QEvent::MouseMove || !receiver->isWidgetType()) return false;
+        const auto* move = static_cast<QMouseEvent*>(event);
+        if (move->buttons() == Qt::NoButton) return false;  // no grab: the view has its move
+        const QPoint at = move->globalPosition().toPoint();
+        for (QWidget* w = QApplication::widgetAt(at); w != nullptr; w = w->parentWidget()) {
+            auto* view = dynamic_cast<CGraphView*>(w);
+            if (view == nullptr) continue;
+            if (view != receiver) view->FollowPointer(view->mapFromGlobal(at));
+            break;
+        }
+        return false;
+    }
+};
+
+int g_views = 0;
+PointerFollower* g_follower = nullptr;
+
 }  // namespace
 
 CGraphView::CGraphView(const ViewGeometry& geometry, const QString& scaleText, const QString& title,
@@ -40,9 +65,18 @@ CGraphView::CGraphView(const ViewGeometry& geometry, const QString& scaleText, c
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(false);
+    if (g_views++ == 0 && QCoreApplication::instance() != nullptr) {
+        g_follower = new PointerFollower;
+        QCoreApplication::instance()->installEventFilter(g_follower);
+    }
 }
 
-CGraphView::~CGraphView() = default;
+CGraphView::~CGraphView() {
+    if (--g_views == 0 && g_follower != nullptr) {
+        delete g_follower;  // removes itself from the application's filters
+        g_follower = nullptr;
+    }
+}
 
 void CGraphView::ClearData() {
     sampleCount = 0;
@@ -313,12 +347,14 @@ bool CGraphView::InClientArea(QPoint widgetPoint) const {
 // Qt keeps sending moves to the view while a button pressed over it is held, wherever the
 // pointer goes, and delivers those over the sunken edge too: only the client area counts.
 void CGraphView::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint at = event->position().toPoint();
-    if (cursorShown && InClientArea(at)) {
-        cursorPoint = ClientPoint(at);
-        RequestRepaint();
-    }
+    FollowPointer(event->position().toPoint());
     QFrame::mouseMoveEvent(event);
+}
+
+void CGraphView::FollowPointer(QPoint widgetPoint) {
+    if (!cursorShown || !InClientArea(widgetPoint)) return;
+    cursorPoint = ClientPoint(widgetPoint);
+    RequestRepaint();
 }
 
 void CGraphView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -6,8 +6,9 @@
 // append-and-restart rule and the paint sequence: background, plot, baseline, samples (the
 // view's), border, grid, ticks, scale text, cross-hair and read-out (the view's texts), title.
 // The background is never erased. A double-click toggles the cursor, mouse moves steer it while
-// it is on; only the client area counts, the mouse is not captured. Coordinates are client
-// pixels: inside the 2-px sunken edge.
+// it is on; only the client area counts, the mouse is not captured: while a button held since a
+// press elsewhere (another view, the window) makes Qt send the moves there, the view under the
+// pointer still follows it. Coordinates are client pixels: inside the 2-px sunken edge.
 //
 // Painting only what changed: the off-screen picture is kept between paints together with what
 // it shows (samples drawn, cross-hair, read-out and its cell). A change asks for a repaint of
@@ -68,6 +69,8 @@ class CGraphView : public QFrame {
     QPoint CursorPoint() const { return cursorPoint; }
     /// Switches the cursor on at point (client pixels) or off, and repaints.
     void SetCursor(bool shown, QPoint point);
+    /// The pointer at widgetPoint (widget pixels) over the view: steers the cursor while it is on.
+    void FollowPointer(QPoint widgetPoint);
     const QFont& LabelFont() const { return labelFont; }
     /// The smallest client area that holds the whole picture: 1036 px wide, the text line high.
     QSize MinimumClientSize() const;

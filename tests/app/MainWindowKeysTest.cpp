@@ -181,7 +181,7 @@ TEST_F(Keys, TheMenuEntryOpensTheAboutBox) {
 #endif
     ASSERT_NE(dlg->SystemMenu(), nullptr);
     const QList<QAction*> actions = dlg->SystemMenu()->actions();
-    ASSERT_EQ(actions.size(), 1);
+    ASSERT_FALSE(actions.empty());  // About first; the instrument's entries follow
     EXPECT_EQ(actions[0]->text(), QString::fromUtf8("关于 TalvexSnr(&A)..."));
 
     QStringList texts;

@@ -18,6 +18,8 @@ TEST(CommandLineOptions, ReadsPortAndDemoLeavesQtItsOwnAndRefusesTheRest) {
         Action action;
         QString port;
         bool demo;
+        QString log = {};
+        bool reconnect = false;
     };
     const Case cases[] = {
         {{}, Action::Run, {}, false},
@@ -38,6 +40,13 @@ TEST(CommandLineOptions, ReadsPortAndDemoLeavesQtItsOwnAndRefusesTheRest) {
         {{"--style", "fusion", "-reverse", "--demo"}, Action::Run, {}, true},
         {{"-platform"}, Action::Error, {}, false},
         {{"-platformx", "offscreen"}, Action::Error, {}, false},
+        // Recording and reconnecting, with either way of choosing the port.
+        {{"--log", "a.csv", "--port", "COM2"}, Action::Run, "COM2", false, "a.csv"},
+        {{"--demo", "--log=b.csv", "--reconnect"}, Action::Run, {}, true, "b.csv", true},
+        {{"--reconnect"}, Action::Run, {}, false, {}, true},
+        {{"--log"}, Action::Error, {}, false},
+        {{"--log="}, Action::Error, {}, false},
+        {{"--log", "a", "--log", "b"}, Action::Error, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -45,6 +54,8 @@ TEST(CommandLineOptions, ReadsPortAndDemoLeavesQtItsOwnAndRefusesTheRest) {
         EXPECT_EQ(line.action, c.action);
         EXPECT_EQ(line.options.port, c.port);
         EXPECT_EQ(line.options.demo, c.demo);
+        EXPECT_EQ(line.options.logFile, c.log);
+        EXPECT_EQ(line.options.reconnect, c.reconnect);
         if (c.action == Action::Error) {
             EXPECT_TRUE(line.message.contains("Usage: TalvexSnr"));
         }

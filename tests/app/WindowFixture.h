@@ -7,8 +7,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QtTest/QTest>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -28,12 +30,23 @@ struct PortState {
     const char* openText;
     bool start;
     const char* startText;
-    bool settings;  // the Set buttons, 1040 and the hidden 1010
-    bool modes;     // 1017, 1018
+    bool settings;  // the Set buttons, antenna select and the hidden alarm read
+    bool modes;     // the two mode radios
 };
 inline constexpr PortState kNoPort{true, "Open", false, "Start", false, false};
 inline constexpr PortState kIdle{false, "Close", true, "Start", true, true};
 inline constexpr PortState kRunning{false, "Close", true, "Stop", false, true};
+
+/// Runs the event loop until done() holds or timeoutMs passes; whether it held.
+inline bool RunUntil(const std::function<bool()>& done, int timeoutMs = 5000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
 
 class WindowTest : public ::testing::Test {
   protected:
@@ -60,11 +73,17 @@ class WindowTest : public ::testing::Test {
         EXPECT_EQ(Button(IDC_BUTTON_OPEN)->text(), e.openText);
         EXPECT_EQ(Item(IDC_BUTTON_START)->isEnabled(), e.start);
         EXPECT_EQ(Button(IDC_BUTTON_START)->text(), e.startText);
-        for (int id : {1009, 1010, 1014, 1016, 1034, 1037, 1040}) {
+        for (int id : {IDC_BUTTON_SETALARM, IDC_BUTTON_GETALARM, IDC_BUTTON_SETMODDEPTH,
+                       IDC_BUTTON_SETTIMING, IDC_BUTTON_SETANTENNA, IDC_BUTTON_SETRF,
+                       IDC_BUTTON_SELECTANTENNA}) {
             EXPECT_EQ(Item(id)->isEnabled(), e.settings) << id;
         }
-        for (int id : {1017, 1018}) EXPECT_EQ(Item(id)->isEnabled(), e.modes) << id;
-        for (int id : {1012, 1008, 1015, 1035, 1013, 1036, 1038, 1039}) {
+        for (int id : {IDC_RADIO_COMPLEMENTARY, IDC_RADIO_FREE}) {
+            EXPECT_EQ(Item(id)->isEnabled(), e.modes) << id;
+        }
+        // Never disabled by the port's state.
+        for (int id : {IDC_BUTTON_CLEAR, IDC_EDIT_PAALARM, IDC_EDIT_FWT, IDC_EDIT_NRT,
+                       IDC_COMBO_MODDEPTH, IDC_COMBO_RF, IDC_COMBO_ANTCOUNT, IDC_COMBO_ANTINDEX}) {
             EXPECT_TRUE(Item(id)->isEnabled()) << id;
         }
     }

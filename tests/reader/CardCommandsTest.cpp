@@ -11,9 +11,13 @@
 #include "AnswerFrame.h"
 #include "FakePort.h"
 #include "Reader.h"
+#include "TestFrames.h"
 
 using talvex::testing::FakePort;
 using talvex::testing::Hex;
+using talvex::testing::kCardId;
+using talvex::testing::kKey;
+using talvex::testing::kKeyType;
 using talvex::testing::replies::Answer;
 using talvex::testing::replies::AnswerEachRequest;
 using talvex::testing::replies::Join;
@@ -21,9 +25,6 @@ using Bytes = FakePort::Bytes;
 
 namespace {
 
-constexpr uint8_t kCardId[4] = {0x11, 0x22, 0x33, 0x44};
-constexpr uint8_t kKeyType = 0x60;
-constexpr uint8_t kKey[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 constexpr uint8_t kUntouched = 0xCC;
 const Bytes kTail = Hex("00 00");  // status byte and the byte after it
 

@@ -183,6 +183,18 @@ TEST(ReceiveFrame, TimeIsBoundedWhateverTheLineDoes) {
     }
 }
 
+// Past the deadline only the frame begun before it goes on: a frame that starts after the one
+// in progress was given up is left queued for the next call.
+TEST(ReceiveFrame, FrameBegunAfterTheDeadlineIsLeftQueued) {
+    FakePort port;
+    port.Arrive(19, {0x7E});
+    port.Arrive(20, Join({Hex("13"), ExampleReport()}));
+    EXPECT_EQ(Receive(port).length, 0);
+    EXPECT_EQ(port.Now(), 20u);
+    EXPECT_EQ(port.QueuedBytes(), 42u);
+    EXPECT_EQ(Delivered(Receive(port)), ExampleReport());
+}
+
 TEST(ReceiveFrame, ByteDueAtTheDeadlineIsNotConsumed) {
     FakePort port;
     port.Arrive(19, ExampleReport());

@@ -13,17 +13,18 @@
 #include "AnswerFrame.h"
 #include "FakePort.h"
 #include "Reader.h"
+#include "TestFrames.h"
 
 using talvex::testing::FakePort;
+using talvex::testing::kCardId;
+using talvex::testing::kKey;
+using talvex::testing::kUid;
 using talvex::testing::replies::Answer;
 using talvex::testing::replies::AnswerEachRequest;
 using Bytes = FakePort::Bytes;
 
 namespace {
 
-constexpr uint8_t kUid[8] = {0xE0, 0x04, 0x01, 0x00, 0x12, 0x34, 0x56, 0x78};
-constexpr uint8_t kCardId[4] = {0x11, 0x22, 0x33, 0x44};
-constexpr uint8_t kKey[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 const uint8_t kTwoBlocks[8] = {1, 2, 3, 4, 5, 6, 7, 8};
 const Bytes kCardData(32, 0x5A);
 

@@ -11,9 +11,14 @@
 #include "AnswerFrame.h"
 #include "FakePort.h"
 #include "Reader.h"
+#include "TestFrames.h"
 
 using talvex::testing::FakePort;
 using talvex::testing::Hex;
+using talvex::testing::kCardId;
+using talvex::testing::kKey;
+using talvex::testing::kKeyType;
+using talvex::testing::kUid;
 using talvex::testing::replies::Answer;
 using talvex::testing::replies::AnswerEachRequest;
 using talvex::testing::replies::Join;
@@ -22,10 +27,6 @@ using Bytes = FakePort::Bytes;
 namespace {
 
 // The UID as a caller holds it; it travels as 78 56 34 12 00 01 04 E0.
-constexpr uint8_t kUid[8] = {0xE0, 0x04, 0x01, 0x00, 0x12, 0x34, 0x56, 0x78};
-constexpr uint8_t kCardId[4] = {0x11, 0x22, 0x33, 0x44};
-constexpr uint8_t kKeyType = 0x60;
-constexpr uint8_t kKey[6] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 constexpr uint8_t kOtherCode = 0x07;  // answers a command other than the one sent
 
 // ---- The example requests ----

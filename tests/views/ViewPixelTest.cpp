@@ -406,6 +406,43 @@ TEST(GraphView, PointerOutsideTheClientAreaLeavesTheCursor) {
     EXPECT_EQ(view.CursorPoint(), QPoint(client.width() - 1, client.height() - 1));
 }
 
+// A button pressed in one view, or on the window, and held: Qt sends the moves to where it was
+// pressed, yet the view under the pointer follows it, and only that one.
+TEST(GraphView, ViewUnderThePointerFollowsItWhileAButtonHeldElsewhere) {
+    QWidget window;
+    window.resize(1200, 320);
+    CStaticSnr snr(&window);
+    CStaticPa pa(&window);
+    snr.setGeometry(10, 10, 1163, 229);
+    pa.setGeometry(10, 245, 1163, 70);
+    window.show();
+    QApplication::processEvents();
+    snr.SetCursor(true, QPoint(300, 50));
+    pa.SetCursor(true, QPoint(300, 30));
+    // A move as Qt delivers it under its grab: to receiver, wherever the pointer is.
+    const auto moveOver = [&](QWidget& receiver, CGraphView& over, QPoint client,
+                              Qt::MouseButtons buttons) {
+        const QPoint global = over.mapToGlobal(client + over.contentsRect().topLeft());
+        const QPointF local(receiver.mapFromGlobal(global));
+        QMouseEvent event(QEvent::MouseMove, local, QPointF(global), Qt::NoButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&receiver, &event);
+    };
+    moveOver(snr, pa, QPoint(400, 40), Qt::LeftButton);
+    EXPECT_EQ(pa.CursorPoint(), QPoint(400, 40)) << "pressed in the SNR view";
+    EXPECT_EQ(snr.CursorPoint(), QPoint(300, 50));
+    moveOver(window, snr, QPoint(600, 70), Qt::RightButton);
+    EXPECT_EQ(snr.CursorPoint(), QPoint(600, 70)) << "pressed on the window";
+    EXPECT_EQ(pa.CursorPoint(), QPoint(400, 40));
+    moveOver(pa, snr, QPoint(-1, 70), Qt::LeftButton);
+    EXPECT_EQ(snr.CursorPoint(), QPoint(600, 70)) << "over the sunken edge";
+    moveOver(snr, pa, QPoint(500, 20), Qt::NoButton);
+    EXPECT_EQ(pa.CursorPoint(), QPoint(400, 40)) << "no button: no grab, pa has its own moves";
+    pa.SetCursor(false, QPoint());
+    moveOver(snr, pa, QPoint(500, 20), Qt::LeftButton);
+    EXPECT_EQ(pa.CursorPoint(), QPoint(400, 40)) << "a cursor that is off stays";
+}
+
 TEST(GraphView, TextsAtTheirPlacesInDrawingOrderOnNavyCells) {
     CStaticSnr snr;
     CStaticSnr emptySnr;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Colours.h"
+#include "ExampleReport.h"
 #include "Reader.h"
 
 namespace talvex::views::testing {
@@ -53,16 +54,7 @@ inline std::string RowRuns(const QImage& image, int y, int x0, int x1) {
 /// The example report: noise 310, signal 1241, sl 16; 100 inventories, 98 SOF ok, 2 SOF
 /// errors, 95 UIDs, 1 collision.
 inline SnrRecord ExampleRecord() {
-    SnrRecord r{};
-    r.inventoryCount = 100;
-    r.sofOkCount = 98;
-    r.uidOkCount = 95;
-    r.collisionCount = 1;
-    r.sofErrorCount = 2;
-    r.noise = 310;
-    r.sl = 16;
-    r.signal = 1241;
-    return r;
+    return talvex::testing::kExampleRecord;
 }
 
 }  // namespace talvex::views::testing

@@ -1,5 +1,5 @@
-// The window tests run on Qt's offscreen platform unless another one is set, with the
-// executable's application name, so captions read as they do in TalvexSnr.
+// The main of every Qt test program: Qt's offscreen platform unless another one is set, and the
+// window's application name, so that captions read as they do in TalvexSnr.
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,53 @@
+#pragma once
+// The window's recording of a test: every report handed to the views, one CSV row each (the
+// monitor log of talvexctl, ReportLog.h), stamped with the host's UTC time of the poll and
+// flushed after every poll, so that the file is complete whenever the process ends between
+// polls. One header per file, whatever the Start/Stop cycles.
+//
+// Choices:
+// - Starting replaces an existing file (the window's file dialog asks first).
+// - After a failed write the file is cut back to its last whole poll, so that it ends with a
+//   whole row; nothing more is written.
+// - A file removed while it is written counts as a failed write (POSIX would accept the rows).
+
+#include <QString>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "ReportLog.h"
+
+namespace talvex::app {
+
+class CRecording {
+  public:
+    CRecording() = default;
+    ~CRecording() { Stop(); }
+    CRecording(const CRecording&) = delete;
+    CRecording& operator=(const CRecording&) = delete;
+
+    /// Creates (or replaces) the file and writes the header. "" or the system's reason.
+    QString Start(const QString& path);
+    /// Writes one poll's reports (count may be 0: nothing written). False once a write has
+    /// failed; the recording has then ended (Reason() says why).
+    bool WritePoll(int count, const SnrRecord* records, const int16_t* channel,
+                   const int16_t* b20Temp, const int16_t* paTemp);
+    /// Closes the file.
+    void Stop();
+
+    bool IsOn() const { return m_file != nullptr; }
+    const QString& Path() const { return m_path; }
+    /// Why the last Start or write failed.
+    const QString& Reason() const { return m_reason; }
+
+  private:
+    void Fail(int errorNumber);
+
+    std::FILE* m_file = nullptr;
+    std::unique_ptr<reportlog::ReportLogWriter> m_writer;
+    QString m_path;
+    QString m_reason;
+    long m_wholeSize = 0;  // bytes up to the end of the last whole poll
+};
+
+}  // namespace talvex::app

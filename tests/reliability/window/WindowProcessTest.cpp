@@ -1,0 +1,182 @@
+// TalvexSnr as a process ended from outside, on a virtual X server (Xvfb) with xdotool pressing
+// Open and Start as a user would: a signal (SIGTERM, SIGINT, SIGHUP), the window destroyed by
+// another client (xdotool windowclose) and the client's display connection killed (xdotool
+// windowkill, as xkill or a window manager's kill) each end the process, the shutdown on the
+// wire. Qt's own options (-platform) start the window. Skipped without Xvfb or xdotool.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "LineDevices.h"
+#include "Process.h"
+#include "SequenceFrames.h"
+#include "Usage.h"
+
+namespace talvex::reliability {
+namespace {
+
+using namespace std::chrono_literals;
+using Frames = std::vector<std::string>;
+
+#ifdef TALVEXSNR_PATH
+constexpr char kXvfb[] = "/usr/bin/Xvfb";
+constexpr char kXdotool[] = "/usr/bin/xdotool";
+
+bool PollFor(const std::function<bool()>& done, double seconds) {
+    const double t0 = NowSeconds();
+    while (!done()) {
+        if (NowSeconds() - t0 > seconds) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
+
+// One virtual display for the suite; children find it through DISPLAY.
+class WindowProcess : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        if (access(kXvfb, X_OK) != 0 || access(kXdotool, X_OK) != 0) return;
+        if (access(TALVEXSNR_PATH, X_OK) != 0) return;
+        display_ = new Process(
+            {kXvfb, "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+        if (!PollFor([] { return display_->Out().find('\n') != std::string::npos; }, 10.0)) {
+            return;
+        }
+        setenv("DISPLAY", (":" + FirstLine(display_->Out())).c_str(), 1);
+        // Under the sanitizers: the X11 platform's D-Bus library keeps memory until exit.
+        setenv("LSAN_OPTIONS", "suppressions=" TALVEX_XCB_LEAKS, 1);
+        ready_ = true;
+    }
+    static void TearDownTestSuite() {
+        delete display_;
+        display_ = nullptr;
+        ready_ = false;
+    }
+    void SetUp() override {
+        if (!ready_) GTEST_SKIP() << "needs Xvfb, xdotool and TalvexSnr built";
+    }
+
+    /// xdotool with these arguments; its first output line.
+    static std::string Xdotool(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), kXdotool);
+        Process tool(arguments);
+        return FirstLine(tool.Wait(20s).out);
+    }
+
+    /// Starts the window on device (Qt's own -platform given first) and finds its X window.
+    void StartWindow(const std::string& device) {
+        window_ = std::make_unique<Process>(
+            std::vector<std::string>{TALVEXSNR_PATH, "-platform", "xcb", "--port", device});
+        id_ = Xdotool({"search", "--sync", "--onlyvisible", "--pid", std::to_string(window_->Pid()),
+                       "--name", "TalvexSnr"});
+        ASSERT_FALSE(id_.empty()) << "the window did not appear";
+        Xdotool({"windowfocus", "--sync", id_});
+    }
+    /// Open, then Start, with the keyboard: the focus starts on the port list.
+    void OpenAndStart(SimDevice& device) {
+        Xdotool({"key", "--window", id_, "--delay", "150", "Tab", "Tab", "Tab", "space"});
+        std::this_thread::sleep_for(300ms);
+        Xdotool({"key", "--window", id_, "--delay", "150", "shift+Tab", "shift+Tab", "shift+Tab",
+                 "space"});
+        ASSERT_TRUE(PollFor([&] { return device.Server().ReportsSent() >= 5; }, 10.0))
+            << "the test did not start";
+    }
+
+    static Process* display_;
+    static bool ready_;
+
+  public:
+    std::unique_ptr<Process> window_;
+    std::string id_;
+};
+
+Process* WindowProcess::display_ = nullptr;
+bool WindowProcess::ready_ = false;
+
+TEST_F(WindowProcess, EndedFromOutsideItShutsTheReaderDown) {
+    struct Case {
+        const char* name;
+        std::function<void(WindowProcess&)> end;
+        int status;  // Qt itself exits 1 when its display connection is gone
+    };
+    auto signal = [](int number) {
+        return [number](WindowProcess& t) { t.window_->Signal(number); };
+    };
+    const Case cases[] = {
+        {"SIGTERM", signal(SIGTERM), 0},
+        {"SIGINT", signal(SIGINT), 0},
+        {"SIGHUP", signal(SIGHUP), 0},
+        {"windowclose",
+         [](WindowProcess& t) {
+             Xdotool({"windowclose", t.id_});
+         },
+         0},
+        {"windowkill",
+         [](WindowProcess& t) {
+             Xdotool({"windowkill", t.id_});
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Options options;
+        options.reportsPerSecond = 20;
+        SimDevice device(options);
+        ASSERT_TRUE(device.Start());
+        StartWindow(device.Path());
+        OpenAndStart(device);
+        const size_t before = device.Server().ReceivedRequests().size();
+        c.end(*this);
+        const Exit exit = window_->Wait(30s);
+        EXPECT_FALSE(exit.timedOut) << "the process did not end";
+        EXPECT_EQ(exit.status, c.status) << exit.err;
+        using namespace talvex::testing;
+        EXPECT_EQ(HexFrames(device.Server().ReceivedRequests(), before),
+                  (Frames{kConfigSystem0, kControlRfReset, kRunTest0}));
+        EXPECT_FALSE(device.Server().TestRunning());
+    }
+}
+
+TEST_F(WindowProcess, WithNoPortOpenASignalEndsItAtOnceSendingNothing) {
+    SimDevice device(sim::Options{});
+    ASSERT_TRUE(device.Start());
+    StartWindow(device.Path());
+    window_->Signal(SIGTERM);
+    const Exit exit = window_->Wait(10s);
+    EXPECT_FALSE(exit.timedOut);
+    EXPECT_EQ(exit.status, 0) << exit.err;
+    EXPECT_TRUE(device.Server().ReceivedRequests().empty());
+}
+
+// Without a display: Qt's options reach Qt, an unknown option of ours is still refused.
+TEST(WindowCommandLine, QtOptionsStartTheWindowOursAreChecked) {
+    if (access(TALVEXSNR_PATH, X_OK) != 0) GTEST_SKIP() << "TalvexSnr is not built";
+    Process offscreen(
+        {TALVEXSNR_PATH, "-platform", "offscreen", "-style", "fusion", "--port", "/dev/null"});
+    std::this_thread::sleep_for(1500ms);  // up and waiting in its event loop
+    offscreen.Signal(SIGTERM);
+    const Exit ran = offscreen.Wait(10s);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.err.find("Unknown option"), std::string::npos) << ran.err;
+
+    Process refused({TALVEXSNR_PATH, "-platform", "offscreen", "--bogus"});
+    const Exit bad = refused.Wait(10s);
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_NE(bad.err.find("Unknown option '--bogus'"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find("Usage: TalvexSnr"), std::string::npos) << bad.err;
+}
+#endif
+
+}  // namespace
+}  // namespace talvex::reliability

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/ from the example
-frames of the protocol. Run again after changing an input layout; the files are small."""
+"""Writes the seeds of the fuzz targets into fuzz/corpus/<target>/seedNN from the example
+frames of the protocol. The other files there are the inputs the long runs found, minimized
+(docs/reliability.md): they are kept. After changing a target's input layout, delete its
+folder, run this again and let the fuzzer grow the corpus anew."""
 import pathlib
-import shutil
 
 ROOT = pathlib.Path(__file__).resolve().parent / "corpus"
 
@@ -72,9 +73,9 @@ def command_input(selector, answer_bytes, args=b"", delay=2, split=0, second=0):
 
 def write(target, seeds):
     folder = ROOT / target
-    if folder.exists():
-        shutil.rmtree(folder)
-    folder.mkdir(parents=True)
+    folder.mkdir(parents=True, exist_ok=True)
+    for old in folder.glob("seed*"):
+        old.unlink()
     for i, seed in enumerate(seeds):
         (folder / f"seed{i:02d}").write_bytes(seed)
 

@@ -52,7 +52,11 @@ void CheckDelivered(const std::vector<uint8_t>& line, const uint8_t* f, int32_t 
         "delivered length");
     Require(f[frame::kLengthPos] + frame::kLengthOverhead == total, "length byte matches");
     Require(frame::CrcHolds(f, total), "delivered CRC valid");
-    Require(frame::CarriesCode(f, code), "delivered code wanted");
+    // A frame of 7 or 8 bytes has no code or marker position of its own: the reader reads the
+    // positions beyond it as 0, as in a fresh record (Reader.h).
+    uint8_t record[frame::kMaxFrameSize] = {};
+    std::copy(f, f + total, record);
+    Require(frame::CarriesCode(record, code), "delivered code wanted");
     Require(SentWhole(line, f, total), "delivered frame was on the line");
 }
 

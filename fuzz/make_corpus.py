@@ -95,6 +95,8 @@ def main():
         bytes([0, 0, 0, 0, 0, 5, 20, 0]) + corrupt(report(1)) + report(2) + report(3, True),
         bytes([1, 0, 0, 0, 0, 5, 20, 0]) + b"\x55\x7e" + report(4) + answer(0xF0),
         bytes([1, 3, 2, 0, 0, 0xF0, 100, 0]) + answer(0xF0) + report(5),
+        # A 7-byte frame, asked for code 0: the positions beyond it read as 0.
+        bytes([1, 0, 0, 0, 0, 0, 20, 0]) + hexbytes("7E 55 04 10 02 2E 13"),
     ])
 
     control = [

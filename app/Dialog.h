@@ -29,7 +29,6 @@ class CDialog : public QDialog {
 
     /// Builds the controls and runs OnInitDialog, once; showing the dialog does it too.
     void Create();
-    bool IsCreated() const { return m_created; }
 
     /// The control with this id, or nullptr.
     QWidget* GetDlgItem(int id) const;

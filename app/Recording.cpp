@@ -11,11 +11,30 @@
 #endif
 
 namespace talvex::app {
+namespace {
+
+std::FILE* OpenForWriting(const QString& path) {
+#ifdef _WIN32
+    return _wfopen(path.toStdWString().c_str(), L"wb");
+#else
+    return std::fopen(QFile::encodeName(path).constData(), "wb");
+#endif
+}
+
+std::filesystem::path FileSystemPath(const QString& path) {
+#ifdef _WIN32
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).constData());
+#endif
+}
+
+}  // namespace
 
 QString CRecording::Start(const QString& path) {
     Stop();
     m_reason.clear();
-    m_file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    m_file = OpenForWriting(path);
     if (m_file == nullptr) {
         m_reason = QString::fromLocal8Bit(std::strerror(errno));
         return m_reason;
@@ -63,7 +82,7 @@ void CRecording::Fail(int errorNumber) {
     Stop();
     // A row cut off by the failure goes; what was whole stays.
     std::error_code ignored;
-    const std::filesystem::path file(QFile::encodeName(m_path).constData());
+    const std::filesystem::path file = FileSystemPath(m_path);
     if (m_wholeSize > 0 && std::filesystem::file_size(file, ignored) > uintmax_t(m_wholeSize)) {
         std::filesystem::resize_file(file, uintmax_t(m_wholeSize), ignored);
     }

@@ -34,6 +34,12 @@
 //   samples. While it waits the title ends in "（等待重连）"; Stop, Close or unchecking end the
 //   waiting (unchecked, the polls go on quietly on the closed port, as without the entry).
 //   A start sequence that fails after reopening closes the port and waits for the next second.
+//   The open port is a WatchedPort (it forwards every call) from Open on, so the entry can be
+//   checked during a test.
+// - Their failures are words of this window ("无法创建记录文件：",
+// "写入记录文件失败，记录已停止：",
+//   "保存图像失败：", each with the file and the system's reason), also written on stderr, as
+//   are a failed open and the device going and coming back.
 
 #include <QBasicTimer>
 #include <QIcon>
@@ -206,6 +212,7 @@ class CTalvexSnrDlg : public CDialog {
     QMenu* m_systemMenu = nullptr;
     QAction* m_recordAction = nullptr;
     QAction* m_reconnectAction = nullptr;
+    bool m_instrumentEntries = false;
     CRecording m_recording;
     QString m_startLogFile;
     bool m_reconnect = false;

@@ -48,6 +48,7 @@ QString Caption() {
 }  // namespace
 
 void CTalvexSnrDlg::AddInstrumentEntries() {
+    m_instrumentEntries = true;
 #ifdef Q_OS_WIN
     const auto hwnd = static_cast<uintptr_t>(winId());
     AppendSystemMenuItem(hwnd, nullptr, 0);
@@ -69,6 +70,7 @@ void CTalvexSnrDlg::AddInstrumentEntries() {
 }
 
 void CTalvexSnrDlg::UpdateInstrumentEntries() {
+    if (!m_instrumentEntries) return;  // set before the window opens: shown once it does
     const QString recordText = Utf8(IsRecording() ? kStopRecordingText : kRecordText);
 #ifdef Q_OS_WIN
     const auto hwnd = static_cast<uintptr_t>(winId());

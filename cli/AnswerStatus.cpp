@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "CommandCodes.h"
+#include "FrameChecks.h"
 #include "FrameLayout.h"
 #include "Reader.h"
 #include "ReportLayout.h"
@@ -39,8 +40,7 @@ std::optional<uint8_t> AnswerStatus(const AnswerRecorder::Exchange& exchange, in
         if (pos + offset + frame::kOptionPos >= size) break;
         const uint8_t* found = bytes + pos + offset;
         const int32_t length = found[frame::kLengthPos] + frame::kLengthOverhead;
-        if (found[frame::kCodePos] == frame::kResponseMarker &&
-            found[frame::kOptionPos] == exchange.code && (total <= 0 || length == total)) {
+        if (frame::AnswersCode(found, exchange.code) && (total <= 0 || length == total)) {
             if (length < kShortestWithStatus) return std::nullopt;
             // RunTest also takes a report sent in response form: its bytes are readings.
             if (exchange.code == cmd::kReport && length >= report::kMinReportSize) {

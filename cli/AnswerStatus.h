@@ -2,6 +2,8 @@
 // The status byte of an accepted answer. The reader's operations accept an answer by its marker
 // and code (most do not examine its status), so a command the reader refused still returns a
 // positive result; talvexctl shows the status and exits with kExitRefused when it is not 0x00.
+// The operations that do examine it return 0 for such an answer: then the status of the first
+// answer with marker and code is shown when it is not 0x00.
 //
 // AnswerRecorder sits between an operation and the port and keeps, per request written, the
 // request's command code and every byte read after it (up to a bound). The accepted answer is
@@ -13,11 +15,12 @@
 #include <optional>
 #include <vector>
 
+#include "FrameLayout.h"
 #include "SerialPort.h"
 
 namespace talvex::cli {
 
-inline constexpr uint8_t kStatusOk = 0x00;
+using frame::kStatusOk;
 
 class AnswerRecorder final : public SerialPort {
   public:

@@ -12,6 +12,8 @@ constexpr int32_t kCardBlockBytes = 16;
 constexpr int32_t kMaxListedCards = 18;  // what one answer can list
 constexpr int32_t kMaxReadBlocks = 15;   // what one answer can carry
 constexpr int64_t kMaxWriteBlocks = 14;  // what one request carries; the reader sends no more
+constexpr const char* kValueByteMeaning = "the byte that accompanies the value";
+constexpr const char* kValueMeaning = "sent low byte first";
 
 // The arguments CARDID KEYTYPE KEY, appended to a row's own.
 std::vector<ArgSpec> WithCardKey(std::vector<ArgSpec> own) {
@@ -74,7 +76,7 @@ const std::vector<Subcommand>& Table() {
              return result;
          },
          false, "card-write-blocks 4 1 CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC 11223344 0 FFFFFFFFFFFF"},
-        {"card-read-value", WithCardKey({Number("BLOCK", ArgKind::U8)}), nullptr,
+        {"card-read-value", WithCardKey({Number("BLOCK", ArgKind::U8, "the value block")}), nullptr,
          [](const Invocation& c, Outputs& out) {
              uint8_t valueByte = 0;
              int32_t value = 0;
@@ -86,8 +88,9 @@ const std::vector<Subcommand>& Table() {
          },
          false, "card-read-value 4 11223344 0 FFFFFFFFFFFF"},
         {"card-write-value",
-         WithCardKey({Number("BLOCK", ArgKind::U8), Number("VALUEBYTE", ArgKind::U8),
-                      Number("VALUE", ArgKind::I32)}),
+         WithCardKey({Number("BLOCK", ArgKind::U8, "the value block"),
+                      Number("VALUEBYTE", ArgKind::U8, kValueByteMeaning),
+                      Number("VALUE", ArgKind::I32, kValueMeaning)}),
          nullptr,
          [](const Invocation& c, Outputs&) {
              return c.reader.CardWriteValue(c.port, c.address, c.U8(0), c.U8(1), c.I32(2),
@@ -95,8 +98,10 @@ const std::vector<Subcommand>& Table() {
          },
          false, "card-write-value 5 7 -1000 11223344 0 FFFFFFFFFFFF"},
         {"card-value-cmd",
-         WithCardKey({Number("VALUEBYTE", ArgKind::U8), Number("BLOCK", ArgKind::U8),
-                      Number("EXTRA", ArgKind::U8), Number("VALUE", ArgKind::I32)}),
+         WithCardKey({Number("VALUEBYTE", ArgKind::U8, kValueByteMeaning),
+                      Number("BLOCK", ArgKind::U8, "the value block"),
+                      Number("EXTRA", ArgKind::U8, "sent after the value byte"),
+                      Number("VALUE", ArgKind::I32, kValueMeaning)}),
          nullptr,
          [](const Invocation& c, Outputs&) {
              return c.reader.CardValueCmd(c.port, c.address, c.U8(0), c.U8(1), c.U8(2), c.I32(3),

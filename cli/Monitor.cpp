@@ -30,7 +30,7 @@ constexpr uint32_t kStatusIntervalMs = 1000;
 constexpr int kMaxDrainPolls = 20;
 constexpr int kReportsPerPoll = report::kMaxReportsPerPoll;
 
-// The steps of the start sequence in the order they go out, as the summary names them.
+// The steps of the start sequence in the order they go out, named as a refusal names them.
 struct StartStep {
     test::StartFailure step;
     const char* request;
@@ -95,6 +95,13 @@ struct Limits {
     std::optional<uint64_t> count;
 
     bool DeadlinePassed() const { return deadline && Clock::now() >= *deadline; }
+    /// atMost, or less when the deadline comes sooner.
+    uint32_t MsUntilDeadline(uint32_t atMost) const {
+        if (!deadline) return atMost;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+        return left <= 0 ? 0 : static_cast<uint32_t>(std::min<int64_t>(left, atMost));
+    }
     bool CountReached(const MonitorStats& stats) const { return count && stats.Total() >= *count; }
 };
 
@@ -215,7 +222,7 @@ int RunMonitor(const CReader& reader, PortHandle* port, const PortReopener& reop
     for (;;) {
         if (!watched) {  // waiting for the device to come back
             if (StopRequested() || limits.DeadlinePassed()) break;
-            SleepUnlessStopped(kReconnectIntervalMs);
+            SleepUnlessStopped(limits.MsUntilDeadline(kReconnectIntervalMs));
             if (StopRequested() || limits.DeadlinePassed()) break;
             *port = ReopenAndStart(reader, reopen, address);
             if (*port == nullptr) continue;

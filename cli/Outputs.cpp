@@ -102,10 +102,10 @@ std::vector<std::vector<uint8_t>> SplitBytes(const uint8_t* bytes, int count, in
 
 std::string FormatTextLine(const std::string& command, int32_t result, const Outputs& outputs,
                            std::optional<uint8_t> status) {
-    const bool refused = result > 0 && status && *status != 0;
-    const char* outcome = result <= 0 ? ": failed" : refused ? ": refused" : ": ok";
+    const bool refused = status && *status != 0;
+    const char* outcome = refused ? ": refused" : result <= 0 ? ": failed" : ": ok";
     std::string line = command + outcome + ", result " + std::to_string(result);
-    if (result <= 0) line += " (no accepted answer)";
+    if (result <= 0 && !refused) line += " (no accepted answer)";
     if (status) {
         char text[32];
         std::snprintf(text, sizeof text, ", answer status 0x%02X", static_cast<unsigned>(*status));

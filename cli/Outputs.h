@@ -40,8 +40,8 @@ class Outputs {
 std::vector<std::vector<uint8_t>> SplitBytes(const uint8_t* bytes, int count, int size);
 
 /// "get-alarm: ok, result 17, answer status 0x00: channelSelection 2, b20Alarm 80, paAlarm 180";
-/// "refused" instead of "ok" when the answer's status is not 0x00. Without a status (the answer
-/// carries none, or none was accepted) that part is left out.
+/// "refused" instead of "ok" or "failed" when the answer's status is not 0x00. Without a status
+/// (the answer carries none, or none came) that part is left out.
 std::string FormatTextLine(const std::string& command, int32_t result, const Outputs& outputs,
                            std::optional<uint8_t> status = std::nullopt);
 /// {"command":"get-alarm","result":17,"answerStatus":0,"channelSelection":2,...}

@@ -71,23 +71,27 @@ inline void ArmAnswer(testing::FakePort& port, const AnswerSchedule& answer) {
     });
 }
 
-/// True when the answer bytes hold, at some offset, a valid frame of total bytes with the
-/// response marker and code.
+/// True when the answer bytes hold, at some offset with 11 bytes from it (what the frame scanner
+/// needs), a valid frame of total bytes with the response marker and code. The frame itself may
+/// be shorter than 11 bytes; its marker and code may then lie in the bytes after it.
 inline bool HoldsAnswer(const std::vector<uint8_t>& bytes, int32_t total, uint8_t code) {
-    for (size_t i = 0; i + static_cast<size_t>(total) <= bytes.size(); ++i) {
+    const auto size = static_cast<size_t>(total);
+    for (size_t i = 0; i + frame::kMinFrameSize <= bytes.size() && i + size <= bytes.size(); ++i) {
         const uint8_t* f = bytes.data() + i;
-        int32_t offset = -1;
+        if (f[frame::kStart0Pos] != frame::kStart0 || f[frame::kStart1Pos] != frame::kStart1) {
+            continue;
+        }
         if (f[frame::kLengthPos] + frame::kLengthOverhead != total) continue;
-        if (!CReader::FindFrame(f, total, &offset) || offset != 0) continue;
-        if (frame::AnswersCode(f, code)) return true;
+        if (frame::CrcHolds(f, total) && frame::AnswersCode(f, code)) return true;
     }
     return false;
 }
 
-/// The result owed by a command of the given code.
+/// The result owed by a command of the given code: 0, or the length of a frame that was sent (at
+/// least 5 bytes, the shortest whose CRC can hold: start bytes, length byte, CRC).
 inline void CheckResult(int32_t result, const AnswerSchedule& answer, uint8_t code) {
     if (result == 0) return;
-    Require(result >= frame::kMinFrameSize && result <= frame::kMaxFrameSize,
+    Require(result > frame::kNonCoveredBytes && result <= frame::kMaxFrameSize,
             "result is a frame length");
     Require(HoldsAnswer(answer.bytes, result, code), "result names a valid answer that was sent");
 }

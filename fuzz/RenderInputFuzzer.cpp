@@ -1,5 +1,6 @@
-// talvex-render's input reader over arbitrary text (hex frame lines or monitor CSV): batches of
-// one to ten reports, and every frame line it accepts is a valid frame.
+// talvex-render's input reader over arbitrary text (hex frame lines, monitor CSV or JSON lines):
+// batches of one to ten reports, counted as handed on, bad lines kept bounded, and every frame
+// line it accepts is a valid frame.
 
 #include <sstream>
 #include <string>
@@ -14,10 +15,16 @@ using talvex::fuzz::Require;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     std::istringstream in(text);
-    const render::ReportInput input = render::ReadReportInput(in);
-    for (const auto& batch : input.batches) {
-        Require(batch.count >= 1 && batch.count <= render::kBatchSize, "batch size");
-    }
+    int64_t handedOn = 0;
+    const render::ReadOutcome outcome =
+        render::ReadReportStream(in, [&handedOn](const render::ReportBatch& batch) {
+            Require(batch.count >= 1 && batch.count <= render::kBatchSize, "batch size");
+            handedOn += batch.count;
+        });
+    Require(outcome.reports == handedOn, "reports counted as handed on");
+    Require(outcome.errors.size() <= render::kMaxErrorsKept &&
+                static_cast<int64_t>(outcome.errors.size()) <= outcome.errorCount,
+            "bad lines kept bounded");
     std::vector<uint8_t> frame;
     const std::string line = text.substr(0, text.find('\n'));
     if (render::CheckReportLine(line, &frame).empty()) {

@@ -1,6 +1,8 @@
 // The report stream through the fake port: arbitrary line bytes arriving in pieces, an optional
 // hang-up, then polls until the line is drained. ReceiveFrame may only deliver a frame that was
-// sent whole with its CRC and the wanted code; ReadReports may only fill its ten entries.
+// sent whole with its CRC and the wanted code; ReadReports may only fill its ten entries. No
+// call may take longer on the virtual clock than the worst case Reader.h states, whatever the
+// line does: ReceiveFrame its timeout + 270 ms, ReadReports 470 ms.
 //
 // Input layout:
 //   [0]     mode: bit 0 set = ReceiveFrame with the code in [5] and timeout [6..7], else
@@ -31,6 +33,11 @@ namespace {
 constexpr int kMaxPolls = 4096;
 constexpr uint32_t kPollGapMs = 50;
 constexpr uint32_t kHangUpStepMs = 10;
+// The worst cases of Reader.h: a frame begun before the deadline is completed within the time
+// its missing bytes (at most 254) need at 9600 baud plus a 5 ms margin; a poll of reports gives
+// its frames 200 ms of deadlines.
+constexpr uint32_t kLateFrameMs = 270;
+constexpr uint32_t kReadReportsWorstMs = 200 + kLateFrameMs;
 
 void Schedule(testing::FakePort& port, const std::vector<uint8_t>& line, size_t piece,
               uint32_t gapMs) {
@@ -107,7 +114,10 @@ void PollFrames(const CReader& reader, const Line& state, const std::vector<uint
     for (int poll = 0; poll < kMaxPolls && !state.Finished(); ++poll) {
         poll += state.SkipIdlePolls(timeout, timeout, kMaxPolls - poll);
         if (poll >= kMaxPolls) break;
+        const uint32_t start = state.port.Now();
         const int32_t n = reader.ReceiveFrame(&state.port, destination.get(), code, timeout);
+        Require(state.port.Now() - start <= uint64_t{timeout} + kLateFrameMs,
+                "ReceiveFrame within its worst case");
         if (n != 0) CheckDelivered(line, destination.get(), n, code);
         if (timeout == 0) return;  // nothing can be read in no time
     }
@@ -123,8 +133,11 @@ void PollReports(const CReader& reader, const Line& state) {
         poll += state.SkipIdlePolls(report::kFrameTimeoutMs, report::kFrameTimeoutMs + kPollGapMs,
                                     kMaxPolls - poll);
         if (poll >= kMaxPolls) break;
+        const uint32_t start = state.port.Now();
         const int32_t n =
             reader.ReadReports(&state.port, records.get(), channel.get(), b20.get(), pa.get());
+        Require(state.port.Now() - start <= kReadReportsWorstMs,
+                "ReadReports within its worst case");
         Require(n >= 0 && n <= report::kMaxReportsPerPoll, "report count");
         for (int32_t i = 0; i < n; ++i) {
             Require(channel[i] >= 0 && channel[i] <= 255 && b20[i] >= 0 && b20[i] <= 255,

@@ -5,7 +5,9 @@
 //
 // Input: [0..1] reader address, [2] failing status, [3] UID success rate (/255), then
 // operations: op & 3 == 0 feed the next (next byte) bytes; 1 discard the partial input;
-// 2 next report (clock + next byte x 10 ms); 3 an unsolicited command-0x55 answer.
+// 2 next report (clock + next byte x 10 ms); 3 an unsolicited command-0x55 answer. Reports
+// and command-0x55 answers are made up to a number per input (past it the ops only move the
+// clock or do nothing): each costs a whole frame, and more of them meet no new state.
 
 #include <algorithm>
 
@@ -17,6 +19,9 @@ using namespace talvex;
 using namespace talvex::fuzz;
 
 namespace {
+
+constexpr int kMaxReports = 32;  // three channel switches of the automatic selection
+constexpr int kMaxCmd55Answers = 8;
 
 void CheckSent(const sim::Bytes& f) {
     const auto size = static_cast<int32_t>(f.size());
@@ -42,6 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> fed;
     size_t checked = 0;  // requests taken and checked so far
     sim::Bytes chunk;    // one buffer for every piece fed
+    int reports = 0;
+    int cmd55Answers = 0;
     double now = 0;
 
     while (in.Remaining() > 0) {
@@ -68,10 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             case 2:
                 now += in.U8() * 0.01;
-                if (model.TestRunning()) CheckSent(model.NextReport(now));
+                if (model.TestRunning() && reports++ < kMaxReports) {
+                    CheckSent(model.NextReport(now));
+                }
                 break;
             default:
-                CheckSent(model.Cmd55Answer());
+                if (cmd55Answers++ < kMaxCmd55Answers) CheckSent(model.Cmd55Answer());
                 break;
         }
     }

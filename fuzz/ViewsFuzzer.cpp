@@ -7,7 +7,7 @@
 //                   op bit 7 set a 16-bit count below 5000; the values follow
 //   op & 7 == 3     ClearData on view (next byte % 3)
 //   op & 7 == 4     cursor on/off (next byte bit 0) at (int16 x, int16 y), on view (byte % 3)
-//   op & 7 == 5..7  Render view (op % 3) at width (u16 % 1300) x height (u16 % 400); with op
+//   op & 7 == 5..7  Render view (op % 3) at width (u16 % 1100) x height (u16 % 260); with op
 //                   bit 3 set the widget itself is resized and painted (paintEvent, through
 //                   QWidget::render). At most three renders per input: one picture costs more
 //                   than all the rest of a run.
@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -35,8 +36,12 @@ namespace {
 
 constexpr int kMaxRenders = 3;
 constexpr int kLargeBatchLimit = 5000;
-constexpr int kMaxWidth = 1300;
-constexpr int kMaxHeight = 400;
+// A little beyond the views' largest client sizes (1066 x 221): more only fills more background.
+constexpr int kMaxWidth = 1100;
+constexpr int kMaxHeight = 260;
+
+// The views an input has used: only they need putting back before the next input.
+bool g_touched[3] = {true, true, true};
 
 struct Views {
     CStaticSnr snr;
@@ -69,6 +74,22 @@ std::unique_ptr<T[]> Values(ByteReader& in, int count) {
     return values;
 }
 
+// True when image holds picture at offset, compared in place (no copy of the region), a scan
+// line at a time. Both are RGB32 with every alpha byte 0xFF. A harness loop: no coverage hooks.
+__attribute__((no_sanitize("coverage"))) bool SameAt(const QImage& image, QPoint offset,
+                                                     const QImage& picture) {
+    const int width = picture.width();
+    if (offset.x() + width > image.width() || offset.y() + picture.height() > image.height()) {
+        return false;
+    }
+    const size_t rowBytes = static_cast<size_t>(width) * sizeof(QRgb);
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(offset.y() + y));
+        if (std::memcmp(row + offset.x(), picture.constScanLine(y), rowBytes) != 0) return false;
+    }
+    return true;
+}
+
 void Render(CGraphView& view, CGraphView& twin, ByteReader& in, bool throughWidget) {
     const int width = in.U16() % kMaxWidth;
     const int height = in.U16() % kMaxHeight;
@@ -81,7 +102,7 @@ void Render(CGraphView& view, CGraphView& twin, ByteReader& in, bool throughWidg
         view.render(&shot);
         const QRect client = view.contentsRect();
         if (client.isEmpty()) return;
-        Require(shot.copy(client) == twin.RenderAll(client.size()),
+        Require(SameAt(shot, client.topLeft(), twin.RenderAll(client.size())),
                 "widget paint equals a whole paint");
         return;
     }
@@ -100,6 +121,7 @@ void Run(Views& views, Views& twins, ByteReader& in) {
             case 0: {
                 const int count = BatchCount(in, op);
                 auto records = Values<SnrRecord>(in, count);
+                g_touched[0] = true;
                 views.snr.AddData(count, records.get());
                 twins.snr.AddData(count, records.get());
                 break;
@@ -108,6 +130,7 @@ void Run(Views& views, Views& twins, ByteReader& in) {
                 const int count = BatchCount(in, op);
                 auto channel = Values<int16_t>(in, count);
                 auto b20 = Values<int16_t>(in, count);
+                g_touched[1] = true;
                 views.channel.AddData(count, channel.get(), b20.get());
                 twins.channel.AddData(count, channel.get(), b20.get());
                 break;
@@ -115,12 +138,14 @@ void Run(Views& views, Views& twins, ByteReader& in) {
             case 2: {
                 const int count = BatchCount(in, op);
                 auto pa = Values<int16_t>(in, count);
+                g_touched[2] = true;
                 views.pa.AddData(count, pa.get());
                 twins.pa.AddData(count, pa.get());
                 break;
             }
             case 3: {
                 const uint8_t which = in.U8();
+                g_touched[which % 3] = true;
                 views.At(which).ClearData();
                 twins.At(which).ClearData();
                 break;
@@ -130,12 +155,14 @@ void Run(Views& views, Views& twins, ByteReader& in) {
                 const auto x = static_cast<int16_t>(in.U16());
                 const auto y = static_cast<int16_t>(in.U16());
                 const uint8_t which = in.U8();
+                g_touched[which % 3] = true;
                 views.At(which).SetCursor(shown, QPoint(x, y));
                 twins.At(which).SetCursor(shown, QPoint(x, y));
                 break;
             }
             default:
                 if (renders++ < kMaxRenders) {
+                    g_touched[op % 3] = true;
                     Render(views.At(op), twins.At(op), in, (op & 0x08) != 0);
                 }
                 break;
@@ -155,6 +182,7 @@ QSize g_firstSize[3];
 
 void Reset(Views& views) {
     for (int v = 0; v < 3; ++v) {
+        if (!g_touched[v]) continue;
         CGraphView& view = views.At(v);
         view.ClearData();
         view.SetCursor(true, QPoint(0, 0));
@@ -192,6 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ByteReader in(data, size);
     Reset(*g_views);
     Reset(*g_twins);
+    for (bool& touched : g_touched) touched = false;
     Run(*g_views, *g_twins, in);
     return 0;
 }

@@ -108,6 +108,9 @@ def main():
         command_input(7, answer(0x07) + answer(0xF4), split=5, second=30),
         command_input(8, REPORT + answer(0xF0), args=b"\x00\x02"),
     ]
+    # RunTest answered by a 10-byte frame whose marker is its last byte before the CRC and whose
+    # code is its CRC's low byte: frames may be shorter than 11 bytes.
+    control.append(command_input(0, hexbytes("7E 55 07 3F 00 00 00 1F 05 BD 00")))
     write("control_commands", control)
 
     uid = hexbytes("78 56 34 12 00 01 04 E0")
@@ -209,6 +212,15 @@ def main():
          "2026-01-01T00:00:00.000Z,2,25,-10,2,2,2,0,0,310,16,1241\n"
          "2026-01-01T00:00:00.050Z,1,200,45,3,3,2,1,0,65535,16,0\n").encode(),
         (corrupt(REPORT).hex() + "\n").encode(),
+        ('{"timestamp":"t0","channel":1,"b20Temp":25,"paTemp":45,"inventoryCount":1,'
+         '"sofOkCount":1,"uidOkCount":1,"collisionCount":0,"sofErrorCount":0,"noise":310,'
+         '"sl":16,"signal":1241}\n'
+         '{ "signal":0, "sl":16, "noise":65535, "sofErrorCount":0, "collisionCount":1,'
+         ' "uidOkCount":2, "sofOkCount":3, "inventoryCount":3, "paTemp":-10, "b20Temp":200,'
+         ' "channel":2, "timestamp":"t1" }\n').encode(),
+        ("\ufeff# logged on the bench\n\ntimestamp,channel,b20Temp,paTemp,inventoryCount,"
+         "sofOkCount,uidOkCount,collisionCount,sofErrorCount,noise,sl,signal\n"
+         "t,1,25,45,1,1,1,0,0,310,16,1241\n").encode(),
     ])
 
 

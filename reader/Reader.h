@@ -22,13 +22,14 @@
 // - ReadWindow with an interval of 0 paces at 1 ms, with a negative one at 10 ms.
 // The report stream
 // - ReceiveFrame waits on the port between bytes instead of polling, reads a frame's header in
-//   reads of at most seven bytes (a frame is at least seven) and the rest of a frame whose length
-//   byte it has seen in one call: the same bytes consumed and the same results as reading byte by
-//   byte, never a byte past the frame. After a failed read (a port that has gone) it sleeps to
-//   the deadline. The deadline is elapsed ticks since the start, so the 32-bit tick counter
-//   wrapping does not end the call at once.
+//   reads of at most seven bytes (a frame is at least seven; byte by byte past the deadline) and
+//   the rest of a frame whose length byte it has seen in one call: the same bytes consumed and
+//   the same results as reading byte by byte, never a byte past the frame. After a failed read (a
+//   port that has gone) it sleeps to the deadline. The deadline is elapsed ticks since the start,
+//   so the 32-bit tick counter wrapping does not end the call at once.
 // - A rejected frame (bad CRC, another code) is never delivered; the receive machine starts again
-//   at RX_IDLE and goes on looking until the deadline, so the good reports behind it are kept.
+//   at RX_IDLE with the byte after it and goes on looking until the deadline, so the good
+//   reports behind it are kept (a frame that began inside the rejected one is not looked for).
 // - A frame begun before the deadline is completed while its bytes come at a line's pace: past
 //   the deadline each wait for its next byte is at most 5 ms, a new start or a bad header ends
 //   the call, and the call never runs past the deadline plus the time the bytes the frame lacked
@@ -64,6 +65,9 @@
 //   modem lines); other settings keep what the port held.
 // - The port is locked with flock and TIOCEXCL: programs that open it later are kept out, but a
 //   program that already holds it open without flock is not detected.
+// - The line settings found at open (termios and speed) are put back on close. The baud text is
+//   checked before the port is opened, and an open that fails later puts the settings back, so a
+//   failed open leaves the line as it was.
 // - "COMn" names /dev/ttyS(n-1) on Linux only; elsewhere a name is used as given.
 // - A read is reported as failed once the line has hung up or reported an error.
 

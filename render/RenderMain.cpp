@@ -122,10 +122,6 @@ bool FeedInput(const std::string& file, ViewSet& views) {
     std::istream& in = file == "-" ? std::cin : opened;
     const ReadOutcome outcome =
         ReadReportStream(in, [&views](const ReportBatch& batch) { views.Add(batch); });
-    if (in.bad()) {
-        std::cerr << "talvex-render: cannot read " << name << ": " << std::strerror(EIO) << "\n";
-        return false;
-    }
     if (outcome.errorCount > 0) {
         for (const std::string& error : outcome.errors) std::cerr << name << ": " << error << "\n";
         const int64_t more = outcome.errorCount - static_cast<int64_t>(outcome.errors.size());
@@ -164,8 +160,12 @@ int main(int argc, char** argv) {
     ViewSet views;
     if (!FeedInput(args->file, views)) return EXIT_FAILURE;
     const QDir dir(args->outDir);
-    if (!dir.mkpath(QStringLiteral("."))) {
-        std::cerr << "talvex-render: cannot create " << args->outDir.toStdString() << "\n";
+    std::error_code made;
+    std::filesystem::create_directories(args->outDir.toStdString(), made);
+    if (made || !dir.exists()) {
+        const std::string reason = made ? made.message() : std::strerror(ENOTDIR);
+        std::cerr << "talvex-render: cannot create " << args->outDir.toStdString() << ": " << reason
+                  << "\n";
         return EXIT_FAILURE;
     }
     for (const PictureFile& picture : kPictureFiles) {

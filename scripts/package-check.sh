@@ -2,8 +2,8 @@
 # Builds the Debian package as the README says (cmake --workflow --preset package) and checks it:
 # its file list, its control fields, that apt can install it here, and the programs of an
 # extracted copy: each one's --help, the simulated reader answering talvexctl, a logged test drawn
-# by talvex-render, the window running for a second with -platform offscreen, the desktop entry,
-# the man pages and the bash completion.
+# by talvex-render, the window running for a second with -platform offscreen, the desktop entry
+# and the bash completion. (The man pages are checked against the programs by ctest.)
 # Usage: scripts/package-check.sh [--no-build]   (--no-build checks the .deb already built)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -99,12 +99,7 @@ PATH=$bin:$PATH timeout 1 $exec_line -platform offscreen 2>"$work/window.err" ||
     fail "the window ended within a second (status $status): $(cat "$work/window.err")"
 [[ ! -s $work/window.err ]] || fail "the window wrote to stderr: $(cat "$work/window.err")"
 
-# The man pages render without a warning; the completion offers the commands of the installed
-# talvexctl.
-for page in "$root"/usr/share/man/man1/*.1.gz; do
-    warnings=$(zcat "$page" | groff -man -ww -z 2>&1)
-    [[ -z $warnings ]] || fail "$(basename "$page"): $warnings"
-done
+# The completion offers the commands of the installed talvexctl.
 completions=$(PATH=$bin:$PATH bash -c '
     source "$1"
     COMP_WORDS=(talvexctl --port /dev/ttyUSB0 get-a); COMP_CWORD=3

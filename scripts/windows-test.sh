@@ -123,7 +123,7 @@ ln -sfn "$windows_pty" "$WINEPREFIX/dosdevices/${com,,}"
 
 step "command table: Wine talvexctl.exe on $com against Linux talvexctl"
 failures=0
-# Masks every number and checks that the inventory counts (CSV column or JSON field) run on by
+# Masks every number (and drops the answer status) and checks that the inventory counts (CSV column or JSON field) run on by
 # one from row to row: no report lost or read twice.
 shape_of() {
     awk -v label="$2" '
@@ -143,7 +143,8 @@ shape_of() {
             if (column) check(f[column])
             else for (i = 1; i <= n; ++i) if (f[i] == "inventoryCount") column = i
         }
-        { gsub(/-?[0-9]+/, "N"); print }
+        # A report taken as the answer carries no status byte: whether one is shown is timing too.
+        { gsub(/,"answerStatus":[0-9]+|, answer status 0x[0-9A-F][0-9A-F]/, ""); gsub(/-?[0-9]+/, "N"); print }
         END {
             if (bad) {
                 printf "%s: inventory counts skip or repeat\n", label > "/dev/stderr"

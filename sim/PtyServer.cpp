@@ -10,10 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
-#include <cstdio>
 
-#include "ReportLayout.h"
 #include "posix/BaudRate.h"
 
 namespace talvex::sim {
@@ -22,9 +19,6 @@ namespace {
 
 constexpr int kIdlePollMs = 100;
 constexpr int kNoClientPollMs = 20;  // how often to look whether a client came back
-constexpr int kFallbackBaud = 115200;
-constexpr double kBitsPerByte = 10;  // 8N1: start, eight data bits, stop
-constexpr uint8_t kNoiseAvoided = 0x7E;
 constexpr size_t kReadChunk = 4096;
 
 using Ms = std::chrono::milliseconds;
@@ -41,7 +35,8 @@ bool MakeRaw(int fd) {
 
 }  // namespace
 
-PtyServer::PtyServer(Options options) : options_(std::move(options)), model_(options_) {}
+PtyServer::PtyServer(Options options)
+    : options_(std::move(options)), model_(options_), pacer_(options_, model_) {}
 
 PtyServer::~PtyServer() {
     Stop();
@@ -59,9 +54,7 @@ bool PtyServer::Start() {
     }
     start_ = Clock::now();
     hangUpAt_ = start_ + Ms(options_.hangUpAfterMs);
-    nextCmd55At_ = start_ + Ms(options_.cmd55EveryMs);
-    nextByteAt_ = start_;
-    if (options_.baud > 0) NoticeRateCap(options_.baud);
+    pacer_.Start();
     stop_ = false;
     running_ = true;
     thread_ = std::thread([this] { Serve(); });
@@ -110,8 +103,7 @@ void PtyServer::ClosePty() {
     if (!options_.linkPath.empty()) unlink(options_.linkPath.c_str());
     close(master_);
     master_ = -1;
-    line_.clear();
-    scheduled_.clear();
+    pacer_.Clear();
 }
 
 void PtyServer::UpdateLink() {
@@ -134,18 +126,13 @@ void PtyServer::Notice(const std::string& text) const {
     if (options_.onNotice) options_.onNotice(text);
 }
 
-double PtyServer::Seconds(Clock::time_point t) const {
-    return std::chrono::duration<double>(t - start_).count();
-}
-
 void PtyServer::Serve() {
     std::unique_lock lock(mutex_);
     while (!stop_) {
         const Clock::time_point now = Clock::now();
         RunLifecycle(now);
         if (!hungUp_) {
-            ReleaseDue(now);
-            ScheduleReports(now);
+            pacer_.Advance(Since(now));
             Transmit(now);
         }
         const int timeout = PollTimeoutMs(Clock::now());
@@ -173,16 +160,8 @@ int PtyServer::PollTimeoutMs(Clock::time_point now) const {
     if (hungUp_) {
         if (options_.comeBackAfterMs > 0) next = std::min(next, comeBackAt_);
     } else {
-        if (!line_.empty()) {  // the end of the frame on the wire
-            const auto frameTime = lineByteTime_ * static_cast<long>(line_.front().bytes.size());
-            next = std::min(next, nextByteAt_ + frameTime);
-        }
-        if (!scheduled_.empty()) next = std::min(next, scheduled_.front().due);
-        const bool reportOnLine =
-            std::any_of(line_.begin(), line_.end(), [](const OnLine& f) { return f.report; });
-        if (model_.TestRunning() && !reportOnLine) next = std::min(next, nextReportAt_);
-        if (options_.cmd55EveryMs > 0) next = std::min(next, nextCmd55At_);
         if (options_.hangUpAfterMs > 0 && !hangUpFired_) next = std::min(next, hangUpAt_);
+        next = start_ + pacer_.NextEvent(Since(now), Since(next));
     }
     const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(next - now).count();
     return std::max(1, static_cast<int>((wait + 999) / 1000));  // at least 1 ms: never spin
@@ -200,7 +179,7 @@ void PtyServer::ReadRequests(Clock::time_point now) {
         }
         // Packet mode: a leading 0 means data; anything else reports the client's flushes.
         if (packet[0] == TIOCPKT_DATA) {
-            HandleData(packet + 1, static_cast<size_t>(n - 1), now);
+            pacer_.Receive(packet + 1, static_cast<size_t>(n - 1), Since(now));
             continue;
         }
         if (packet[0] & TIOCPKT_FLUSHREAD) ++clientFlushes_;
@@ -208,105 +187,15 @@ void PtyServer::ReadRequests(Clock::time_point now) {
     }
 }
 
-void PtyServer::HandleData(const uint8_t* data, size_t length, Clock::time_point now) {
-    for (Bytes& answer : model_.Feed(data, length)) {
-        ++answersSeen_;
-        if (options_.dropAnswerEveryN > 0 && answersSeen_ % options_.dropAnswerEveryN == 0) {
-            continue;
-        }
-        scheduled_.push_back({now + Ms(options_.answerDelayMs), std::move(answer)});
-    }
-}
-
-void PtyServer::ReleaseDue(Clock::time_point now) {
-    while (!scheduled_.empty() && scheduled_.front().due <= now) {
-        QueueOnLine(std::move(scheduled_.front().bytes), false);
-        scheduled_.pop_front();
-        ++answersSent_;
-    }
-}
-
-void PtyServer::QueueOnLine(Bytes bytes, bool report) {
-    const Clock::time_point now = Clock::now();
-    if (line_.empty() && nextByteAt_ < now) nextByteAt_ = now;  // an idle line starts now
-    if (options_.noiseBetweenFrames > 0) {
-        Bytes noise;
-        while (noise.size() < static_cast<size_t>(options_.noiseBetweenFrames)) {
-            noiseState_ ^= noiseState_ << 13;  // xorshift32
-            noiseState_ ^= noiseState_ >> 17;
-            noiseState_ ^= noiseState_ << 5;
-            const auto byte = static_cast<uint8_t>(noiseState_ >> 24);
-            if (byte != kNoiseAvoided) noise.push_back(byte);
-        }
-        line_.push_back({std::move(noise), false});
-    }
-    line_.push_back({std::move(bytes), report});
-}
-
-void PtyServer::ScheduleReports(Clock::time_point now) {
-    const bool running = model_.TestRunning();
-    if (running && !wasRunning_) {
-        // The quiet time counts from when the RunTest answer goes out.
-        nextReportAt_ = now + Ms(options_.answerDelayMs + options_.firstReportDelayMs);
-    }
-    if (!running && wasRunning_) {
-        // A stopped test sends no further report; the one on the wire finishes.
-        if (line_.size() > 1) {
-            const auto rest = std::remove_if(line_.begin() + 1, line_.end(),
-                                             [](const OnLine& f) { return f.report; });
-            line_.erase(rest, line_.end());
-        }
-    }
-    wasRunning_ = running;
-    if (options_.cmd55EveryMs > 0 && now >= nextCmd55At_) {
-        QueueOnLine(model_.Cmd55Answer(), false);
-        nextCmd55At_ = now + Ms(options_.cmd55EveryMs);
-    }
-    if (!running || now < nextReportAt_ || options_.reportsPerSecond <= 0) return;
-    // The next report waits for the line: a rate above what it carries is capped by it.
-    if (std::any_of(line_.begin(), line_.end(), [](const OnLine& f) { return f.report; })) return;
-    const int group = std::max(1, options_.burstReports);
-    for (int i = 0; i < group; ++i) QueueOnLine(model_.NextReport(Seconds(now)), true);
-    const auto period = std::chrono::duration<double>(group / options_.reportsPerSecond);
-    nextReportAt_ += std::chrono::duration_cast<Clock::duration>(period);
-    if (nextReportAt_ < now) nextReportAt_ = now;
-}
-
-void PtyServer::NoticeRateCap(int baud) {
-    const double maxRate =
-        baud / kBitsPerByte / (report::kMinReportSize + std::max(0, options_.noiseBetweenFrames));
-    if (options_.reportsPerSecond > maxRate && baud != noticedBaud_) {
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "%g reports/s asked; at %d baud the line carries at most %.1f",
-                      options_.reportsPerSecond, baud, maxRate);
-        Notice(text);
-        noticedBaud_ = baud;
-    }
-}
-
 void PtyServer::Transmit(Clock::time_point now) {
-    if (line_.empty()) return;
-    int baud = options_.baud > 0 ? options_.baud : GetBaudRate(master_);
-    if (baud <= 0) baud = kFallbackBaud;
-    lineBaud_ = baud;
-    NoticeRateCap(baud);
-    lineByteTime_ = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(kBitsPerByte / baud));
-    // A frame goes to the kernel whole once its last byte would have left the wire.
-    while (!line_.empty()) {
-        const OnLine& f = line_.front();
-        const Clock::time_point end =
-            nextByteAt_ + lineByteTime_ * static_cast<long>(f.bytes.size());
-        if (end > now) return;
-        if (!clientAbsent_) {
-            const ssize_t n = write(master_, f.bytes.data(), f.bytes.size());
-            if (n < 0 && errno == EIO) clientAbsent_ = true;
-            // Bytes the kernel does not take (a client that does not read) are lost.
-            if (f.report && n == static_cast<ssize_t>(f.bytes.size())) ++reportsSent_;
-        }
-        nextByteAt_ = end;
-        line_.pop_front();
+    if (!pacer_.Busy()) return;
+    pacer_.SetBaud(options_.baud > 0 ? options_.baud : GetBaudRate(master_));
+    for (const LinePacer::Frame& f : pacer_.TakeSent(Since(now))) {
+        if (clientAbsent_) continue;
+        const ssize_t n = write(master_, f.bytes.data(), f.bytes.size());
+        if (n < 0 && errno == EIO) clientAbsent_ = true;
+        // Bytes the kernel does not take (a client that does not read) are lost.
+        if (f.report && n == static_cast<ssize_t>(f.bytes.size())) ++reportsSent_;
     }
 }
 
@@ -366,7 +255,7 @@ uint32_t PtyServer::ReportsSent() const {
 
 uint32_t PtyServer::AnswersSent() const {
     std::unique_lock lock(mutex_);
-    return answersSent_;
+    return pacer_.AnswersSent();
 }
 
 uint32_t PtyServer::ClientFlushes() const {
@@ -386,12 +275,12 @@ bool PtyServer::TestRunning() const {
 
 int PtyServer::LineBaud() const {
     std::unique_lock lock(mutex_);
-    return lineBaud_;
+    return pacer_.Baud();
 }
 
 double PtyServer::MaxReportRate() const {
     std::unique_lock lock(mutex_);
-    return lineBaud_ / kBitsPerByte / report::kMinReportSize;
+    return pacer_.MaxReportRate();
 }
 
 bool PtyServer::HungUp() const {

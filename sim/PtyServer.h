@@ -1,22 +1,21 @@
 #pragma once
 // The simulated reader on a pseudo-terminal, served on its own thread.
 //
-// Start() opens a pty pair in raw mode and serves the slave's client: request bytes go through
-// a ReaderModel, answers and reports go back paced at the byte time (8N1) of the client's baud
-// rate, read from the master side, or of Options::baud. A report rate above what the line
-// carries is capped by the line (and said once through Options::onNotice).
+// Start() opens a pty pair in raw mode and serves the slave's client: request bytes read from
+// the master side go to a LinePacer (LinePacer.h), and the frames it has due are written back,
+// paced at the byte time (8N1) of the client's baud rate, read from the master side, or of
+// Options::baud. A report rate above what the line carries is capped by the line (and said
+// once through Options::onNotice).
 //
 // Each frame is handed to the kernel whole, at the instant its last byte would have left the
 // wire (a 42-byte report 3.6 ms after it began at 115200): throughput and latency are the
 // line's, and a client polling with a deadline never finds half a frame at its deadline.
 //
-// Nothing spins: the thread sleeps in poll() until a byte comes, the next byte may go out or a
+// Nothing spins: the thread sleeps in poll() until a byte comes, the next frame is due or a
 // timer is due. While no client has the slave open the master reports POLLHUP at once, so the
 // thread then polls only its wake-up pipe, with a timeout.
 //
 // Choices of this server:
-// - The first report follows the RunTest(1) answer after Options::firstReportDelayMs; RunTest(0)
-//   drops the reports not yet begun.
 // - Bytes due while no client is connected are lost, as on an unplugged cable; so are bytes the
 //   kernel cannot take (a client that does not read).
 // - Hang-up unlinks the symlink and closes the master, so the device node vanishes as a USB
@@ -28,12 +27,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "LinePacer.h"
 #include "Options.h"
 #include "ReaderModel.h"
 
@@ -77,14 +76,6 @@ class PtyServer {
 
   private:
     using Clock = std::chrono::steady_clock;
-    struct Outgoing {
-        Clock::time_point due;
-        Bytes bytes;
-    };
-    struct OnLine {
-        Bytes bytes;
-        bool report = false;
-    };
 
     bool OpenPty();
     void ClosePty();
@@ -92,21 +83,17 @@ class PtyServer {
     void Serve();
     int PollTimeoutMs(Clock::time_point now) const;
     void ReadRequests(Clock::time_point now);
-    void HandleData(const uint8_t* data, size_t length, Clock::time_point now);
-    void ScheduleReports(Clock::time_point now);
-    void ReleaseDue(Clock::time_point now);
     void Transmit(Clock::time_point now);
-    void NoticeRateCap(int baud);
-    void QueueOnLine(Bytes bytes, bool report);
     void RunLifecycle(Clock::time_point now);
     void Notice(const std::string& text) const;
     void Wake() const;
-    double Seconds(Clock::time_point t) const;
+    LinePacer::Time Since(Clock::time_point t) const { return t - start_; }
 
     Options options_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     ReaderModel model_;
+    LinePacer pacer_;
     std::thread thread_;
     std::atomic<bool> stop_{false};
     int master_ = -1;
@@ -121,20 +108,8 @@ class PtyServer {
     Clock::time_point start_;
     Clock::time_point hangUpAt_;
     Clock::time_point comeBackAt_;
-    std::deque<Outgoing> scheduled_;  // answers waiting for their delay
-    std::deque<OnLine> line_;         // frames being sent, at the byte time
-    Clock::time_point nextByteAt_;    // when the line is free for the next frame
-    Clock::duration lineByteTime_ = std::chrono::microseconds(87);
-    Clock::time_point nextReportAt_;
-    Clock::time_point nextCmd55At_;
-    bool wasRunning_ = false;
-    uint32_t answersSeen_ = 0;
-    uint32_t answersSent_ = 0;
     uint32_t reportsSent_ = 0;
     uint32_t clientFlushes_ = 0;
-    int lineBaud_ = 0;
-    int noticedBaud_ = 0;
-    uint32_t noiseState_ = 0x2545F491;
 };
 
 }  // namespace talvex::sim

@@ -5,6 +5,7 @@
 #include <QEvent>
 
 #include "FakeReader.h"
+#include "SequenceFrames.h"
 
 namespace talvex::app::testing {
 namespace {
@@ -27,9 +28,7 @@ class OrderLog : public QObject {
             }
         }
         port.onWrite = [this](const Bytes& frame) {
-            static const char digits[] = "0123456789ABCDEF";
-            const uint8_t code = Decode(frame).code;
-            m_log.push_back(std::string("send ") + digits[code >> 4] + digits[code & 0x0F]);
+            m_log.push_back("send " + talvex::testing::HexOf({Decode(frame).code}));
         };
         port.onClose = [this] { m_log.push_back("close"); };
     }

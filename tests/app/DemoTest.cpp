@@ -1,6 +1,8 @@
 // TalvexSnr --demo: the application starts the simulated reader, the window opens on it, and
 // Open and Start fill the graphs.
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "SimReader.h"
@@ -32,6 +34,38 @@ TEST(Demo, TheWindowOpensOnTheSimulatedReaderAndGraphsFill) {
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_TRUE(port.startsWith("/dev/")) << port.toStdString();
     EXPECT_GE(samples, 5);
+    EXPECT_TRUE(messages.Requests().empty());
+}
+
+// --demo --log FILE --reconnect: the window records from the start with reconnecting on.
+TEST(Demo, LogAndReconnectGoWithTheDemo) {
+    MessageRecorder messages;
+    QTemporaryDir dir;
+    const QString log = dir.filePath("demo.csv");
+    CTalvexSnrApp app;
+    app.m_options.demo = true;
+    app.m_options.logFile = log;
+    app.m_options.reconnect = true;
+    bool recording = false;
+    bool reconnect = false;
+    int samples = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = dynamic_cast<CTalvexSnrDlg*>(app.m_pMainWnd);
+        ASSERT_NE(dlg, nullptr);
+        recording = dlg->IsRecording();
+        reconnect = dlg->Reconnect();
+        qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_BUTTON_OPEN))->click();
+        qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_BUTTON_START))->click();
+        RunUntil([&] { return dlg->m_viewSnr.SampleCount() >= 5; });
+        samples = dlg->m_viewSnr.SampleCount();
+        dlg->close();
+    });
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_TRUE(recording);
+    EXPECT_TRUE(reconnect);
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count('\n'), samples + 1) << "the header and a row per sample";
     EXPECT_TRUE(messages.Requests().empty());
 }
 

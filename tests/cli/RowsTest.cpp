@@ -40,6 +40,8 @@ TEST(ResultLine, TheAnswersStatusWhereItHasOne) {
     EXPECT_EQ(FormatJsonLine("set-alarm", 14, out, 0xA5),
               R"({"command":"set-alarm","result":14,"answerStatus":165,"noAnswer":0})");
     EXPECT_EQ(FormatTextLine("probe-f5", 12, out), "probe-f5: ok, result 12: noAnswer 0");
+    EXPECT_EQ(FormatTextLine("select-antenna", 0, Outputs(), 0x01),
+              "select-antenna: refused, result 0, answer status 0x01");
 }
 
 SnrRecord WithCounts(int32_t inventories, int32_t uidOk) {

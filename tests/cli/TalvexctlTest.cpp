@@ -1,8 +1,11 @@
 // talvexctl end to end: the program, run as a child process, against the simulated reader on a
 // pseudo-terminal.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <regex>
 #include <sstream>
@@ -248,6 +251,11 @@ TEST_F(Talvexctl, ARefusedCommandShowsItsStatusAndExitsFour) {
          4,
          R"(\{"command":"run-test","result":14,"answerStatus":5\}\n)",
          ""},
+        // The operation itself passes over an answer whose status failed.
+        {{"select-antenna", "8", "0"},
+         4,
+         R"(select-antenna: refused, result 0, answer status 0x05\n)",
+         ""},
     };
     for (const Row& row : rows) ExpectRow(row, Talk(row.args));
 
@@ -287,6 +295,41 @@ TEST_F(Talvexctl, PortErrorsNameThePortAndTheReason) {
     const ProcessResult noPort = RunToEnd({TALVEXCTL_PATH, "run-test", "1"}, kCommandTimeout);
     EXPECT_EQ(noPort.exitStatus, 2);
     EXPECT_NE(noPort.err.find("missing --port PORT"), std::string::npos) << noPort.err;
+}
+
+// The settings a terminal program would leave on a line: cooked, echoing, 9600 baud.
+termios CookedLine(int fd) {
+    termios tio{};
+    tcgetattr(fd, &tio);
+    tio.c_iflag |= ICRNL | IXON;
+    tio.c_oflag |= OPOST;
+    tio.c_lflag |= ICANON | ECHO | ISIG;
+    cfsetispeed(&tio, B9600);
+    cfsetospeed(&tio, B9600);
+    tcsetattr(fd, TCSANOW, &tio);
+    tcgetattr(fd, &tio);
+    return tio;
+}
+
+TEST_F(Talvexctl, TheLineIsLeftAsFound) {
+    const int fd = open(port_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0) << port_;
+    const termios before = CookedLine(fd);
+    const std::vector<std::vector<std::string>> runs = {
+        {"--baud", "115200", "get-alarm"},
+        {"--baud", "115200", "monitor", "--count", "3", "--quiet"},
+    };
+    for (const auto& args : runs) {
+        EXPECT_EQ(Talk(args).exitStatus, 0) << args.back();
+        termios after{};
+        ASSERT_EQ(tcgetattr(fd, &after), 0);
+        EXPECT_EQ(after.c_iflag, before.c_iflag) << args.back();
+        EXPECT_EQ(after.c_oflag, before.c_oflag) << args.back();
+        EXPECT_EQ(after.c_lflag, before.c_lflag) << args.back();
+        EXPECT_EQ(after.c_cflag, before.c_cflag) << args.back();
+        EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before)) << args.back();
+    }
+    close(fd);
 }
 
 // The first UID an inventory lists, as the caller holds it.

@@ -21,6 +21,7 @@ using talvex::testing::replies::Answer;
 using talvex::testing::replies::AnswerEachRequest;
 using talvex::testing::replies::Join;
 using talvex::testing::replies::RequestFrame;
+using talvex::testing::replies::Sealed;
 using Bytes = FakePort::Bytes;
 
 namespace {
@@ -110,9 +111,7 @@ TEST(SendDataBlock, SendsTheDataInOrderAndWaitsUpTo1050Ms) {
     EXPECT_EQ(request[2], 0x00);
     EXPECT_EQ(Bytes(request.begin() + 5, request.begin() + 14), Hex("02 01 66 00 09 08 07 06 05"));
     EXPECT_EQ(Bytes(request.begin() + 14, request.begin() + 694), Bytes(data.begin(), data.end()));
-    const uint16_t crc = CReader::frameCrc16(request.data() + 2, 692);
-    EXPECT_EQ(request[694], crc & 0xFF);
-    EXPECT_EQ(request[695], crc >> 8);
+    EXPECT_TRUE(talvex::frame::CrcHolds(request.data(), 696));
 }
 
 TEST(SendDataBlock, AcceptsTheFirstAnswerWithMarkerAndCode) {
@@ -201,11 +200,8 @@ TEST(ListenCmd55, AddressesOutsideTheSlotsArePassedOver) {
 
 TEST(ListenCmd55, AnswerOfLengthByte8CopiesNothing) {
     Slots slots;
-    const Bytes shortest = Answer55(1, {});              // 12 bytes: length byte 9, nothing to copy
-    Bytes tooShort = Hex("7E 55 08 01 00 00 00 1F 55");  // 11 bytes: length byte 8
-    const uint16_t crc = CReader::frameCrc16(tooShort.data() + 2, 7);
-    tooShort.push_back(static_cast<uint8_t>(crc & 0xFF));
-    tooShort.push_back(static_cast<uint8_t>(crc >> 8));
+    const Bytes shortest = Answer55(1, {});  // 12 bytes: length byte 9, nothing to copy
+    const Bytes tooShort = Sealed(Hex("7E 55 00 01 00 00 00 1F 55"));  // 11 bytes: length byte 8
     EXPECT_EQ(Listen(tooShort, slots), 0);
     EXPECT_EQ(Listen(shortest, slots), 1);
     EXPECT_TRUE(slots.Untouched(0));

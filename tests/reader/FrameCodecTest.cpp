@@ -143,9 +143,8 @@ Bytes OversizedFrame(uint8_t lengthByte) {
     frame[0] = 0x7E;
     frame[1] = 0x55;
     frame[2] = lengthByte;
-    const uint16_t crc = CReader::frameCrc16(frame.data() + 2, Size(frame) - 2);
-    frame.push_back(static_cast<uint8_t>(crc & 0xFF));
-    frame.push_back(static_cast<uint8_t>(crc >> 8));
+    frame.resize(frame.size() + 2);
+    talvex::frame::SealCrc(frame.data(), Size(frame));
     return frame;
 }
 

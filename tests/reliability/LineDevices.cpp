@@ -13,6 +13,7 @@
 #include <random>
 
 #include "FrameAssembler.h"
+#include "FrameChecks.h"
 #include "Reader.h"
 #include "SimFrames.h"
 
@@ -78,10 +79,8 @@ Bytes AnswerFrame(uint8_t code, const Bytes& data) {
                0x00,           frame::kResponseMarker, code, 0x00};
     f.insert(f.end(), data.begin(), data.end());
     f[frame::kLengthPos] = static_cast<uint8_t>(f.size() + frame::kCrcSize - 3);
-    const uint16_t crc = CReader::frameCrc16(f.data() + frame::kCrcCoverageStart,
-                                             static_cast<int32_t>(f.size()) - 2);
-    f.push_back(static_cast<uint8_t>(crc & 0xFF));
-    f.push_back(static_cast<uint8_t>(crc >> 8));
+    f.resize(f.size() + frame::kCrcSize);
+    frame::SealCrc(f.data(), static_cast<int32_t>(f.size()));
     return f;
 }
 

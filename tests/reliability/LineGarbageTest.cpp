@@ -82,8 +82,8 @@ TEST(LineGarbage, CorruptedReportsAmongGoodOnesAreNeverAccepted) {
     options.badCrcEveryN = 3;  // reports 3, 6, 9, ... carry a wrong CRC
     options.noiseBetweenFrames = 24;
     const Stream stream = RunStream(options, 2.0);
-    // After a corrupted report a poll drops what it reads for 20 ms and ends, by design, so
-    // about two good reports in three are lost at this rate; what counts is that none is false.
+    // A corrupted report is passed over and the poll goes on looking: none is false, and the
+    // good ones behind it are kept (all but a few at the ends of the run).
     ASSERT_GT(stream.records.size(), 10u);
     std::printf("[figures] corrupted 1 in 3: %zu accepted of %u sent\n", stream.records.size(),
                 stream.sent);
@@ -94,6 +94,7 @@ TEST(LineGarbage, CorruptedReportsAmongGoodOnesAreNeverAccepted) {
         }
     }
     EXPECT_LE(stream.records.size(), stream.sent - stream.sent / 3 + 1);
+    EXPECT_GE(stream.records.size() * 4, (stream.sent - stream.sent / 3) * 3);
 }
 
 // A report still arriving when a poll's per-frame deadline passes must not be lost

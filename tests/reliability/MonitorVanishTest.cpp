@@ -95,8 +95,8 @@ TEST(MonitorVanish, WithReconnectItWaitsForTheDeviceAndGoesOnAppending) {
     EXPECT_GT(counts.size(), 200u) << "about 1.5 s and 3 s at 100 reports/s";
     EXPECT_NE(exit.err.find(std::to_string(counts.size()) + " rows written"), std::string::npos)
         << exit.err;
-    std::printf("[figures] monitor --reconnect: %zu rows, %zu gap(s), %.3f s CPU\n",
-                counts.size(), gaps, exit.cpuSeconds);
+    std::printf("[figures] monitor --reconnect: %zu rows, %zu gap(s), %.3f s CPU\n", counts.size(),
+                gaps, exit.cpuSeconds);
 }
 
 TEST(MonitorVanish, WaitingForTheDeviceTakesNoCpuAndEndsOnAStopRequest) {

@@ -8,6 +8,7 @@
 
 #include "CommandCodes.h"
 #include "FakePort.h"
+#include "FrameChecks.h"
 #include "Reader.h"
 #include "ReaderModel.h"
 #include "ReportLayout.h"
@@ -111,9 +112,8 @@ TEST(ReaderModel, AnswersGetAlarmByteForByte) {
 TEST(ReaderModel, TakesTheLongDataBlockRequestWithLengthByteZero) {
     Bytes request = {0x7E, 0x55, 0x00, 0x00, 0x00, 0x01, 0x00, 0x66, 0x00, 1, 2, 3, 4, 5};
     for (int i = 0; i < 680; ++i) request.push_back(static_cast<uint8_t>(i));
-    const uint16_t crc = CReader::frameCrc16(request.data() + 2, 692);
-    request.push_back(static_cast<uint8_t>(crc));
-    request.push_back(static_cast<uint8_t>(crc >> 8));
+    request.resize(request.size() + 2);
+    talvex::frame::SealCrc(request.data(), static_cast<int32_t>(request.size()));
     ReaderModel model;
     EXPECT_TRUE(IsAnswer(AnswerTo(model, request), 1, cmd::kDataBlock));
     EXPECT_EQ(model.State().dataBlock.size(), 680u);
@@ -248,9 +248,7 @@ TEST(ReaderModel, AnswersOnlyValidRequestsToItsOwnAddress) {
     corrupted[9] ^= 0x01;
     Bytes answerForm = Request(0x0102, cmd::kGetAlarm);
     answerForm[7] = 0x1F;
-    const uint16_t crc = CReader::frameCrc16(answerForm.data() + 2, 7);
-    answerForm[9] = static_cast<uint8_t>(crc);
-    answerForm[10] = static_cast<uint8_t>(crc >> 8);
+    talvex::frame::SealCrc(answerForm.data(), static_cast<int32_t>(answerForm.size()));
     EXPECT_TRUE(model.Feed(corrupted).empty());
     EXPECT_TRUE(model.Feed(Request(1, cmd::kGetAlarm)).empty());
     EXPECT_TRUE(model.Feed(answerForm).empty());

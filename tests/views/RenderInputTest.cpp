@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ExampleReport.h"
 #include "FrameLayout.h"
 #include "Reader.h"
 #include "RenderPictures.h"
@@ -81,15 +82,7 @@ TEST(RenderInput, ExampleFrameDecodesInBothForms) {
         EXPECT_EQ(b.channel[0], 1);
         EXPECT_EQ(b.b20Temp[0], 25);
         EXPECT_EQ(b.paTemp[0], 45);
-        const SnrRecord& r = b.records[0];
-        EXPECT_EQ(r.noise, 310u);
-        EXPECT_EQ(r.signal, 1241u);
-        EXPECT_EQ(r.sl, 16u);
-        EXPECT_EQ(r.inventoryCount, 100);
-        EXPECT_EQ(r.uidOkCount, 95);
-        EXPECT_EQ(r.sofOkCount, 98);
-        EXPECT_EQ(r.sofErrorCount, 2);
-        EXPECT_EQ(r.collisionCount, 1);
+        EXPECT_EQ(b.records[0], talvex::testing::kExampleRecord);
     }
 }
 
@@ -184,15 +177,7 @@ TEST(RenderInput, MonitorCsvByItsHeader) {
     EXPECT_EQ(b.channel[0], 1);
     EXPECT_EQ(b.b20Temp[9], 29);
     EXPECT_EQ(b.paTemp[0], -10);
-    const SnrRecord& r = b.records[0];
-    EXPECT_EQ(r.inventoryCount, 100);
-    EXPECT_EQ(r.sofOkCount, 98);
-    EXPECT_EQ(r.uidOkCount, 95);
-    EXPECT_EQ(r.collisionCount, 1);
-    EXPECT_EQ(r.sofErrorCount, 2);
-    EXPECT_EQ(r.noise, 310u);
-    EXPECT_EQ(r.sl, 16u);
-    EXPECT_EQ(r.signal, 1241u);
+    EXPECT_EQ(b.records[0], talvex::testing::kExampleRecord);
 
     input =
         Read(header + "\n" + "t,1,25,45,100,98,95,1,2,310,16,1241\n" +

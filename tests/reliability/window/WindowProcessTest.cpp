@@ -2,20 +2,24 @@
 // Open and Start as a user would: a signal (SIGTERM, SIGINT, SIGHUP), the window destroyed by
 // another client (xdotool windowclose) and the client's display connection killed (xdotool
 // windowkill, as xkill or a window manager's kill) each end the process, the shutdown on the
-// wire. Qt's own options (-platform) start the window. Skipped without Xvfb or xdotool.
+// wire. Killed (SIGKILL) while recording, it leaves a file of whole rows. Qt's own options
+// (-platform) start the window. Skipped without Xvfb or xdotool.
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 
 #include "LineDevices.h"
 #include "Process.h"
+#include "ReportLog.h"
 #include "SequenceFrames.h"
 #include "Usage.h"
 
@@ -54,6 +58,8 @@ class WindowProcess : public ::testing::Test {
             return;
         }
         setenv("DISPLAY", (":" + FirstLine(display_->Out())).c_str(), 1);
+        // Under the sanitizers: the X11 platform's D-Bus library keeps memory until exit.
+        setenv("LSAN_OPTIONS", "suppressions=" TALVEX_XCB_LEAKS, 1);
         ready_ = true;
     }
     static void TearDownTestSuite() {
@@ -73,9 +79,10 @@ class WindowProcess : public ::testing::Test {
     }
 
     /// Starts the window on device (Qt's own -platform given first) and finds its X window.
-    void StartWindow(const std::string& device) {
-        window_ = std::make_unique<Process>(
-            std::vector<std::string>{TALVEXSNR_PATH, "-platform", "xcb", "--port", device});
+    void StartWindow(const std::string& device, std::vector<std::string> more = {}) {
+        std::vector<std::string> argv{TALVEXSNR_PATH, "-platform", "xcb", "--port", device};
+        argv.insert(argv.end(), more.begin(), more.end());
+        window_ = std::make_unique<Process>(argv);
         id_ = Xdotool({"search", "--sync", "--onlyvisible", "--pid", std::to_string(window_->Pid()),
                        "--name", "TalvexSnr"});
         ASSERT_FALSE(id_.empty()) << "the window did not appear";
@@ -155,6 +162,40 @@ TEST_F(WindowProcess, WithNoPortOpenASignalEndsItAtOnceSendingNothing) {
     EXPECT_FALSE(exit.timedOut);
     EXPECT_EQ(exit.status, 0) << exit.err;
     EXPECT_TRUE(device.Server().ReceivedRequests().empty());
+}
+
+// Rows are flushed after every poll: a process killed mid-test leaves a file of whole rows.
+TEST_F(WindowProcess, KilledMidTestItsRecordingHoldsWholeRows) {
+    sim::Options options;
+    options.reportsPerSecond = 20;
+    SimDevice device(options);
+    ASSERT_TRUE(device.Start());
+    char folder[] = "/tmp/talvex-window-log-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string log = std::string(folder) + "/killed.csv";
+    StartWindow(device.Path(), {"--log", log});
+    OpenAndStart(device);
+    std::this_thread::sleep_for(1500ms);
+    window_->Signal(SIGKILL);
+    window_->Wait(10s);
+    std::ifstream in(log);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, reportlog::kCsvHeader);
+    int rows = 0;
+    long long previous = -1;
+    while (std::getline(in, line)) {
+        reportlog::ReportSample sample;
+        ASSERT_EQ(reportlog::ParseCsvRow(line, &sample), "") << "row " << rows + 1 << ": " << line;
+        if (previous >= 0) {
+            EXPECT_EQ(sample.record.inventoryCount, previous + 1);
+        }
+        previous = sample.record.inventoryCount;
+        ++rows;
+    }
+    EXPECT_GE(rows, 10);
+    std::remove(log.c_str());
+    rmdir(folder);
 }
 
 // Without a display: Qt's options reach Qt, an unknown option of ours is still refused.

@@ -4,72 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QComboBox>
 #include <QtTest/QTest>
 #include <cstdio>
-#include <functional>
-#include <memory>
 
-#include "ControlIds.h"
 #include "LineDevices.h"
-#include "MessageBox.h"
-#include "TalvexSnrDlg.h"
-#include "Usage.h"
+#include "WindowFaultTest.h"
 
 namespace talvex::reliability {
 namespace {
 
-using app::CTalvexSnrDlg;
-
 const double kVanishedSeconds = SecondsFromEnvironment("TALVEX_VANISH_SECONDS", 2.0);
 constexpr double kMaxCpuShare = 0.05;  // a spinning poll takes a whole core
 
-class WindowVanish : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        previous_ = app::SetMessageBoxHandler([this](QWidget*, const app::MessageRequest& r) {
-            messages.push_back(r.text);
-            return r.buttons == app::MessageButtons::Ok ? app::MessageAnswer::Ok
-                                                        : app::MessageAnswer::Yes;
-        });
-    }
-    void TearDown() override {
-        dlg.reset();
-        app::SetMessageBoxHandler(std::move(previous_));
-    }
-
-    void OpenWindow(const std::string& port) {
-        dlg = std::make_unique<CTalvexSnrDlg>();
-        dlg->SetPortDevices({});
-        dlg->SetRequestedPort(QString::fromStdString(port));
-        dlg->show();
-        QApplication::setActiveWindow(dlg.get());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dlg.get()));
-        qobject_cast<QComboBox*>(dlg->GetDlgItem(app::IDC_COMBO_BAUD))
-            ->setCurrentText(QStringLiteral("115200"));
-    }
-    void Click(int id) { qobject_cast<QAbstractButton*>(dlg->GetDlgItem(id))->click(); }
-    QString Text(int id) { return qobject_cast<QAbstractButton*>(dlg->GetDlgItem(id))->text(); }
-    int Samples() const { return dlg->m_viewSnr.SampleCount(); }
-
-    // Runs the event loop until done() or seconds pass.
-    bool RunUntil(const std::function<bool()>& done, double seconds) {
-        const double t0 = NowSeconds();
-        while (!done()) {
-            if (NowSeconds() - t0 > seconds) return false;
-            QTest::qWait(20);
-        }
-        return true;
-    }
-
-    std::unique_ptr<CTalvexSnrDlg> dlg;
-    std::vector<QString> messages;
-
-  private:
-    app::MessageBoxHandler previous_;
-};
+using WindowVanish = WindowFaultTest;
 
 TEST_F(WindowVanish, KeepsRunningWithoutSpinningAndOpensAgainOnceTheDeviceIsBack) {
     sim::Options options;

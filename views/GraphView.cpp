@@ -19,6 +19,7 @@ using namespace talvex::views;
 namespace {
 
 constexpr int kLabelPointSize = 10;
+constexpr int kCopyRows = 64;  // rows per copy to the backing store
 constexpr double kInchesPerMetre = 39.37007874;
 
 int DotsPerMetre(int dpi) {
@@ -82,6 +83,7 @@ void CGraphView::ClearData() {
     sampleCount = 0;
     ZeroStorage();
     ++m_storageGeneration;
+    ++m_stateVersion;
     update();
 }
 
@@ -99,6 +101,7 @@ int CGraphView::BeginBatch(int count, int* first) {
 
 void CGraphView::CommitBatch(int copied) {
     sampleCount += copied;
+    ++m_stateVersion;
     RequestRepaint();
 }
 
@@ -111,6 +114,7 @@ CGraphView::SampleReach CGraphView::Reach() const {
 void CGraphView::SetCursor(bool shown, QPoint point) {
     cursorShown = shown;
     if (shown) cursorPoint = point;
+    ++m_stateVersion;
     RequestRepaint();
 }
 
@@ -127,17 +131,23 @@ QSize CGraphView::sizeHint() const {
     return minimumSizeHint();
 }
 
-CGraphView::Overlay CGraphView::CurrentOverlay() const {
-    Overlay overlay;
-    if (m_geometry.readoutNeedsSamples && sampleCount == 0) return overlay;
-    overlay.readoutShown = true;
+// Formatted once per change of the state: the change asks for its region with it, the paint
+// draws it (the read-outs read the samples as the paint leaves them, so painting between does
+// not alter it).
+const CGraphView::Overlay& CGraphView::CurrentOverlay() {
+    if (m_overlayVersion == m_stateVersion && m_overlayKnown) return m_overlay;
+    m_overlay = Overlay{};
+    m_overlayKnown = true;
+    m_overlayVersion = m_stateVersion;
+    if (m_geometry.readoutNeedsSamples && sampleCount == 0) return m_overlay;
+    m_overlay.readoutShown = true;
     if (cursorShown && m_geometry.CursorInPlot(cursorPoint)) {
-        overlay.crossHair = cursorPoint;
-        overlay.readout = CursorReadout(SampleIndexAt(cursorPoint.x()));
+        m_overlay.crossHair = cursorPoint;
+        m_overlay.readout = CursorReadout(SampleIndexAt(cursorPoint.x()));
     } else {
-        overlay.readout = IdleReadout();
+        m_overlay.readout = IdleReadout();
     }
-    return overlay;
+    return m_overlay;
 }
 
 bool CGraphView::PictureFits(QSize clientSize) const {
@@ -215,7 +225,7 @@ const QImage& CGraphView::Render(QSize clientSize) {
                          m_painted.storageGeneration == m_storageGeneration &&
                          sampleCount >= m_painted.sampleCount;
     PrepareSamples(inPlace ? std::max(1, m_painted.sampleCount) : 1, sampleCount - 1);
-    const Overlay overlay = CurrentOverlay();
+    const Overlay overlay = CurrentOverlay();  // a copy: the state it describes stays the same
     m_repainted = Changes(clientSize, overlay);
     if (!m_painted.valid) {
         m_scaleCell = TextCell(m_scaleText);
@@ -309,14 +319,20 @@ QPoint CGraphView::ClientPoint(QPoint widgetPoint) const {
     return widgetPoint - contentsRect().topLeft();
 }
 
-// Copies only the part asked for: Render has brought the whole kept picture up to date.
+// Copies only the part asked for: Render has brought the whole kept picture up to date. The copy
+// goes in pieces of at most 64 rows: Qt's raster engine hands a taller one to its thread pool,
+// and waking it cost more than copying the few columns of a poll (measured in views_bench).
 void CGraphView::paintEvent(QPaintEvent* event) {
     const QRect client = contentsRect();
     QPainter painter(this);
     if (!client.isEmpty()) {
         const QImage& picture = Render(client.size());
         for (const QRect& part : event->region() & client) {
-            painter.drawImage(part.topLeft(), picture, part.translated(-client.topLeft()));
+            for (int top = part.top(); top <= part.bottom(); top += kCopyRows) {
+                const QRect piece(part.left(), top, part.width(),
+                                  std::min(kCopyRows, part.bottom() - top + 1));
+                painter.drawImage(piece.topLeft(), picture, piece.translated(-client.topLeft()));
+            }
         }
     }
     if (!client.contains(event->region().boundingRect())) DrawSunkenEdge(painter);
@@ -354,6 +370,7 @@ void CGraphView::mouseMoveEvent(QMouseEvent* event) {
 void CGraphView::FollowPointer(QPoint widgetPoint) {
     if (!cursorShown || !InClientArea(widgetPoint)) return;
     cursorPoint = ClientPoint(widgetPoint);
+    ++m_stateVersion;
     RequestRepaint();
 }
 
@@ -361,6 +378,7 @@ void CGraphView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && InClientArea(event->position().toPoint())) {
         cursorShown = !cursorShown;
         if (cursorShown) cursorPoint = ClientPoint(event->position().toPoint());
+        ++m_stateVersion;
         RequestRepaint();
     }
     QFrame::mouseDoubleClickEvent(event);

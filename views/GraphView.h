@@ -131,7 +131,7 @@ class CGraphView : public QFrame {
         QRect readoutCell;
     };
 
-    Overlay CurrentOverlay() const;
+    const Overlay& CurrentOverlay();
     /// Whether the kept picture can be updated in place for a client area of this size.
     bool PictureFits(QSize clientSize) const;
     /// The part of a picture of this size that differs from the kept one once overlay is drawn.
@@ -154,6 +154,10 @@ class CGraphView : public QFrame {
     QPoint cursorPoint;
     bool cursorShown = false;
     unsigned m_storageGeneration = 0;  // counts restarts and clears
+    unsigned m_stateVersion = 0;       // counts every change of samples or cursor
+    bool m_overlayKnown = false;
+    unsigned m_overlayVersion = 0;
+    Overlay m_overlay;  // for m_overlayVersion
     QImage m_picture;
     talvex::views::TextCellCache::Cell m_scaleCell;
     talvex::views::TextCellCache::Cell m_titleCell;

@@ -12,7 +12,12 @@ namespace talvex::views {
 const TextCellCache::Cell& TextCellCache::Lookup(const QString& text, const QFont& font,
                                                  QRgb textColour, QRgb background,
                                                  const QImage& device) {
-    const QString fontKey = font.key();
+    if (!lastFontKnown_ || !(font == lastFont_)) {  // the views pass one font again and again
+        lastFont_ = font;
+        lastFontKey_ = font.key();
+        lastFontKnown_ = true;
+    }
+    const QString& fontKey = lastFontKey_;
     ++uses_;
     for (Entry& e : entries_) {
         if (e.text == text && e.textColour == textColour && e.background == background &&

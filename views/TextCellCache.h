@@ -48,6 +48,9 @@ class TextCellCache {
 
     static constexpr size_t kMaxEntries = 16;
     std::vector<Entry> entries_;
+    QFont lastFont_;
+    QString lastFontKey_;
+    bool lastFontKnown_ = false;
     std::vector<GlyphText> glyphs_;  // one per font and resolution
     unsigned long long uses_ = 0;
 };

@@ -73,9 +73,13 @@ std::optional<Arguments> ParseArguments(int argc, char** argv, std::string* erro
         }
         if (arg == "--out" && hasValue) {
             args.outDir = QString::fromLocal8Bit(argv[++i]);
-        } else if (arg == "--cursor" && hasValue && ParsePair(argv[i + 1], ',', &a, &b)) {
+        } else if (arg == "--cursor" && hasValue) {
+            const std::string value = argv[++i];
+            if (!ParsePair(value, ',', &a, &b)) {
+                *error = "--cursor: '" + value + "' is not X,Y";
+                return std::nullopt;
+            }
             args.options.cursor = QPoint(a, b);
-            ++i;
         } else if (arg == "--size" && hasValue) {
             const std::string value = argv[++i];
             if (!ParsePair(value, 'x', &a, &b) || a <= 0 || b <= 0 || a > kMaxPictureSize.width() ||
@@ -89,14 +93,17 @@ std::optional<Arguments> ParseArguments(int argc, char** argv, std::string* erro
         } else if (!haveFile && (arg == "-" || arg.rfind("--", 0) != 0)) {
             args.file = arg;
             haveFile = true;
+        } else if (arg == "--out" || arg == "--cursor" || arg == "--size") {
+            *error = arg + " needs a value";
+            return std::nullopt;
         } else {
             *error = "bad argument '" + arg + "'";
             return std::nullopt;
         }
     }
-    if (!haveFile) *error = "missing FILE";
-    if (!haveFile) return std::nullopt;
-    return args;
+    if (haveFile) return args;
+    *error = "missing FILE";
+    return std::nullopt;
 }
 
 // Reads the input into the views; false (with the reason on standard error) when it cannot be

@@ -10,7 +10,7 @@ packages=(
     clang libclang-rt-14-dev clang-format
     qt6-base-dev qt6-base-dev-tools libgl-dev
     fonts-arphic-uming fonts-arphic-ukai
-    xvfb xauth xdotool imagemagick
+    xvfb xauth xdotool imagemagick python3-xlib
     dpkg-dev file desktop-file-utils groff-base
 )
 if [[ "${1:-}" == "--windows" ]]; then

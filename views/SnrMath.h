@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "FrameGeometry.h"
-#include "Reader.h"
+#include "ReportLayout.h"
 
 namespace talvex::views {
 

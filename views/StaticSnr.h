@@ -7,7 +7,7 @@
 #include <array>
 
 #include "GraphView.h"
-#include "Reader.h"
+#include "ReportLayout.h"
 
 class CStaticSnr : public CGraphView {
   public:

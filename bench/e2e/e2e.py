@@ -3,6 +3,8 @@
 
   e2e.py bench [--seconds 30] [--rates 20,100,200]   the figures of docs/performance.md
   e2e.py soak --seconds S --rate R                    both programs side by side for S seconds
+  e2e.py fill --seconds S --rate R [--slice 10]       the window's CPU slice by slice while the
+                                                      graphs fill, restart and fill again
 
 Each run gets its own simulated reader (talvex-e2e-sim, which reports how many reports it sent).
 Measured per run: CPU seconds per second of monitoring (from /proc, all threads), RSS at start
@@ -125,7 +127,7 @@ def gaps(counts):
     return sum(1 for a, b in zip(counts, counts[1:]) if b != a + 1)
 
 
-def run_window(build, xvfb, folder, rate, seconds):
+def run_window(build, xvfb, folder, rate, seconds, slice_s=None):
     """The window: start, wait until shown, select 115200, Open, Start, measure, Esc."""
     sim = Sim(build, folder, rate)
     env = xvfb.env()
@@ -149,7 +151,11 @@ def run_window(build, xvfb, folder, rate, seconds):
         xdotool(env, "key", "--window", wid, "--delay", "150", "shift+Tab", "shift+Tab",
                 "shift+Tab", "space")
         time.sleep(SETTLE_S)
-        result.update(measure(proc.pid, seconds))
+        if slice_s:
+            result["slices"] = [measure(proc.pid, slice_s)["cpu_per_s"]
+                                for _ in range(max(1, int(seconds / slice_s)))]
+        else:
+            result.update(measure(proc.pid, seconds))
         xdotool(env, "key", "--window", wid, "Escape")
         try:
             proc.wait(timeout=10)
@@ -217,10 +223,11 @@ def table(rows):
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("what", choices=["bench", "soak"])
+    parser.add_argument("what", choices=["bench", "soak", "fill"])
     parser.add_argument("--seconds", type=float, default=30)
     parser.add_argument("--rates", default="20,100,200")
     parser.add_argument("--rate", type=float, default=20)
+    parser.add_argument("--slice", type=float, default=10, help="seconds per slice (fill)")
     parser.add_argument("--build", default=str(ROOT / "build" / "e2e"))
     parser.add_argument("--json", help="also write the rows as JSON to this file")
     args = parser.parse_args()
@@ -236,6 +243,12 @@ def main():
                 rows.append(run_monitor(build, folder, rate, args.seconds))
                 rows.append(run_poll_loop(build, folder, rate, args.seconds, "wait"))
                 rows.append(run_poll_loop(build, folder, rate, args.seconds, "spin"))
+        elif args.what == "fill":
+            r = run_window(build, xvfb, folder, args.rate, args.seconds, args.slice)
+            print(f"window at {args.rate:g}/s, CPU s per s in slices of {args.slice:g} s "
+                  f"(the graphs restart every {999 / args.rate:.0f} s):")
+            print(" ".join(f"{c:.5f}" for c in r["slices"]))
+            return
         else:
             import concurrent.futures as cf
             with cf.ThreadPoolExecutor(2) as pool:

@@ -9,7 +9,7 @@
 
 #include "Colours.h"
 #include "ExampleReport.h"
-#include "Reader.h"
+#include "ReportLayout.h"
 
 namespace talvex::views::testing {
 

@@ -1,0 +1,108 @@
+#!/usr/bin/python3
+"""Start of TalvexSnr to its first paint, timed from X events under Xvfb.
+
+  first_paint.py [--runs 10] [--build build/e2e] [-- ARGS...]
+
+Watches the X server as a second client: SubstructureNotify on the root window gives each
+top-level window's CreateNotify and MapNotify; a DAMAGE object created on every new window
+reports the first drawing that reaches it (the window's first paint, copied from its backing
+store). Each run starts the program afresh and reports, from just before the start, the time
+to the window mapped and to its first damage. Needs Debian's python3-xlib (run with the system
+python3: /usr/bin/python3) and Xvfb.
+"""
+import argparse
+import os
+import pathlib
+import select
+import statistics
+import subprocess
+import sys
+import time
+
+import Xlib.X
+import Xlib.display
+import Xlib.ext.damage as xdamage
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from e2e import ROOT, Xvfb  # noqa: E402
+
+TIMEOUT_S = 10.0
+
+
+def one_run(display, env, command):
+    """Seconds from start to MapNotify and to the first DamageNotify of a mapped window."""
+    root = display.screen().root
+    root.change_attributes(event_mask=Xlib.X.SubstructureNotifyMask)
+    display.sync()
+    damage_event = display.extension_event.DamageNotify
+    t0 = time.monotonic()
+    proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    mapped_at = None
+    mapped = set()
+    result = None
+    try:
+        while time.monotonic() - t0 < TIMEOUT_S and result is None:
+            if not display.pending_events():
+                select.select([display.fileno()], [], [], 0.05)
+                if not display.pending_events():
+                    continue
+            event = display.next_event()
+            now = time.monotonic() - t0
+            if event.type == Xlib.X.CreateNotify:
+                event.window.damage_create(xdamage.DamageReportNonEmpty)
+                display.flush()
+            elif event.type == Xlib.X.MapNotify:
+                mapped.add(event.window.id)
+                if mapped_at is None:
+                    mapped_at = now
+            elif event.type == damage_event and event.drawable.id in mapped:
+                result = (mapped_at, now)
+    finally:
+        proc.terminate()
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+        root.change_attributes(event_mask=Xlib.X.NoEventMask)
+        display.sync()
+        while display.pending_events():
+            display.next_event()
+    if result is None:
+        raise RuntimeError("no window was mapped and painted in time")
+    return result
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--runs", type=int, default=10)
+    parser.add_argument("--build", default=str(ROOT / "build" / "e2e"))
+    parser.add_argument("args", nargs="*", help="arguments for TalvexSnr")
+    args = parser.parse_args()
+    exe = pathlib.Path(args.build) / "app" / "TalvexSnr"
+    if not exe.exists():
+        sys.exit(f"first_paint: {exe} is not built")
+    with Xvfb() as xvfb:
+        env = xvfb.env()
+        display = Xlib.display.Display(xvfb.display)
+        if not display.has_extension("DAMAGE"):
+            sys.exit("first_paint: the X server has no DAMAGE extension")
+        display.damage_query_version()
+        maps, paints = [], []
+        for n in range(args.runs):
+            mapped_at, painted_at = one_run(display, env, [str(exe), *args.args])
+            maps.append(mapped_at)
+            paints.append(painted_at)
+            print(f"run {n + 1}: mapped {mapped_at * 1000:.1f} ms, first paint "
+                  f"{painted_at * 1000:.1f} ms", flush=True)
+            time.sleep(0.3)
+        print(f"median of {args.runs}: mapped {statistics.median(maps) * 1000:.1f} ms, first "
+              f"paint {statistics.median(paints) * 1000:.1f} ms (min {min(paints) * 1000:.1f}, "
+              f"max {max(paints) * 1000:.1f})")
+
+
+if __name__ == "__main__":
+    os.environ.pop("QT_QPA_PLATFORM", None)
+    main()

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -45,14 +46,15 @@ struct Arguments {
     bool help = false;
 };
 
+// "A<separator>B" with A and B whole numbers that fit an int; nothing else on the text.
 bool ParsePair(const std::string& text, char separator, int* first, int* second) {
+    const char* end = text.data() + text.size();
     int a = 0;
     int b = 0;
-    char sep = 0;
-    char extra = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &a, &sep, &b, &extra) != 3 || sep != separator) {
-        return false;
-    }
+    const auto [afterA, errorA] = std::from_chars(text.data(), end, a);
+    if (errorA != std::errc() || afterA == end || *afterA != separator) return false;
+    const auto [afterB, errorB] = std::from_chars(afterA + 1, end, b);
+    if (errorB != std::errc() || afterB != end) return false;
     *first = a;
     *second = b;
     return true;

@@ -49,7 +49,8 @@ constexpr QtOption kQtOptions[] = {
     {u"testability", false},
 };
 
-// The Qt option argument is, if any: its name without dashes and "=value".
+// The Qt option that argument names (one dash or two, "=value" allowed), or null; *valueAttached
+// tells whether the value came with it.
 const QtOption* QtOptionOf(const QString& argument, bool* valueAttached) {
     QString name = argument;
     if (name.startsWith(u"--")) {

@@ -3,6 +3,9 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <cmath>
+#include <vector>
+
+#include "DialogTemplate.h"
 
 namespace talvex::app {
 namespace {
@@ -32,8 +35,7 @@ int DialogUnits::Y(int units) const {
 double ScaleForGraphs(const DialogUnits& units, const GraphNeed* needs, int count) {
     auto fits = [&](const DialogUnits& u) {
         for (int i = 0; i < count; ++i) {
-            const QSize client =
-                u.MapSize(needs[i].cx, needs[i].cy) - QSize(2 * kClientEdge, 2 * kClientEdge);
+            const QSize client = GraphClientSize(u, needs[i].cx, needs[i].cy);
             if (client.width() < needs[i].minClientWidth) return false;
             if (client.height() < needs[i].minClientHeight) return false;
         }
@@ -44,6 +46,21 @@ double ScaleForGraphs(const DialogUnits& units, const GraphNeed* needs, int coun
         scale += kScaleStep;
     }
     return scale;
+}
+
+QSize GraphClientSize(const DialogUnits& units, int cx, int cy) {
+    return units.MapSize(cx, cy) - QSize(2 * kClientEdge, 2 * kClientEdge);
+}
+
+double MainWindowScale(const DialogUnits& units,
+                       const std::function<QSize(int controlId)>& viewNeed) {
+    std::vector<GraphNeed> needs;
+    for (const ControlTemplate& control : MainWindowTemplate().controls) {
+        if (control.kind != ControlKind::Graph) continue;
+        const QSize client = viewNeed(control.id);
+        needs.push_back({control.cx, control.cy, client.width(), client.height()});
+    }
+    return ScaleForGraphs(units, needs.data(), static_cast<int>(needs.size()));
 }
 
 }  // namespace talvex::app

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QRect>
 #include <QSize>
+#include <functional>
 
 namespace talvex::app {
 
@@ -50,5 +51,13 @@ inline constexpr int kClientEdge = 2;
 /// The smallest scale (1 or more, in steps of 1/64) at which every graph control's client area
 /// holds what its view draws.
 double ScaleForGraphs(const DialogUnits& units, const GraphNeed* needs, int count);
+
+/// The client area of a graph control of cx by cy dialog units: inside its sunken edge.
+QSize GraphClientSize(const DialogUnits& units, int cx, int cy);
+
+/// The main window's layout scale: ScaleForGraphs over the graph controls of its template, with
+/// viewNeed giving the smallest client size of the view behind a control id.
+double MainWindowScale(const DialogUnits& units,
+                       const std::function<QSize(int controlId)>& viewNeed);
 
 }  // namespace talvex::app

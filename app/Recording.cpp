@@ -34,6 +34,7 @@ std::filesystem::path FileSystemPath(const QString& path) {
 QString CRecording::Start(const QString& path) {
     Stop();
     m_reason.clear();
+    m_wholeSize = 0;  // nothing whole of this file yet: not the last file's size
     m_file = OpenForWriting(path);
     if (m_file == nullptr) {
         m_reason = QString::fromLocal8Bit(std::strerror(errno));

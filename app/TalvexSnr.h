@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "AppVersion.h"
+
 class QWidget;
 
 namespace talvex::app {
@@ -38,7 +40,8 @@ extern CTalvexSnrApp theApp;
 /// Whether this build can run --demo (the simulated reader needs pseudo-terminals).
 bool HasDemo();
 
-/// The application's version, also in the Windows version resource.
-inline constexpr char kAppVersion[] = "1.2.0.0";
+/// The application's version (project() in the top-level CMakeLists.txt), also in the Windows
+/// version resource.
+inline constexpr char kAppVersion[] = TALVEX_VERSION_TEXT;
 
 }  // namespace talvex::app

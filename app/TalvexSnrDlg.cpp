@@ -65,16 +65,11 @@ QWidget* CTalvexSnrDlg::GraphControl(int id) {
 }
 
 double CTalvexSnrDlg::LayoutScale(const DialogUnits& units) const {
-    std::vector<GraphNeed> needs;
-    for (const ControlTemplate& control : MainWindowTemplate().controls) {
-        if (control.kind != ControlKind::Graph) continue;
-        const CGraphView* view = &m_viewPa;
-        if (control.id == IDC_STATIC_SNR) view = &m_viewSnr;
-        if (control.id == IDC_STATIC_CHANNEL) view = &m_viewChannel;
-        const QSize client = view->MinimumClientSize();
-        needs.push_back({control.cx, control.cy, client.width(), client.height()});
-    }
-    return ScaleForGraphs(units, needs.data(), static_cast<int>(needs.size()));
+    return MainWindowScale(units, [this](int id) {
+        if (id == IDC_STATIC_SNR) return m_viewSnr.MinimumClientSize();
+        if (id == IDC_STATIC_CHANNEL) return m_viewChannel.MinimumClientSize();
+        return m_viewPa.MinimumClientSize();
+    });
 }
 
 void CTalvexSnrDlg::DoDataExchange(CDataExchange* pDX) {

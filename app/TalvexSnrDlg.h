@@ -36,10 +36,9 @@
 //   A start sequence that fails after reopening closes the port and waits for the next second.
 //   The open port is a WatchedPort (it forwards every call) from Open on, so the entry can be
 //   checked during a test.
-// - Their failures are words of this window ("无法创建记录文件：",
-// "写入记录文件失败，记录已停止：",
-//   "保存图像失败：", each with the file and the system's reason), also written on stderr, as
-//   are a failed open and the device going and coming back.
+// - Their failures are words of this window, each with the file and the system's reason:
+//   "无法创建记录文件：", "写入记录文件失败，记录已停止：", "保存图像失败：".
+//   They are also written on stderr, as are a failed open and the device going and coming back.
 
 #include <QBasicTimer>
 #include <QIcon>

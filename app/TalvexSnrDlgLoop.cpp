@@ -98,7 +98,7 @@ void CTalvexSnrDlg::OnButtonStart() {
         }
         SetDlgItemText(IDC_BUTTON_START, kStop);
         for (int id : kSettingsButtons) EnableDlgItem(id, false);
-        SetTimer(kPollTimer, kFirstPollMs);
+        ArmPoll(true);
         return;
     }
     EndWaitingForPort();
@@ -126,7 +126,7 @@ void CTalvexSnrDlg::OnTimer(int nIDEvent) {
         RecordPoll(count, records, channel, b20Temp, paTemp);
     }
     if (WaitIfPortGone()) return;
-    SetTimer(kPollTimer, kPollGapMs);
+    ArmPoll(false);
 }
 
 void CTalvexSnrDlg::OnButtonClear() {

@@ -16,11 +16,11 @@ bool AnswerRecorder::WriteAll(const uint8_t* data, int32_t length) {
     Exchange exchange;
     if (data != nullptr && length > frame::kCodePos) exchange.code = data[frame::kCodePos];
     exchanges_.push_back(std::move(exchange));
-    return inner_->WriteAll(data, length);
+    return ForwardingPort::WriteAll(data, length);
 }
 
 int32_t AnswerRecorder::ReadQueued(uint8_t* buffer, int32_t capacity) {
-    const int32_t n = inner_->ReadQueued(buffer, capacity);
+    const int32_t n = ForwardingPort::ReadQueued(buffer, capacity);
     if (n > 0 && !exchanges_.empty()) {
         std::vector<uint8_t>& received = exchanges_.back().received;
         const size_t room = kMaxKeptBytes - std::min(received.size(), kMaxKeptBytes);

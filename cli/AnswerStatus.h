@@ -15,36 +15,30 @@
 #include <optional>
 #include <vector>
 
+#include "ForwardingPort.h"
 #include "FrameLayout.h"
-#include "SerialPort.h"
 
 namespace talvex::cli {
 
 using frame::kStatusOk;
 
-class AnswerRecorder final : public SerialPort {
+class AnswerRecorder final : public ForwardingPort {
   public:
-    explicit AnswerRecorder(SerialPort* inner) : inner_(inner) {}
+    using ForwardingPort::ForwardingPort;
 
     struct Exchange {
         uint8_t code = 0;
         std::vector<uint8_t> received;
     };
 
-    void DiscardInput() override { inner_->DiscardInput(); }
     bool WriteAll(const uint8_t* data, int32_t length) override;
     int32_t ReadQueued(uint8_t* buffer, int32_t capacity) override;
-    bool WaitReadable(uint32_t timeoutMs) override { return inner_->WaitReadable(timeoutMs); }
-    void SleepMs(uint32_t ms) override { inner_->SleepMs(ms); }
-    uint32_t TickMs() override { return inner_->TickMs(); }
-    void Close() override { inner_->Close(); }
 
     /// One entry per request written, in order.
     const std::vector<Exchange>& Exchanges() const { return exchanges_; }
 
   private:
     static constexpr size_t kMaxKeptBytes = 4096;  // more than a read window takes in
-    SerialPort* inner_;
     std::vector<Exchange> exchanges_;
 };
 

@@ -4,15 +4,12 @@
 
 #include <limits>
 
+#include "TextFields.h"
+
 namespace talvex::cli {
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+using text::HexDigit;
 
 // Digits only, in base 10 or 16; stops with nullopt once the magnitude passes limit.
 std::optional<uint64_t> ParseMagnitude(std::string_view digits, int base, uint64_t limit) {

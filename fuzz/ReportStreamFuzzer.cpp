@@ -39,18 +39,6 @@ constexpr uint32_t kHangUpStepMs = 10;
 constexpr uint32_t kLateFrameMs = 270;
 constexpr uint32_t kReadReportsWorstMs = 200 + kLateFrameMs;
 
-void Schedule(testing::FakePort& port, const std::vector<uint8_t>& line, size_t piece,
-              uint32_t gapMs) {
-    port.Reserve(line.size());
-    testing::FakePort::Bytes bytes;  // one buffer for every piece
-    uint32_t at = 0;
-    for (size_t pos = 0; pos < line.size(); pos += piece, at += gapMs) {
-        const size_t end = std::min(line.size(), pos + piece);
-        bytes.assign(line.begin() + static_cast<long>(pos), line.begin() + static_cast<long>(end));
-        port.Arrive(at, bytes);
-    }
-}
-
 bool SentWhole(const std::vector<uint8_t>& line, const uint8_t* f, int32_t total) {
     // Element by element: a library memcmp per offset would go through the fuzzer's hook.
     const auto same = [](uint8_t a, uint8_t b) { return a == b; };
@@ -64,7 +52,11 @@ void CheckDelivered(const std::vector<uint8_t>& line, const uint8_t* f, int32_t 
         "delivered length");
     Require(f[frame::kLengthPos] + frame::kLengthOverhead == total, "length byte matches");
     Require(frame::CrcHolds(f, total), "delivered CRC valid");
-    Require(frame::CarriesCode(f, code), "delivered code wanted");
+    // A frame of 7 or 8 bytes has no code or marker position of its own: the reader reads the
+    // positions beyond it as 0, as in a fresh record (Reader.h).
+    uint8_t record[frame::kMaxFrameSize] = {};
+    std::copy(f, f + total, record);
+    Require(frame::CarriesCode(record, code), "delivered code wanted");
     Require(SentWhole(line, f, total), "delivered frame was on the line");
 }
 
@@ -165,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     testing::FakePort port;
     if (piece == 0) piece = std::max<size_t>(line.size(), 1);
-    Schedule(port, line, piece, gapMs);
+    port.ArriveInPieces(0, line, piece, gapMs);
     const uint32_t hangUpAt = hangUpSteps * kHangUpStepMs;
     if (hangUpAt != 0) port.HangUpAt(hangUpAt);
     const Line state{port, line.size(), piece, gapMs, hangUpAt};

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/ from the example
-frames of the protocol. Run again after changing an input layout; the files are small."""
+"""Writes the seeds of the fuzz targets into fuzz/corpus/<target>/seedNN from the example
+frames of the protocol. The other files there are the inputs the long runs found, minimized
+(docs/reliability.md): they are kept. After changing a target's input layout, delete its
+folder, run this again and let the fuzzer grow the corpus anew."""
 import pathlib
-import shutil
 
 ROOT = pathlib.Path(__file__).resolve().parent / "corpus"
 
@@ -72,9 +73,9 @@ def command_input(selector, answer_bytes, args=b"", delay=2, split=0, second=0):
 
 def write(target, seeds):
     folder = ROOT / target
-    if folder.exists():
-        shutil.rmtree(folder)
-    folder.mkdir(parents=True)
+    folder.mkdir(parents=True, exist_ok=True)
+    for old in folder.glob("seed*"):
+        old.unlink()
     for i, seed in enumerate(seeds):
         (folder / f"seed{i:02d}").write_bytes(seed)
 
@@ -94,6 +95,8 @@ def main():
         bytes([0, 0, 0, 0, 0, 5, 20, 0]) + corrupt(report(1)) + report(2) + report(3, True),
         bytes([1, 0, 0, 0, 0, 5, 20, 0]) + b"\x55\x7e" + report(4) + answer(0xF0),
         bytes([1, 3, 2, 0, 0, 0xF0, 100, 0]) + answer(0xF0) + report(5),
+        # A 7-byte frame, asked for code 0: the positions beyond it read as 0.
+        bytes([1, 0, 0, 0, 0, 0, 20, 0]) + hexbytes("7E 55 04 10 02 2E 13"),
     ])
 
     control = [

@@ -9,8 +9,12 @@
 #include <limits>
 #include <vector>
 
+#include "TextFields.h"
+
 namespace talvex::reportlog {
 namespace {
+
+using text::Trimmed;
 
 constexpr int kNumberFields = 11;
 
@@ -43,16 +47,6 @@ std::array<FieldRef, kNumberFields> Fields(ReportSample& s) {
         {"sl", nullptr, nullptr, &r.sl},
         {"signal", nullptr, nullptr, &r.signal},
     }};
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 template <typename T>

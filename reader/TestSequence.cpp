@@ -53,9 +53,8 @@ void StopTest(const CReader& reader, PortHandle port, uint16_t address) {
 }
 
 void ShutDown(const CReader& reader, PortHandle port, uint16_t address) {
-    reader.ConfigSystem(port, address, kConfigAfterTest);
-    reader.ControlRf(port, address, kRfReset);
-    reader.RunTest(port, address, kTestStop);
+    ResetAfterTest(reader, port, address);
+    EndTest(reader, port, address);
 }
 
 }  // namespace talvex::test

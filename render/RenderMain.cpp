@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -45,14 +46,15 @@ struct Arguments {
     bool help = false;
 };
 
+// "A<separator>B" with A and B whole numbers that fit an int; nothing else on the text.
 bool ParsePair(const std::string& text, char separator, int* first, int* second) {
+    const char* end = text.data() + text.size();
     int a = 0;
     int b = 0;
-    char sep = 0;
-    char extra = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d%c", &a, &sep, &b, &extra) != 3 || sep != separator) {
-        return false;
-    }
+    const auto [afterA, errorA] = std::from_chars(text.data(), end, a);
+    if (errorA != std::errc() || afterA == end || *afterA != separator) return false;
+    const auto [afterB, errorB] = std::from_chars(afterA + 1, end, b);
+    if (errorB != std::errc() || afterB != end) return false;
     *first = a;
     *second = b;
     return true;
@@ -73,9 +75,13 @@ std::optional<Arguments> ParseArguments(int argc, char** argv, std::string* erro
         }
         if (arg == "--out" && hasValue) {
             args.outDir = QString::fromLocal8Bit(argv[++i]);
-        } else if (arg == "--cursor" && hasValue && ParsePair(argv[i + 1], ',', &a, &b)) {
+        } else if (arg == "--cursor" && hasValue) {
+            const std::string value = argv[++i];
+            if (!ParsePair(value, ',', &a, &b)) {
+                *error = "--cursor: '" + value + "' is not X,Y";
+                return std::nullopt;
+            }
             args.options.cursor = QPoint(a, b);
-            ++i;
         } else if (arg == "--size" && hasValue) {
             const std::string value = argv[++i];
             if (!ParsePair(value, 'x', &a, &b) || a <= 0 || b <= 0 || a > kMaxPictureSize.width() ||
@@ -89,14 +95,17 @@ std::optional<Arguments> ParseArguments(int argc, char** argv, std::string* erro
         } else if (!haveFile && (arg == "-" || arg.rfind("--", 0) != 0)) {
             args.file = arg;
             haveFile = true;
+        } else if (arg == "--out" || arg == "--cursor" || arg == "--size") {
+            *error = arg + " needs a value";
+            return std::nullopt;
         } else {
             *error = "bad argument '" + arg + "'";
             return std::nullopt;
         }
     }
-    if (!haveFile) *error = "missing FILE";
-    if (!haveFile) return std::nullopt;
-    return args;
+    if (haveFile) return args;
+    *error = "missing FILE";
+    return std::nullopt;
 }
 
 // Reads the input into the views; false (with the reason on standard error) when it cannot be

@@ -21,9 +21,9 @@ const app::ControlTemplate& GraphControl(int id) {
     return app::MainWindowTemplate().controls.front();  // not reached: the template has all three
 }
 
-QSize ClientSize(const app::DialogUnits& units, const app::ControlTemplate& control) {
-    return units.MapSize(control.cx, control.cy) -
-           QSize(2 * app::kClientEdge, 2 * app::kClientEdge);
+QSize ClientSize(const app::DialogUnits& units, int id) {
+    const app::ControlTemplate& control = GraphControl(id);
+    return app::GraphClientSize(units, control.cx, control.cy);
 }
 
 }  // namespace
@@ -32,22 +32,15 @@ ViewSet::ViewSet()
     : snr_(std::make_unique<CStaticSnr>()),
       channel_(std::make_unique<CStaticChannel>()),
       pa_(std::make_unique<CStaticPa>()) {
-    const app::ControlTemplate& snr = GraphControl(app::IDC_STATIC_SNR);
-    const app::ControlTemplate& channel = GraphControl(app::IDC_STATIC_CHANNEL);
-    const app::ControlTemplate& pa = GraphControl(app::IDC_STATIC_PA);
-    const QSize snrNeed = snr_->MinimumClientSize();
-    const QSize channelNeed = channel_->MinimumClientSize();
-    const QSize paNeed = pa_->MinimumClientSize();
-    const app::GraphNeed needs[] = {
-        {snr.cx, snr.cy, snrNeed.width(), snrNeed.height()},
-        {channel.cx, channel.cy, channelNeed.width(), channelNeed.height()},
-        {pa.cx, pa.cy, paNeed.width(), paNeed.height()},
-    };
     const app::DialogUnits base =
         app::DialogUnits::FromFont(views::SongFont(app::kDialogFontPoints));
-    const app::DialogUnits units = base.Scaled(app::ScaleForGraphs(base, needs, 3));
-    snrSize_ = ClientSize(units, snr);
-    temperatureSize_ = ClientSize(units, channel);
+    const app::DialogUnits units = base.Scaled(app::MainWindowScale(base, [this](int id) {
+        if (id == app::IDC_STATIC_SNR) return snr_->MinimumClientSize();
+        if (id == app::IDC_STATIC_CHANNEL) return channel_->MinimumClientSize();
+        return pa_->MinimumClientSize();
+    }));
+    snrSize_ = ClientSize(units, app::IDC_STATIC_SNR);
+    temperatureSize_ = ClientSize(units, app::IDC_STATIC_CHANNEL);
 }
 
 ViewSet::~ViewSet() = default;

@@ -11,18 +11,14 @@
 #include "ReplayPort.h"
 #include "ReportLayout.h"
 #include "ReportLog.h"
+#include "TextFields.h"
 
 namespace talvex::render {
 
 namespace {
 
-std::string Trimmed(const std::string& text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
-    return text.substr(begin, end - begin);
-}
+using text::HexDigit;
+using text::Trimmed;
 
 const std::string kUtf8Bom = "\xEF\xBB\xBF";
 
@@ -40,13 +36,6 @@ std::string Hex4(unsigned value) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%04X", value & 0xFFFFu);
     return text;
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
 }
 
 // A character of a bad line as the message shows it: quoted when printable, else its byte.
@@ -190,7 +179,7 @@ class Reader {
                 Error(TooLongReason());
                 continue;
             }
-            const std::string trimmed = Trimmed(line);
+            const std::string trimmed(Trimmed(line));
             if (Skipped(trimmed)) continue;
             if (trimmed == reportlog::kCsvHeader) {
                 ReadRows(reportlog::ParseCsvRow);
@@ -241,7 +230,7 @@ class Reader {
                 Error(TooLongReason());
                 continue;
             }
-            const std::string trimmed = Trimmed(line);
+            const std::string trimmed(Trimmed(line));
             if (!trimmed.empty()) Row(trimmed, parse);
         }
         builder_.Flush();
@@ -259,7 +248,7 @@ class Reader {
                 Error(TooLongReason());
                 continue;
             }
-            const std::string trimmed = Trimmed(line);
+            const std::string trimmed(Trimmed(line));
             if (Skipped(trimmed)) continue;
             const std::string reason = CheckReportLine(trimmed, &frame);
             if (!reason.empty()) {

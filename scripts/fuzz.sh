@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (the fuzz preset: clang, address + undefined sanitizers) and runs
 # each for a bounded time, starting from its corpus in fuzz/corpus/<target>/ (copied: the
-# committed corpus stays as it is).
+# committed corpus stays as it is, unless FUZZ_MERGE=1).
 # Prints per target the executions run and the findings; exits 1 if any target found something.
 #
 # Usage: scripts/fuzz.sh [seconds-per-target] [target ...]
 #   seconds default to 30; with no targets named every fuzz_* target is run.
 # Environment: FUZZ_BUILD (build folder, default build/fuzz), FUZZ_WORK (corpora and findings,
 #   default $FUZZ_BUILD/work), FUZZ_GUI=OFF leaves out the Qt targets (views, window field parsing),
-#   FUZZ_WERROR=OFF builds with warnings that are not errors.
+#   FUZZ_WERROR=OFF builds with warnings that are not errors, FUZZ_RUNS=N stops a target after N
+#   executions (whichever comes first), FUZZ_JOBS=N runs N targets at a time, FUZZ_MERGE=1
+#   minimizes each work corpus (-merge=1 into a fresh folder with the seeds) into
+#   fuzz/corpus/<target>/ for committing. The table's corpus column counts fuzz/corpus/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +21,9 @@ build=${FUZZ_BUILD:-build/fuzz}
 work=${FUZZ_WORK:-$build/work}
 gui=${FUZZ_GUI:-ON}
 werror=${FUZZ_WERROR:-ON}
+runs=${FUZZ_RUNS:-}
+jobs=${FUZZ_JOBS:-1}
+merge=${FUZZ_MERGE:-0}
 
 mkdir -p "$(dirname "$build")"
 cmake --preset fuzz -B "$build" -DTALVEX_GUI="$gui" -DTALVEX_WERROR="$werror" \
@@ -34,25 +40,62 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 mkdir -p "$work"
-status=0
-printf '%-22s %10s %8s %6s  %s\n' target executions exec/s cov findings
-for target in "${targets[@]}"; do
-    name=${target#fuzz_}
-    corpus="$work/corpus/$name"
-    findings="$work/findings/$name"
+
+# Runs one target from its work corpus (the committed one copied in); its exit status goes to
+# $work/<name>.rc.
+run_one() {
+    local name=${1#fuzz_}
+    local corpus="$work/corpus/$name" findings="$work/findings/$name"
     mkdir -p "$corpus" "$findings"
     if [[ -d fuzz/corpus/$name ]]; then cp -n fuzz/corpus/$name/* "$corpus"/ 2>/dev/null || true; fi
-    log="$work/$name.log"
+    local limit=()
+    if [[ -n $runs ]]; then limit=(-runs="$runs"); fi
     set +e
-    "$build/fuzz/$target" -max_total_time="$seconds" -max_len=2048 -timeout=10 -rss_limit_mb=1024 \
-        -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" >"$log" 2>&1
-    rc=$?
+    "$build/fuzz/$1" -max_total_time="$seconds" "${limit[@]}" -max_len=2048 -timeout=10 \
+        -rss_limit_mb=1024 -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" \
+        >"$work/$name.log" 2>&1
+    echo $? >"$work/$name.rc"
     set -e
+}
+
+# Replaces the inputs beside the seeds in fuzz/corpus/<name>/ with the work corpus minimized:
+# merged into a fresh folder that starts with the seeds.
+merge_one() {
+    local name=${1#fuzz_}
+    local fresh
+    fresh=$(mktemp -d)
+    mkdir -p "fuzz/corpus/$name"
+    cp fuzz/corpus/"$name"/seed* "$fresh"/ 2>/dev/null || true
+    "$build/fuzz/$1" -merge=1 -max_len=2048 -timeout=10 -rss_limit_mb=1024 "$fresh" \
+        "$work/corpus/$name" >"$work/$name.merge.log" 2>&1
+    find "fuzz/corpus/$name" -type f ! -name 'seed*' -delete
+    find "$fresh" -type f ! -name 'seed*' -exec cp {} "fuzz/corpus/$name"/ \;
+    rm -rf "$fresh"
+}
+
+pids=()
+for target in "${targets[@]}"; do
+    while (($(jobs -rp | wc -l) >= jobs)); do wait -n || true; done
+    run_one "$target" &
+    pids+=($!)
+done
+wait "${pids[@]}" 2>/dev/null || true
+
+status=0
+printf '%-22s %10s %8s %6s %7s  %s\n' target executions exec/s cov corpus findings
+for target in "${targets[@]}"; do
+    name=${target#fuzz_}
+    log="$work/$name.log"
+    findings="$work/findings/$name"
+    rc=$(cat "$work/$name.rc" 2>/dev/null || echo 1)
+    if [[ $merge == 1 && $rc == 0 ]]; then merge_one "$target"; fi
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
     cov=$( (grep -o 'cov: [0-9]*' "$log" || true) | tail -1 | cut -d' ' -f2)
+    files=$(find "fuzz/corpus/$name" -type f 2>/dev/null | wc -l)
     found=$(find "$findings" -type f | wc -l)
-    printf '%-22s %10s %8s %6s  %s\n' "$name" "${execs:-?}" "${rate:-?}" "${cov:-?}" "$found"
+    printf '%-22s %10s %8s %6s %7s  %s\n' "$name" "${execs:-?}" "${rate:-?}" "${cov:-?}" "$files" \
+        "$found"
     if ((rc != 0 || found > 0)); then
         status=1
         echo "  finding(s) in $findings (log: $log):"

@@ -15,7 +15,9 @@ namespace {
 constexpr uint8_t kUnexamined = 0x00;  // position 9 and the byte after the status
 
 Bytes FrameHead(uint16_t source, uint8_t code) {
-    Bytes f = {kStart0, kStart1, 0};
+    Bytes f;
+    f.reserve(kMaxFrameSize);  // one allocation for the whole frame
+    f.insert(f.end(), {kStart0, kStart1, 0});
     AppendLe16(f, source);
     AppendLe16(f, kHostAddress);
     f.push_back(kResponseMarker);

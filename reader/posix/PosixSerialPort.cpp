@@ -204,7 +204,10 @@ const char* PlatformPortPath(const char* portName, char* buffer, int32_t capacit
 
 SerialPort* OpenPlatformPort(const char* portName, const char* baudText) {
     const int baud = ParseBaudText(baudText);
-    if (baud <= 0) return nullptr;  // checked before the port is touched
+    if (baud <= 0) {  // checked before the port is touched
+        errno = EINVAL;
+        return nullptr;
+    }
     char pathBuffer[64];
     const char* path = PlatformPortPath(portName, pathBuffer, sizeof pathBuffer);
     const int fd = open(path, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
@@ -213,13 +216,19 @@ SerialPort* OpenPlatformPort(const char* portName, const char* baudText) {
     // kernel refuse later opens by anyone but root. A program that already holds the port open
     // without flock is not detected.
     SavedLine saved;
+    // On failure errno keeps the reason of the step that failed, not that of the clean-up.
     if (!isatty(fd) || flock(fd, LOCK_EX | LOCK_NB) != 0 || !SaveLine(fd, &saved)) {
+        const int error = errno;
         close(fd);
+        errno = error;
         return nullptr;
     }
     ioctl(fd, TIOCEXCL);
+    errno = 0;
     if (!ApplyLineSettings(fd, baud)) {
+        const int error = errno != 0 ? errno : EINVAL;  // a setting the driver did not take
         Release(fd, saved);
+        errno = error;
         return nullptr;
     }
     return new PosixSerialPort(fd, saved);

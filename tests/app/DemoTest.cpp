@@ -11,6 +11,16 @@
 namespace talvex::app::testing {
 namespace {
 
+// Open, Start, a few samples on the SNR graph, then the window closed; returns the samples.
+int OpenStartAndSample(CTalvexSnrDlg* dlg) {
+    qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_BUTTON_OPEN))->click();
+    qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_BUTTON_START))->click();
+    RunUntil([&] { return dlg->m_viewSnr.SampleCount() >= 5; });
+    const int samples = dlg->m_viewSnr.SampleCount();
+    dlg->close();
+    return samples;
+}
+
 TEST(Demo, TheWindowOpensOnTheSimulatedReaderAndGraphsFill) {
     MessageRecorder messages;
     CTalvexSnrApp app;
@@ -23,11 +33,7 @@ TEST(Demo, TheWindowOpensOnTheSimulatedReaderAndGraphsFill) {
         auto* combo = qobject_cast<QComboBox*>(dlg->GetDlgItem(IDC_COMBO_PORT));
         port = combo->currentText();
         EXPECT_EQ(combo->currentIndex(), combo->count() - 1) << "added after the others";
-        qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_BUTTON_OPEN))->click();
-        qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_BUTTON_START))->click();
-        RunUntil([&] { return dlg->m_viewSnr.SampleCount() >= 5; });
-        samples = dlg->m_viewSnr.SampleCount();
-        dlg->close();
+        samples = OpenStartAndSample(dlg);
     });
     EXPECT_FALSE(app.InitInstance());
     EXPECT_EQ(app.m_exitCode, 0);
@@ -54,11 +60,7 @@ TEST(Demo, LogAndReconnectGoWithTheDemo) {
         ASSERT_NE(dlg, nullptr);
         recording = dlg->IsRecording();
         reconnect = dlg->Reconnect();
-        qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_BUTTON_OPEN))->click();
-        qobject_cast<QAbstractButton*>(dlg->GetDlgItem(IDC_BUTTON_START))->click();
-        RunUntil([&] { return dlg->m_viewSnr.SampleCount() >= 5; });
-        samples = dlg->m_viewSnr.SampleCount();
-        dlg->close();
+        samples = OpenStartAndSample(dlg);
     });
     EXPECT_FALSE(app.InitInstance());
     EXPECT_TRUE(recording);

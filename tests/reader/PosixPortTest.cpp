@@ -10,12 +10,15 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
 #include "FakePort.h"
+#include "PortOpenError.h"
 #include "Reader.h"
 #include "TestFrames.h"
 #include "posix/BaudRate.h"
@@ -193,6 +196,28 @@ TEST(PosixOpen, RefusesMissingPortsNonTerminalsAndBaudTextsWithoutARate) {
     EXPECT_EQ(reader.OpenPort(pty.Path(), nullptr), nullptr);
     for (const char* baud : {"", "abc", "baud 9600", "0", "-9600", "99999999999"}) {
         EXPECT_EQ(reader.OpenPort(pty.Path(), baud), nullptr) << '"' << baud << '"';
+    }
+}
+
+// The reason read right after a failed open is that of the step that failed, never a stale one.
+TEST(PosixOpen, AFailedOpenLeavesItsOwnReason) {
+    CReader reader;
+    Pty pty;
+    ASSERT_TRUE(pty.Ok());
+    const struct {
+        const char* port;
+        const char* baud;
+        int error;
+    } cases[] = {
+        {"/dev/no-such-port", "115200", ENOENT},
+        {"/dev/null", "115200", ENOTTY},
+        {pty.Path(), "abc", EINVAL},
+    };
+    for (const auto& c : cases) {
+        errno = EBUSY;
+        EXPECT_EQ(reader.OpenPort(c.port, c.baud), nullptr) << c.port;
+        EXPECT_EQ(talvex::LastOpenFailureReason(), std::strerror(c.error))
+            << c.port << " at " << c.baud;
     }
 }
 

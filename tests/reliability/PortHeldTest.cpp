@@ -19,14 +19,6 @@ using namespace std::chrono_literals;
 constexpr const char* kBaud = "115200";
 
 #ifdef TALVEXCTL_PATH
-bool WaitFor(const std::function<bool()>& condition, double seconds) {
-    const double t0 = NowSeconds();
-    while (!condition()) {
-        if (NowSeconds() - t0 > seconds) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
 
 TEST(PortHeld, OpenFailsCleanlyWhileAnotherProcessHoldsThePort) {
     SimDevice device({});
@@ -34,7 +26,7 @@ TEST(PortHeld, OpenFailsCleanlyWhileAnotherProcessHoldsThePort) {
     Process holder(
         {TALVEXCTL_PATH, "--port", device.Path(), "--baud", kBaud, "monitor", "--duration", "20"});
     ASSERT_TRUE(holder.Started());
-    ASSERT_TRUE(WaitFor([&] { return device.Server().TestRunning(); }, 10.0));
+    ASSERT_TRUE(WaitUntil([&] { return device.Server().TestRunning(); }, 10.0));
 
     const CReader reader;
     EXPECT_EQ(reader.OpenPort(device.Path().c_str(), kBaud), nullptr);

@@ -3,9 +3,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 namespace talvex::reliability {
 namespace {
@@ -44,6 +46,15 @@ double NowSeconds() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, double seconds) {
+    const double t0 = NowSeconds();
+    while (!condition()) {
+        if (NowSeconds() - t0 > seconds) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 double SecondsFromEnvironment(const char* name, double fallback) {

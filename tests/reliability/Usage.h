@@ -3,6 +3,7 @@
 // its own) and resident memory of the process.
 
 #include <cstdint>
+#include <functional>
 
 namespace talvex::reliability {
 
@@ -14,6 +15,9 @@ double ProcessCpuSeconds();
 int64_t ResidentKiB();
 /// Monotonic seconds.
 double NowSeconds();
+/// Checks condition every 20 ms (asleep between checks) until it holds or seconds have passed;
+/// whether it held.
+bool WaitUntil(const std::function<bool()>& condition, double seconds);
 /// The number in environment variable name, or fallback when it is unset or not a positive
 /// number: lets a long run (docs/reliability.md) stretch a test that CI keeps short.
 double SecondsFromEnvironment(const char* name, double fallback);

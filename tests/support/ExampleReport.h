@@ -32,20 +32,17 @@ inline constexpr int16_t kExampleChannel = 1;
 inline constexpr int16_t kExampleB20Temp = 25;
 inline constexpr int16_t kExamplePaTemp = 45;
 
-/// The example report in request form: 05 at position 7, CRC recomputed.
-inline FakePort::Bytes ExampleReportRequestForm() {
-    FakePort::Bytes body = ExampleReport();
-    body.resize(body.size() - 2);
-    body[7] = 0x05;
-    return replies::Sealed(body);
-}
-
 /// The example report with the bytes at position pos replaced, CRC recomputed.
 inline FakePort::Bytes ReportWith(int pos, const FakePort::Bytes& bytes) {
     FakePort::Bytes body = ExampleReport();
     body.resize(body.size() - 2);
     for (size_t i = 0; i < bytes.size(); ++i) body[pos + i] = bytes[i];
     return replies::Sealed(body);
+}
+
+/// The example report in request form: 05 at position 7, CRC recomputed.
+inline FakePort::Bytes ExampleReportRequestForm() {
+    return ReportWith(7, {0x05});
 }
 
 }  // namespace talvex::testing

@@ -25,6 +25,30 @@ void FakePort::Arrive(uint32_t atMs, const Bytes& bytes) {
     bytes_.insert(bytes_.begin() + index, bytes.begin(), bytes.end());
 }
 
+void FakePort::ArriveInPieces(uint32_t atMs, const Bytes& bytes, size_t piece, uint32_t gapMs) {
+    if (piece == 0) piece = std::max<size_t>(bytes.size(), 1);
+    // Pieces that may land among bytes still unread are placed one by one.
+    if (HasUnread() && static_cast<int32_t>(atMs - times_.back()) < 0) {
+        for (size_t pos = 0, i = 0; pos < bytes.size(); pos += piece, ++i) {
+            const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(pos);
+            const auto to =
+                bytes.begin() + static_cast<std::ptrdiff_t>(std::min(bytes.size(), pos + piece));
+            Arrive(atMs + static_cast<uint32_t>(i) * gapMs, Bytes(from, to));
+        }
+        return;
+    }
+    if (!HasUnread()) {
+        times_.clear();
+        bytes_.clear();
+        head_ = 0;
+    }
+    times_.reserve(times_.size() + bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        times_.push_back(atMs + static_cast<uint32_t>(i / piece) * gapMs);
+    }
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+}
+
 size_t FakePort::ArrivedEnd() const {
     const auto end =
         std::partition_point(times_.begin() + static_cast<std::ptrdiff_t>(head_), times_.end(),

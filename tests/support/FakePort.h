@@ -29,6 +29,10 @@ class FakePort final : public SerialPort {
         times_.reserve(times_.size() + bytes);
         bytes_.reserve(bytes_.size() + bytes);
     }
+    /// Schedules a line in pieces: bytes piece at a time (0 = all at once), the first at
+    /// instant atMs (absolute) and each further one gapMs later; the same as one Arrive per
+    /// piece, in one step.
+    void ArriveInPieces(uint32_t atMs, const Bytes& bytes, size_t piece, uint32_t gapMs);
     /// Schedules bytes to become readable delayMs after now.
     void ArriveIn(uint32_t delayMs, const Bytes& bytes) { Arrive(now_ + delayMs, bytes); }
     /// Makes the read call with this index (0 = first read) fail.

@@ -33,15 +33,6 @@ using Frames = std::vector<std::string>;
 constexpr char kXvfb[] = "/usr/bin/Xvfb";
 constexpr char kXdotool[] = "/usr/bin/xdotool";
 
-bool PollFor(const std::function<bool()>& done, double seconds) {
-    const double t0 = NowSeconds();
-    while (!done()) {
-        if (NowSeconds() - t0 > seconds) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
 std::string FirstLine(const std::string& text) {
     return text.substr(0, text.find('\n'));
 }
@@ -54,7 +45,7 @@ class WindowProcess : public ::testing::Test {
         if (access(TALVEXSNR_PATH, X_OK) != 0) return;
         display_ = new Process(
             {kXvfb, "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-        if (!PollFor([] { return display_->Out().find('\n') != std::string::npos; }, 10.0)) {
+        if (!WaitUntil([] { return display_->Out().find('\n') != std::string::npos; }, 10.0)) {
             return;
         }
         setenv("DISPLAY", (":" + FirstLine(display_->Out())).c_str(), 1);
@@ -94,7 +85,7 @@ class WindowProcess : public ::testing::Test {
         std::this_thread::sleep_for(300ms);
         Xdotool({"key", "--window", id_, "--delay", "150", "shift+Tab", "shift+Tab", "shift+Tab",
                  "space"});
-        ASSERT_TRUE(PollFor([&] { return device.Server().ReportsSent() >= 5; }, 10.0))
+        ASSERT_TRUE(WaitUntil([&] { return device.Server().ReportsSent() >= 5; }, 10.0))
             << "the test did not start";
     }
 

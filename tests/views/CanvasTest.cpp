@@ -182,6 +182,28 @@ TEST(Canvas, OpaqueTextFillsExactlyItsCellThenDrawsGlyphs) {
     EXPECT_EQ(yellow + navy, cell.width() * cell.height());
 }
 
+// Draws text at at in place and through the cache, each on a fresh image: success when both
+// give the same text cells and the same pixels.
+::testing::AssertionResult SameThroughCache(const QFont& font, QRgb background, QPoint at,
+                                            const QString& text, TextCellCache& cache) {
+    QImage drawn = Blank();
+    QImage copied = Blank();
+    Canvas direct(&drawn);
+    Canvas cached(&copied);
+    cached.SetTextCache(&cache);
+    for (Canvas* canvas : {&direct, &cached}) {
+        canvas->SelectFont(font);
+        canvas->FillSolidRect(0, 0, 0, 0, background);
+        canvas->SetTextColor(kYellow);
+        canvas->TextOut(at.x(), at.y(), text);
+    }
+    if (!(cached.TextCells() == direct.TextCells())) {
+        return ::testing::AssertionFailure() << "text cells differ";
+    }
+    if (!(copied == drawn)) return ::testing::AssertionFailure() << "pixels differ";
+    return ::testing::AssertionSuccess();
+}
+
 // A text copied from the cache paints the very pixels of a text drawn in place, wherever it
 // lands, at the image's edges too, and a changed colour or text is not taken from the cache.
 TEST(Canvas, CachedTextPaintsTheSamePixelsAsDrawnText) {
@@ -202,19 +224,7 @@ TEST(Canvas, CachedTextPaintsTheSamePixelsAsDrawnText) {
     for (const QRgb background : {kNavy, kBlack}) {
         for (const QString& text : texts) {
             for (const QPoint at : places) {
-                QImage drawn = Blank();
-                QImage copied = Blank();
-                Canvas direct(&drawn);
-                Canvas cached(&copied);
-                cached.SetTextCache(&cache);
-                for (Canvas* canvas : {&direct, &cached}) {
-                    canvas->SelectFont(font);
-                    canvas->FillSolidRect(0, 0, 0, 0, background);
-                    canvas->SetTextColor(kYellow);
-                    canvas->TextOut(at.x(), at.y(), text);
-                }
-                EXPECT_EQ(cached.TextCells(), direct.TextCells());
-                EXPECT_TRUE(copied == drawn)
+                EXPECT_TRUE(SameThroughCache(font, background, at, text, cache))
                     << text.toStdString() << " at " << at.x() << "," << at.y();
             }
         }
@@ -287,19 +297,8 @@ TEST(Canvas, ComposedTextPaintsTheSamePixelsAsDrawnText) {
     }
     TextCellCache cache;
     for (const QString& text : texts) {
-        QImage drawn = Blank();
-        QImage copied = Blank();
-        Canvas direct(&drawn);
-        Canvas cached(&copied);
-        cached.SetTextCache(&cache);
-        for (Canvas* canvas : {&direct, &cached}) {
-            canvas->SelectFont(font);
-            canvas->FillSolidRect(0, 0, 0, 0, kNavy);
-            canvas->SetTextColor(kYellow);
-            canvas->TextOut(135, 207, text);
-        }
-        ASSERT_EQ(cached.TextCells(), direct.TextCells()) << text.toStdString();
-        ASSERT_TRUE(copied == drawn) << text.toStdString();
+        ASSERT_TRUE(SameThroughCache(font, kNavy, QPoint(135, 207), text, cache))
+            << text.toStdString();
     }
 }
 

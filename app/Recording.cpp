@@ -1,3 +1,5 @@
+// The window's recording: the log file, its writer, and a failure that keeps the last whole poll.
+
 #include "Recording.h"
 
 #include <QFile>

@@ -28,7 +28,6 @@ using Clock = std::chrono::steady_clock;
 constexpr uint32_t kPollPauseMs = 50;  // from the end of one poll to the next, as the window
 constexpr uint32_t kStatusIntervalMs = 1000;
 constexpr int kMaxDrainPolls = 20;
-constexpr int kReportsPerPoll = report::kMaxReportsPerPoll;
 
 // The steps of the start sequence in the order they go out, named as a refusal names them.
 struct StartStep {
@@ -166,10 +165,10 @@ namespace {
 // One poll: reads the queued reports and writes them as rows, no more than the count allows.
 int32_t PollAndWrite(const CReader& reader, WatchedPort& port, const Limits& limits,
                      reportlog::ReportLogWriter& writer, MonitorStats& stats) {
-    SnrRecord records[kReportsPerPoll] = {};
-    int16_t channel[kReportsPerPoll] = {};
-    int16_t b20Temp[kReportsPerPoll] = {};
-    int16_t paTemp[kReportsPerPoll] = {};
+    SnrRecord records[report::kMaxReportsPerPoll] = {};
+    int16_t channel[report::kMaxReportsPerPoll] = {};
+    int16_t b20Temp[report::kMaxReportsPerPoll] = {};
+    int16_t paTemp[report::kMaxReportsPerPoll] = {};
     const int32_t n = reader.ReadReports(&port, records, channel, b20Temp, paTemp);
     const std::string timestamp = reportlog::FormatTimestamp(std::chrono::system_clock::now());
     int32_t kept = 0;
@@ -246,7 +245,7 @@ int RunMonitor(const CReader& reader, PortHandle* port, const PortReopener& reop
             continue;
         }
         if (gone || writer.Failed() || limits.CountReached(stats)) break;
-        if (stopping && (n < kReportsPerPoll || ++drainPolls >= kMaxDrainPolls)) break;
+        if (stopping && (n < report::kMaxReportsPerPoll || ++drainPolls >= kMaxDrainPolls)) break;
         if (!stopping) SleepUnlessStopped(kPollPauseMs);
         stopping = StopRequested() || limits.DeadlinePassed();
     }

@@ -9,7 +9,9 @@
 # Environment: FUZZ_BUILD (build folder, default build/fuzz), FUZZ_WORK (corpora and findings,
 #   default $FUZZ_BUILD/work), FUZZ_GUI=OFF leaves out the Qt targets (views, window field parsing),
 #   FUZZ_WERROR=OFF builds with warnings that are not errors, FUZZ_RUNS=N stops a target after N
-#   executions (whichever comes first), FUZZ_JOBS=N runs N targets at a time, FUZZ_MERGE=1
+#   executions in all (whichever comes first), FUZZ_JOBS=N runs N targets at a time,
+#   FUZZ_WORKERS=N runs each target as N processes on one shared corpus (each takes up what the
+#   others add, and each runs its share of FUZZ_RUNS; the table sums them), FUZZ_MERGE=1
 #   minimizes each work corpus (-merge=1 into a fresh folder with the seeds) into
 #   fuzz/corpus/<target>/ for committing. The table's corpus column counts fuzz/corpus/<target>/.
 set -euo pipefail
@@ -23,6 +25,7 @@ gui=${FUZZ_GUI:-ON}
 werror=${FUZZ_WERROR:-ON}
 runs=${FUZZ_RUNS:-}
 jobs=${FUZZ_JOBS:-1}
+workers=${FUZZ_WORKERS:-1}
 merge=${FUZZ_MERGE:-0}
 
 mkdir -p "$(dirname "$build")"
@@ -41,21 +44,33 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 mkdir -p "$work"
 
-# Runs one target from its work corpus (the committed one copied in); its exit status goes to
-# $work/<name>.rc.
+# Runs one target from its work corpus (the committed one copied in) as $workers processes,
+# each logging to $work/<name>.<worker>.log; the exit status (the first failing worker's, or 0)
+# goes to $work/<name>.rc.
 run_one() {
     local name=${1#fuzz_}
     local corpus="$work/corpus/$name" findings="$work/findings/$name"
     mkdir -p "$corpus" "$findings"
+    rm -f "$work/$name".*.log
     if [[ -d fuzz/corpus/$name ]]; then cp -n fuzz/corpus/$name/* "$corpus"/ 2>/dev/null || true; fi
     local limit=()
-    if [[ -n $runs ]]; then limit=(-runs="$runs"); fi
-    set +e
-    "$build/fuzz/$1" -max_total_time="$seconds" "${limit[@]}" -max_len=2048 -timeout=10 \
-        -rss_limit_mb=1024 -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" \
-        >"$work/$name.log" 2>&1
-    echo $? >"$work/$name.rc"
-    set -e
+    if [[ -n $runs ]]; then limit=(-runs="$(((runs + workers - 1) / workers))"); fi
+    local worker pids=() rc=0
+    for ((worker = 1; worker <= workers; ++worker)); do
+        "$build/fuzz/$1" -max_total_time="$seconds" "${limit[@]}" -max_len=2048 -timeout=10 \
+            -rss_limit_mb=1024 -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" \
+            >"$work/$name.$worker.log" 2>&1 &
+        pids+=($!)
+    done
+    for pid in "${pids[@]}"; do
+        if ! wait "$pid" && ((rc == 0)); then rc=1; fi
+    done
+    echo "$rc" >"$work/$name.rc"
+}
+
+# Sums one final statistic over a target's worker logs.
+sum_stat() {
+    sed -n "s/^stat::$2: *//p" "$work/$1".*.log | awk '{ s += $1 } END { print s + 0 }'
 }
 
 # Replaces the inputs beside the seeds in fuzz/corpus/<name>/ with the work corpus minimized:
@@ -85,21 +100,21 @@ status=0
 printf '%-22s %10s %8s %6s %7s  %s\n' target executions exec/s cov corpus findings
 for target in "${targets[@]}"; do
     name=${target#fuzz_}
-    log="$work/$name.log"
     findings="$work/findings/$name"
     rc=$(cat "$work/$name.rc" 2>/dev/null || echo 1)
     if [[ $merge == 1 && $rc == 0 ]]; then merge_one "$target"; fi
-    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
-    cov=$( (grep -o 'cov: [0-9]*' "$log" || true) | tail -1 | cut -d' ' -f2)
+    execs=$(sum_stat "$name" number_of_executed_units)
+    rate=$(sum_stat "$name" average_exec_per_sec)
+    cov=$( (grep -ho 'cov: [0-9]*' "$work/$name".*.log || true) | cut -d' ' -f2 | sort -n | tail -1)
     files=$(find "fuzz/corpus/$name" -type f 2>/dev/null | wc -l)
     found=$(find "$findings" -type f | wc -l)
     printf '%-22s %10s %8s %6s %7s  %s\n' "$name" "${execs:-?}" "${rate:-?}" "${cov:-?}" "$files" \
         "$found"
     if ((rc != 0 || found > 0)); then
         status=1
-        echo "  finding(s) in $findings (log: $log):"
-        (grep -E 'ERROR|invariant|SUMMARY|Test unit written' "$log" || true) | head -5 | sed 's/^/    /'
+        echo "  finding(s) in $findings (logs: $work/$name.*.log):"
+        (grep -hE 'ERROR|invariant|SUMMARY|Test unit written' "$work/$name".*.log || true) |
+            head -5 | sed 's/^/    /'
     fi
 done
 exit $status

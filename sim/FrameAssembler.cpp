@@ -2,6 +2,8 @@
 
 #include "FrameAssembler.h"
 
+#include <algorithm>
+
 #include "FrameChecks.h"
 
 namespace talvex::sim {
@@ -20,8 +22,13 @@ bool FrameAssembler::IsValidFrame(const uint8_t* span, size_t size) {
     return CrcHolds(span, static_cast<int32_t>(size));
 }
 
+size_t FrameAssembler::NextStart(size_t from) const {
+    const auto begin = pending_.begin() + static_cast<ptrdiff_t>(from);
+    return static_cast<size_t>(std::find(begin, pending_.end(), kStart0) - pending_.begin());
+}
+
 bool FrameAssembler::ValidFrameBehind(size_t from) const {
-    for (size_t j = from; j + kMinFrameSize <= pending_.size(); ++j) {
+    for (size_t j = NextStart(from); j + kMinFrameSize <= pending_.size(); j = NextStart(j + 1)) {
         const size_t size = CandidateSize(pending_.data() + j, pending_.size() - j);
         if (size != 0 && j + size <= pending_.size() && IsValidFrame(pending_.data() + j, size)) {
             return true;
@@ -38,11 +45,7 @@ std::vector<FrameAssembler::Bytes> FrameAssembler::Feed(const uint8_t* data, siz
     }
     std::vector<Bytes> frames;
     size_t pos = 0;
-    while (pos < pending_.size()) {
-        if (pending_[pos] != kStart0) {
-            ++pos;
-            continue;
-        }
+    while ((pos = NextStart(pos)) < pending_.size()) {
         const size_t available = pending_.size() - pos;
         if (available < 3) {
             if (available == 2 && pending_[pos + 1] != kStart1) {

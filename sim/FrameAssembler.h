@@ -32,6 +32,8 @@ class FrameAssembler {
     static bool IsValidFrame(const uint8_t* span, size_t size);
 
   private:
+    /// The position of the first start byte at or after from (the end when there is none).
+    size_t NextStart(size_t from) const;
     bool ValidFrameBehind(size_t from) const;
     Bytes pending_;
 };

@@ -85,9 +85,9 @@ ReaderModel::ReaderModel(const Options& options)
 
 std::vector<Bytes> ReaderModel::Feed(const uint8_t* data, size_t length) {
     std::vector<Bytes> answers;
-    for (const Bytes& frame : assembler_.Feed(data, length)) {
-        if (frame[kCodePos] == kResponseMarker) continue;  // another reader's answer
-        requests_.push_back(frame);
+    for (Bytes& taken : assembler_.Feed(data, length)) {
+        if (taken[kCodePos] == kResponseMarker) continue;  // another reader's answer
+        const Bytes& frame = requests_.emplace_back(std::move(taken));
         if (CReader::GetDestAddress(frame.data()) != options_.address) continue;
         const uint8_t code = frame[kCodePos];
         const Answer a = Execute(frame);

@@ -21,6 +21,8 @@ constexpr std::array<std::array<uint8_t, 4>, 2> kCardIds = {{
 
 ReaderState DefaultReaderState() {
     ReaderState s;
+    s.tags.reserve(std::size(kTagUids));
+    s.cards.reserve(std::size(kCardIds));
     for (const auto& uid : kTagUids) {
         TagState tag;
         for (int k = 0; k < 8; ++k) tag.wireUid[static_cast<std::size_t>(k)] = uid[7 - k];

@@ -14,7 +14,7 @@ struct TagState {
     static constexpr int kBlockCount = 28;
     static constexpr int kBlockSize = 4;
     std::array<uint8_t, 8> wireUid{};
-    std::vector<uint8_t> blocks = std::vector<uint8_t>(kBlockCount * kBlockSize, 0);
+    std::array<uint8_t, kBlockCount * kBlockSize> blocks{};
     uint8_t lastCommand = 0;  // the last of 0x24..0x27, 0x2C that addressed it
     uint8_t lastValue = 0;
 };
@@ -38,7 +38,7 @@ struct CardState {
     static constexpr int kBlockCount = 64;
     static constexpr int kBlockSize = 16;
     std::array<uint8_t, 4> id{};
-    std::vector<uint8_t> blocks = std::vector<uint8_t>(kBlockCount * kBlockSize, 0);
+    std::array<uint8_t, kBlockCount * kBlockSize> blocks{};
     std::map<uint8_t, CardValue> values;
     CardValueCommand lastValueCommand;
 };

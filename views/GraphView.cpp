@@ -80,8 +80,8 @@ CGraphView::~CGraphView() {
 }
 
 void CGraphView::ClearData() {
+    ZeroStorage(sampleCount);
     sampleCount = 0;
-    ZeroStorage();
     ++m_storageGeneration;
     ++m_stateVersion;
     update();
@@ -91,7 +91,7 @@ int CGraphView::BeginBatch(int count, int* first) {
     const AppendPlan plan = PlanAppend(sampleCount, count);
     if (!plan.accepted) return 0;
     if (plan.restart) {
-        ZeroStorage();
+        ZeroStorage(sampleCount);
         ++m_storageGeneration;
         sampleCount = 0;
     }
@@ -272,7 +272,7 @@ void CGraphView::PaintSequence(Canvas& canvas, const Overlay& overlay,
         for (int i = firstSample; i <= lastSample; ++i) DrawSample(canvas, i, SampleColumn(i));
     }
     DrawFrameLines(canvas);
-    m_grid.ForEachIn(clip, [&](int x, int y) { canvas.SetPixel(x, y, kWhite); });
+    m_grid.PaintIn(canvas, clip, kWhite);
 
     canvas.FillSolidRect(kPlotLeft, kPlotTop, 1, 1, kNavy);  // also the texts' background
     canvas.SetTextColor(kYellow);

@@ -96,7 +96,9 @@ class CGraphView : public QFrame {
     int BeginBatch(int count, int* first);
     void CommitBatch(int copied);
 
-    virtual void ZeroStorage() = 0;
+    /// Zeroes the first `used` entries of every series. The rest are zero already: samples are
+    /// only ever appended behind the last, and a restart or clear zeroes those in use.
+    virtual void ZeroStorage(int used) = 0;
     /// Runs what painting does to the stored samples first .. last (in increasing order),
     /// before any of them is drawn; entries already through it stay as they are.
     virtual void PrepareSamples(int first, int last);

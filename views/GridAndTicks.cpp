@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "Canvas.h"
+
 namespace talvex::views {
 
 GridAndTicks::GridAndTicks(const ViewGeometry& geometry) {
@@ -41,6 +43,10 @@ GridAndTicks::GridAndTicks(const ViewGeometry& geometry) {
         rows_.insert(rows_.end(), rows.begin(), rows.end());
     }
     starts_.push_back(static_cast<int>(rows_.size()));
+}
+
+void GridAndTicks::PaintIn(Canvas& canvas, const QRect& clip, QRgb colour) const {
+    ForEachIn(clip, [&](int x, int y) { canvas.SetPixel(x, y, colour); });
 }
 
 std::vector<QPoint> GridAndTicks::Pixels() const {

@@ -9,6 +9,7 @@
 // - For every x = 35 + 5j: ticks y = 5..9, the middle tick row and the bottom tick row.
 // All white; a pixel that several of them paint is kept once.
 
+#include <QColor>
 #include <QPoint>
 #include <QRect>
 #include <algorithm>
@@ -18,6 +19,8 @@
 #include "FrameGeometry.h"
 
 namespace talvex::views {
+
+class Canvas;
 
 class GridAndTicks {
   public:
@@ -36,6 +39,9 @@ class GridAndTicks {
             }
         }
     }
+
+    /// Paints every pixel inside clip in colour.
+    void PaintIn(Canvas& canvas, const QRect& clip, QRgb colour) const;
 
     /// Every pixel, column by column.
     std::vector<QPoint> Pixels() const;

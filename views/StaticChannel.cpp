@@ -26,9 +26,9 @@ void CStaticChannel::AddData(int count, const int16_t* channel, const int16_t* b
     CommitBatch(copied);
 }
 
-void CStaticChannel::ZeroStorage() {
-    channelSamples.fill(0);
-    b20Samples.fill(0);
+void CStaticChannel::ZeroStorage(int used) {
+    std::fill_n(channelSamples.begin(), used, 0);
+    std::fill_n(b20Samples.begin(), used, 0);
 }
 
 void CStaticChannel::PrepareSamples(int first, int last) {

@@ -20,7 +20,7 @@ class CStaticChannel : public CGraphView {
     int16_t B20(int i) const { return b20Samples[static_cast<size_t>(i)]; }
 
   protected:
-    void ZeroStorage() override;
+    void ZeroStorage(int used) override;
     void PrepareSamples(int first, int last) override;
     void DrawSample(talvex::views::Canvas& canvas, int i, int x) const override;
     SampleReach Reach() const override;

@@ -24,8 +24,8 @@ void CStaticPa::AddData(int count, const int16_t* paTemp) {
     CommitBatch(copied);
 }
 
-void CStaticPa::ZeroStorage() {
-    paSamples.fill(0);
+void CStaticPa::ZeroStorage(int used) {
+    std::fill_n(paSamples.begin(), used, 0);
 }
 
 void CStaticPa::PrepareSamples(int first, int last) {

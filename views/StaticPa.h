@@ -18,7 +18,7 @@ class CStaticPa : public CGraphView {
     int16_t Pa(int i) const { return paSamples[static_cast<size_t>(i)]; }
 
   protected:
-    void ZeroStorage() override;
+    void ZeroStorage(int used) override;
     void PrepareSamples(int first, int last) override;
     void DrawSample(talvex::views::Canvas& canvas, int i, int x) const override;
     SampleReach Reach() const override;

@@ -23,8 +23,8 @@ void CStaticSnr::AddData(int count, const SnrRecord* newRecords) {
     CommitBatch(copied);
 }
 
-void CStaticSnr::ZeroStorage() {
-    records.fill(SnrRecord{});
+void CStaticSnr::ZeroStorage(int used) {
+    std::fill_n(records.begin(), used, SnrRecord{});
 }
 
 void CStaticSnr::DrawSample(Canvas& canvas, int i, int x) const {

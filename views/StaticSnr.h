@@ -20,7 +20,7 @@ class CStaticSnr : public CGraphView {
     const SnrRecord& Record(int i) const { return records[static_cast<size_t>(i)]; }
 
   protected:
-    void ZeroStorage() override;
+    void ZeroStorage(int used) override;
     void DrawSample(talvex::views::Canvas& canvas, int i, int x) const override;
     SampleReach Reach() const override;
     QString CursorReadout(int k) const override;

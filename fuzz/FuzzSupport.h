@@ -10,22 +10,26 @@
 
 namespace talvex::fuzz {
 
+// For the harnesses' own loops: a check run for every byte or pixel that tells the fuzzer
+// nothing about the code under test.
+#define TALVEX_FUZZ_NO_COVERAGE __attribute__((no_sanitize("coverage")))
+
 /// Takes bytes from the front of the input; reads past the end yield zeros.
 class ByteReader {
   public:
     ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
 
-    uint8_t U8() { return pos_ < size_ ? data_[pos_++] : 0; }
-    uint16_t U16() { return static_cast<uint16_t>(U8() | (U8() << 8)); }
-    int32_t I32() {
+    TALVEX_FUZZ_NO_COVERAGE uint8_t U8() { return pos_ < size_ ? data_[pos_++] : 0; }
+    TALVEX_FUZZ_NO_COVERAGE uint16_t U16() { return static_cast<uint16_t>(U8() | (U8() << 8)); }
+    TALVEX_FUZZ_NO_COVERAGE int32_t I32() {
         uint32_t v = 0;
         for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(U8()) << (8 * i);
         return static_cast<int32_t>(v);
     }
-    void Fill(uint8_t* out, size_t n) {
+    TALVEX_FUZZ_NO_COVERAGE void Fill(uint8_t* out, size_t n) {
         for (size_t i = 0; i < n; ++i) out[i] = U8();
     }
-    std::vector<uint8_t> Rest() {
+    TALVEX_FUZZ_NO_COVERAGE std::vector<uint8_t> Rest() {
         std::vector<uint8_t> rest(data_ + pos_, data_ + size_);
         pos_ = size_;
         return rest;

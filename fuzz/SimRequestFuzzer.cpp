@@ -45,8 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.uidSuccessRate = in.U8() / 255.0;
     sim::ReaderModel model(options);
     std::vector<uint8_t> fed;
+    fed.reserve(size);   // everything fed comes from the input
     size_t checked = 0;  // requests taken and checked so far
     sim::Bytes chunk;    // one buffer for every piece fed
+    chunk.reserve(UINT8_MAX);
     int reports = 0;
     int cmd55Answers = 0;
     double now = 0;

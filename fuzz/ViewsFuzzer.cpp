@@ -7,10 +7,12 @@
 //                   op bit 7 set a 16-bit count below 5000; the values follow
 //   op & 7 == 3     ClearData on view (next byte % 3)
 //   op & 7 == 4     cursor on/off (next byte bit 0) at (int16 x, int16 y), on view (byte % 3)
-//   op & 7 == 5..7  Render view (op % 3) at width (u16 % 1100) x height (u16 % 260); with op
-//                   bit 3 set the widget itself is resized and painted (paintEvent, through
+//   op & 7 == 5..7  Render view (op % 3) at width (u16 % 1100) x height (u16 % 260), or with op
+//                   bit 4 set at the size of the input's previous render (no size bytes); with
+//                   op bit 3 set the widget itself is resized and painted (paintEvent, through
 //                   QWidget::render). At most three renders per input: one picture costs more
-//                   than all the rest of a run.
+//                   than all the rest of a run. A render at the size before repaints only what
+//                   changed, and keeps the picture (a new size is a new one, a whole paint).
 //
 // A twin of each view takes the same steps and is painted whole on every render: the kept
 // picture, brought up to date by repainting only what changed, must equal it pixel for pixel,
@@ -76,8 +78,7 @@ std::unique_ptr<T[]> Values(ByteReader& in, int count) {
 
 // True when image holds picture at offset, compared in place (no copy of the region), a scan
 // line at a time. Both are RGB32 with every alpha byte 0xFF. A harness loop: no coverage hooks.
-__attribute__((no_sanitize("coverage"))) bool SameAt(const QImage& image, QPoint offset,
-                                                     const QImage& picture) {
+TALVEX_FUZZ_NO_COVERAGE bool SameAt(const QImage& image, QPoint offset, const QImage& picture) {
     const int width = picture.width();
     if (offset.x() + width > image.width() || offset.y() + picture.height() > image.height()) {
         return false;
@@ -90,9 +91,16 @@ __attribute__((no_sanitize("coverage"))) bool SameAt(const QImage& image, QPoint
     return true;
 }
 
-void Render(CGraphView& view, CGraphView& twin, ByteReader& in, bool throughWidget) {
-    const int width = in.U16() % kMaxWidth;
-    const int height = in.U16() % kMaxHeight;
+// The size of a render: read from the input, or the size of the input's previous render.
+QSize RenderSize(ByteReader& in, uint8_t op, QSize& previous) {
+    if (!(op & 0x10) || !previous.isValid())
+        previous = QSize(in.U16() % kMaxWidth, in.U16() % kMaxHeight);
+    return previous;
+}
+
+void Render(CGraphView& view, CGraphView& twin, QSize size, bool throughWidget) {
+    const int width = size.width();
+    const int height = size.height();
     if (throughWidget) {
         view.resize(width, height);
         if (view.size().isEmpty()) return;
@@ -115,6 +123,7 @@ void Render(CGraphView& view, CGraphView& twin, ByteReader& in, bool throughWidg
 
 void Run(Views& views, Views& twins, ByteReader& in) {
     int renders = 0;
+    QSize previousSize;  // invalid until the first render
     while (in.Remaining() > 0) {
         const uint8_t op = in.U8();
         switch (op & 7) {
@@ -163,7 +172,8 @@ void Run(Views& views, Views& twins, ByteReader& in) {
             default:
                 if (renders++ < kMaxRenders) {
                     g_touched[op % 3] = true;
-                    Render(views.At(op), twins.At(op), in, (op & 0x08) != 0);
+                    const QSize size = RenderSize(in, op, previousSize);
+                    Render(views.At(op), twins.At(op), size, (op & 0x08) != 0);
                 }
                 break;
         }

@@ -146,6 +146,43 @@ TEST(SnrView, RestartAfter990KeepsExactlyTheNewBatch) {
     EXPECT_EQ(view.SampleCount(), 10);
 }
 
+// A clear, and a batch that restarts the storage, leave nothing of the samples held before in
+// any series: every entry behind the count reads 0.
+TEST(GraphView, ClearAndRestartLeaveNoEarlierSampleBehind) {
+    CStaticSnr snr;
+    CStaticChannel channel;
+    CStaticPa pa;
+    const std::vector<int16_t> nines(99, 9);
+    const std::vector<int16_t> tens(10, 10);
+    for (int batch = 0; batch < 10; ++batch) {
+        Fill(snr, 99, Readings(100, 200, 3));
+        FillChannel(channel, nines, nines);
+        FillPa(pa, nines);
+    }
+    ASSERT_GE(snr.SampleCount(), 990);
+    Fill(snr, 10, ExampleRecord());  // 1000 would be reached: restart with these 10
+    FillChannel(channel, tens, tens);
+    FillPa(pa, tens);
+    for (const CGraphView* view : std::initializer_list<const CGraphView*>{&snr, &channel, &pa}) {
+        ASSERT_EQ(view->SampleCount(), 10);
+    }
+    for (int i = 10; i < 990; ++i) {
+        ASSERT_EQ(snr.Record(i), SnrRecord{}) << i;
+        ASSERT_EQ(channel.Channel(i), 0) << i;
+        ASSERT_EQ(channel.B20(i), 0) << i;
+        ASSERT_EQ(pa.Pa(i), 0) << i;
+    }
+    snr.ClearData();
+    channel.ClearData();
+    pa.ClearData();
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_EQ(snr.Record(i), SnrRecord{}) << i;
+        ASSERT_EQ(channel.Channel(i), 0) << i;
+        ASSERT_EQ(channel.B20(i), 0) << i;
+        ASSERT_EQ(pa.Pa(i), 0) << i;
+    }
+}
+
 TEST(SnrView, GridAndTicksLieOverTheBars) {
     CStaticSnr view;
     Fill(view, 999, Readings(4095, 0, 0));  // yellow from y = 7 to the baseline in every column

@@ -287,14 +287,17 @@ ReaderModel::Answer ReaderModel::CardCommand(const Bytes& request, bool& handled
     handled = true;
     const uint8_t code = request[kCodePos];
     if (code == cmd::kListCards) {
-        Answer a{{0}, kStatusOk};
-        if (state_.rf != RfState::On) return a;
-        for (const CardState& c : state_.cards) {
-            Bytes record(kListCardRecordSize, 0);
-            record[0] = static_cast<uint8_t>(a.data[0]);  // record number
-            record[2] = kCardIdSize;
-            std::copy(c.id.begin(), c.id.end(), record.begin() + kListCardIdOffset);
-            a.data.insert(a.data.end(), record.begin(), record.end());
+        const size_t listed = state_.rf == RfState::On ? state_.cards.size() : 0;
+        Answer a;
+        a.data.reserve(1 + listed * kListCardRecordSize);
+        a.data.push_back(0);  // the count, then one record per card
+        for (size_t i = 0; i < listed; ++i) {
+            const auto record = static_cast<ptrdiff_t>(a.data.size());
+            a.data.resize(a.data.size() + kListCardRecordSize, 0);
+            a.data[record] = a.data[0];  // record number
+            a.data[record + 2] = kCardIdSize;
+            const auto& id = state_.cards[i].id;
+            std::copy(id.begin(), id.end(), a.data.begin() + record + kListCardIdOffset);
             ++a.data[0];
         }
         return a;

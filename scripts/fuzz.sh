@@ -51,7 +51,7 @@ run_one() {
     local name=${1#fuzz_}
     local corpus="$work/corpus/$name" findings="$work/findings/$name"
     mkdir -p "$corpus" "$findings"
-    rm -f "$work/$name".*.log
+    rm -f "$work/$name".[0-9]*.log
     if [[ -d fuzz/corpus/$name ]]; then cp -n fuzz/corpus/$name/* "$corpus"/ 2>/dev/null || true; fi
     local limit=()
     if [[ -n $runs ]]; then limit=(-runs="$(((runs + workers - 1) / workers))"); fi
@@ -70,7 +70,7 @@ run_one() {
 
 # Sums one final statistic over a target's worker logs.
 sum_stat() {
-    sed -n "s/^stat::$2: *//p" "$work/$1".*.log | awk '{ s += $1 } END { print s + 0 }'
+    sed -n "s/^stat::$2: *//p" "$work/$1".[0-9]*.log | awk '{ s += $1 } END { print s + 0 }'
 }
 
 # Replaces the inputs beside the seeds in fuzz/corpus/<name>/ with the work corpus minimized:
@@ -105,15 +105,15 @@ for target in "${targets[@]}"; do
     if [[ $merge == 1 && $rc == 0 ]]; then merge_one "$target"; fi
     execs=$(sum_stat "$name" number_of_executed_units)
     rate=$(sum_stat "$name" average_exec_per_sec)
-    cov=$( (grep -ho 'cov: [0-9]*' "$work/$name".*.log || true) | cut -d' ' -f2 | sort -n | tail -1)
+    cov=$( (grep -ho 'cov: [0-9]*' "$work/$name".[0-9]*.log || true) | cut -d' ' -f2 | sort -n | tail -1)
     files=$(find "fuzz/corpus/$name" -type f 2>/dev/null | wc -l)
     found=$(find "$findings" -type f | wc -l)
     printf '%-22s %10s %8s %6s %7s  %s\n' "$name" "${execs:-?}" "${rate:-?}" "${cov:-?}" "$files" \
         "$found"
     if ((rc != 0 || found > 0)); then
         status=1
-        echo "  finding(s) in $findings (logs: $work/$name.*.log):"
-        (grep -hE 'ERROR|invariant|SUMMARY|Test unit written' "$work/$name".*.log || true) |
+        echo "  finding(s) in $findings (logs: $work/$name.<worker>.log):"
+        (grep -hE 'ERROR|invariant|SUMMARY|Test unit written' "$work/$name".[0-9]*.log || true) |
             head -5 | sed 's/^/    /'
     fi
 done

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ControlIds.h"
 #include "DialogTemplate.h"
 
 namespace talvex::app {
@@ -52,12 +53,13 @@ QSize GraphClientSize(const DialogUnits& units, int cx, int cy) {
     return units.MapSize(cx, cy) - QSize(2 * kClientEdge, 2 * kClientEdge);
 }
 
-double MainWindowScale(const DialogUnits& units,
-                       const std::function<QSize(int controlId)>& viewNeed) {
+double MainWindowScale(const DialogUnits& units, const MainWindowViewNeeds& views) {
     std::vector<GraphNeed> needs;
     for (const ControlTemplate& control : MainWindowTemplate().controls) {
         if (control.kind != ControlKind::Graph) continue;
-        const QSize client = viewNeed(control.id);
+        const QSize client = control.id == IDC_STATIC_SNR       ? views.snr
+                             : control.id == IDC_STATIC_CHANNEL ? views.channel
+                                                                : views.pa;
         needs.push_back({control.cx, control.cy, client.width(), client.height()});
     }
     return ScaleForGraphs(units, needs.data(), static_cast<int>(needs.size()));

@@ -7,7 +7,6 @@
 #include <QFont>
 #include <QRect>
 #include <QSize>
-#include <functional>
 
 namespace talvex::app {
 
@@ -55,9 +54,14 @@ double ScaleForGraphs(const DialogUnits& units, const GraphNeed* needs, int coun
 /// The client area of a graph control of cx by cy dialog units: inside its sunken edge.
 QSize GraphClientSize(const DialogUnits& units, int cx, int cy);
 
-/// The main window's layout scale: ScaleForGraphs over the graph controls of its template, with
-/// viewNeed giving the smallest client size of the view behind a control id.
-double MainWindowScale(const DialogUnits& units,
-                       const std::function<QSize(int controlId)>& viewNeed);
+/// The smallest client sizes of the views behind the main window's three graph controls.
+struct MainWindowViewNeeds {
+    QSize snr;
+    QSize channel;
+    QSize pa;
+};
+
+/// The main window's layout scale: ScaleForGraphs over the graph controls of its template.
+double MainWindowScale(const DialogUnits& units, const MainWindowViewNeeds& views);
 
 }  // namespace talvex::app

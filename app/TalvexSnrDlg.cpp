@@ -65,11 +65,8 @@ QWidget* CTalvexSnrDlg::GraphControl(int id) {
 }
 
 double CTalvexSnrDlg::LayoutScale(const DialogUnits& units) const {
-    return MainWindowScale(units, [this](int id) {
-        if (id == IDC_STATIC_SNR) return m_viewSnr.MinimumClientSize();
-        if (id == IDC_STATIC_CHANNEL) return m_viewChannel.MinimumClientSize();
-        return m_viewPa.MinimumClientSize();
-    });
+    return MainWindowScale(units, {m_viewSnr.MinimumClientSize(), m_viewChannel.MinimumClientSize(),
+                                   m_viewPa.MinimumClientSize()});
 }
 
 void CTalvexSnrDlg::DoDataExchange(CDataExchange* pDX) {

@@ -34,11 +34,9 @@ ViewSet::ViewSet()
       pa_(std::make_unique<CStaticPa>()) {
     const app::DialogUnits base =
         app::DialogUnits::FromFont(views::SongFont(app::kDialogFontPoints));
-    const app::DialogUnits units = base.Scaled(app::MainWindowScale(base, [this](int id) {
-        if (id == app::IDC_STATIC_SNR) return snr_->MinimumClientSize();
-        if (id == app::IDC_STATIC_CHANNEL) return channel_->MinimumClientSize();
-        return pa_->MinimumClientSize();
-    }));
+    const app::DialogUnits units = base.Scaled(app::MainWindowScale(
+        base,
+        {snr_->MinimumClientSize(), channel_->MinimumClientSize(), pa_->MinimumClientSize()}));
     snrSize_ = ClientSize(units, app::IDC_STATIC_SNR);
     temperatureSize_ = ClientSize(units, app::IDC_STATIC_CHANNEL);
 }

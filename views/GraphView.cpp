@@ -101,7 +101,6 @@ int CGraphView::BeginBatch(int count, int* first) {
 
 void CGraphView::CommitBatch(int copied) {
     sampleCount += copied;
-    ++m_stateVersion;
     RequestRepaint();
 }
 
@@ -114,7 +113,6 @@ CGraphView::SampleReach CGraphView::Reach() const {
 void CGraphView::SetCursor(bool shown, QPoint point) {
     cursorShown = shown;
     if (shown) cursorPoint = point;
-    ++m_stateVersion;
     RequestRepaint();
 }
 
@@ -192,6 +190,7 @@ QRegion CGraphView::Changes(QSize clientSize, const Overlay& overlay) {
 }
 
 void CGraphView::RequestRepaint() {
+    ++m_stateVersion;
     const QRect client = contentsRect();
     if (!isVisible() || client.isEmpty()) return;  // a hidden view is painted whole when shown
     if (!PictureFits(client.size())) {
@@ -370,7 +369,6 @@ void CGraphView::mouseMoveEvent(QMouseEvent* event) {
 void CGraphView::FollowPointer(QPoint widgetPoint) {
     if (!cursorShown || !InClientArea(widgetPoint)) return;
     cursorPoint = ClientPoint(widgetPoint);
-    ++m_stateVersion;
     RequestRepaint();
 }
 
@@ -378,7 +376,6 @@ void CGraphView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && InClientArea(event->position().toPoint())) {
         cursorShown = !cursorShown;
         if (cursorShown) cursorPoint = ClientPoint(event->position().toPoint());
-        ++m_stateVersion;
         RequestRepaint();
     }
     QFrame::mouseDoubleClickEvent(event);

@@ -138,6 +138,7 @@ class CGraphView : public QFrame {
     bool PictureFits(QSize clientSize) const;
     /// The part of a picture of this size that differs from the kept one once overlay is drawn.
     QRegion Changes(QSize clientSize, const Overlay& overlay);
+    /// The samples or the cursor changed: counts the change and asks for the region it alters.
     void RequestRepaint();
     talvex::views::TextCellCache::Cell TextCell(const QString& text);
     void PaintSequence(talvex::views::Canvas& canvas, const Overlay& overlay,

@@ -123,8 +123,8 @@ ln -sfn "$windows_pty" "$WINEPREFIX/dosdevices/${com,,}"
 
 step "command table: Wine talvexctl.exe on $com against Linux talvexctl"
 failures=0
-# Masks every number (and drops the answer status) and checks that the inventory counts (CSV column or JSON field) run on by
-# one from row to row: no report lost or read twice.
+# Masks every number (and drops the answer status) and checks that the inventory counts (CSV
+# column or JSON field) run on by one from row to row: no report lost or read twice.
 shape_of() {
     awk -v label="$2" '
         function check(v) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Qt for 64-bit Windows (MinGW-w64) from Debian's qt6-base source package, the version of
 # the host tools in qt6-base-dev-tools, with only what TalvexSnr uses: Core, Gui, Widgets, Test,
-# the windows and offscreen platform plugins, the Windows style and PNG.
+# the windows and offscreen platform plugins (offscreen draws text with the bundled FreeType),
+# the Windows style and PNG.
 # Installs into ${TALVEX_QT_CACHE:-$HOME/.cache/talvexsnr}/qt6-mingw/<version>-<flags hash> and
 # prints that path on its last line. An install with a .complete marker is reused as it is.
 # Needs: scripts/setup.sh --windows; root (or sudo) only for the apt calls of the first build.
@@ -26,7 +27,7 @@ flags=(
     -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF
     -DFEATURE_printsupport=OFF -DFEATURE_dbus=OFF -DFEATURE_opengl=OFF -DFEATURE_dynamicgl=OFF
     -DFEATURE_vulkan=OFF -DFEATURE_icu=OFF -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF
-    -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_freetype=OFF
+    -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_system_freetype=OFF
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
     -DFEATURE_system_png=OFF -DFEATURE_png=ON
 )

@@ -52,7 +52,7 @@ int main(int argc, char* argv[]) {
             Tell(commandLine.message, false);
             return 0;
         case CommandLine::Action::Error:
-            Tell(QStringLiteral("TalvexSnr: ") + commandLine.message, true);
+            Tell(talvex::app::WithProgramName(commandLine.message), true);
             return talvex::app::kUsageExitCode;
         case CommandLine::Action::Run:
             break;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "CommandLine.h"
+#include "Language.h"
 #include "MessageBox.h"
 #include "TalvexSnr.h"
 
@@ -42,8 +43,12 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
     // Elsewhere the GUI starts only once the command line is good, so --help needs no display.
     std::optional<QApplication> application;
+    auto startGui = [&] {
+        application.emplace(argc, argv);
+        talvex::app::InstallQtTexts();
+    };
 #ifdef Q_OS_WIN
-    application.emplace(argc, argv);
+    startGui();
 #endif
     const CommandLine commandLine = ReadCommandLine(argc, argv);
     switch (commandLine.action) {
@@ -57,7 +62,7 @@ int main(int argc, char* argv[]) {
         case CommandLine::Action::Run:
             break;
     }
-    if (!application) application.emplace(argc, argv);
+    if (!application) startGui();
     QApplication::setApplicationVersion(QString::fromLatin1(talvex::app::kAppVersion));
     talvex::app::theApp.m_options = commandLine.options;
     talvex::app::theApp.InitInstance();

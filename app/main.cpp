@@ -8,6 +8,7 @@
 #include "Language.h"
 #include "MessageBox.h"
 #include "TalvexSnr.h"
+#include "WriteSignals.h"
 
 namespace {
 
@@ -41,6 +42,9 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // A recording into a pipe whose reader has gone, or past the file size limit, fails its
+    // write and ends with its message; the window and its shutdown go on.
+    talvex::process::LetWritesFail();
     // Elsewhere the GUI starts only once the command line is good, so --help needs no display.
     std::optional<QApplication> application;
     auto startGui = [&] {

@@ -2,42 +2,20 @@
 
 #include "Recording.h"
 
-#include <QFile>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
+#include "NativePath.h"
 
 namespace talvex::app {
-namespace {
-
-std::FILE* OpenForWriting(const QString& path) {
-#ifdef _WIN32
-    return _wfopen(path.toStdWString().c_str(), L"wb");
-#else
-    return std::fopen(QFile::encodeName(path).constData(), "wb");
-#endif
-}
-
-std::filesystem::path FileSystemPath(const QString& path) {
-#ifdef _WIN32
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(QFile::encodeName(path).constData());
-#endif
-}
-
-}  // namespace
 
 QString CRecording::Start(const QString& path) {
     Stop();
     m_reason.clear();
     m_wholeSize = 0;  // nothing whole of this file yet: not the last file's size
-    m_file = OpenForWriting(path);
+    m_file = views::OpenFile(path, "wb");
     if (m_file == nullptr) {
         m_reason = QString::fromLocal8Bit(std::strerror(errno));
         return m_reason;
@@ -61,14 +39,11 @@ bool CRecording::WritePoll(int count, const SnrRecord* records, const int16_t* c
         Fail(m_writer->ErrorNumber());
         return false;
     }
-#ifndef _WIN32
     // Writes to a file that was removed succeed on POSIX, into nowhere: count it as failed.
-    struct stat status {};
-    if (fstat(fileno(m_file), &status) == 0 && status.st_nlink == 0) {
+    if (views::IsRemoved(m_file)) {
         Fail(ENOENT);
         return false;
     }
-#endif
     m_wholeSize = std::ftell(m_file);
     return true;
 }
@@ -85,7 +60,7 @@ void CRecording::Fail(int errorNumber) {
     Stop();
     // A row cut off by the failure goes; what was whole stays.
     std::error_code ignored;
-    const std::filesystem::path file = FileSystemPath(m_path);
+    const std::filesystem::path file = views::NativePath(m_path);
     if (m_wholeSize > 0 && std::filesystem::file_size(file, ignored) > uintmax_t(m_wholeSize)) {
         std::filesystem::resize_file(file, uintmax_t(m_wholeSize), ignored);
     }

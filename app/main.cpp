@@ -6,6 +6,7 @@
 
 #include "CommandLine.h"
 #include "MessageBox.h"
+#include "NativePath.h"
 #include "TalvexSnr.h"
 
 namespace {
@@ -23,9 +24,7 @@ void Tell(const QString& text, bool isError) {
 #endif
 }
 
-CommandLine ReadCommandLine(int argc, char* argv[]) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+CommandLine ReadCommandLine(const QStringList& arguments) {
     CommandLine commandLine = talvex::app::ParseCommandLine(arguments);
     if (commandLine.action == CommandLine::Action::Run && commandLine.options.demo &&
         !talvex::app::HasDemo()) {
@@ -41,11 +40,13 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
 
 int main(int argc, char* argv[]) {
     // Elsewhere the GUI starts only once the command line is good, so --help needs no display.
+    // Read before QApplication takes its own options out of argv.
+    const QStringList arguments = talvex::views::ProgramArguments(argc, argv);
     std::optional<QApplication> application;
 #ifdef Q_OS_WIN
     application.emplace(argc, argv);
 #endif
-    const CommandLine commandLine = ReadCommandLine(argc, argv);
+    const CommandLine commandLine = ReadCommandLine(arguments);
     switch (commandLine.action) {
         case CommandLine::Action::Help:
         case CommandLine::Action::Version:

@@ -21,8 +21,8 @@ namespace talvex::app {
 namespace {
 
 constexpr int kPollTimer = 1;
-constexpr int kFirstPollMs = 0;  // as soon as the event loop allows
-constexpr int kPollGapMs = 50;   // from the end of one poll to the start of the next
+constexpr int kAtOnceMs = 0;    // as soon as the event loop has handled what is pending
+constexpr int kPollGapMs = 50;  // from the end of one poll to the start of the next
 constexpr int kPollBufferEntries = 100;
 
 const QString kStart = QStringLiteral("Start");
@@ -126,7 +126,9 @@ void CTalvexSnrDlg::OnTimer(int nIDEvent) {
         RecordPoll(count, records, channel, b20Temp, paTemp);
     }
     if (WaitIfPortGone()) return;
-    ArmPoll(false);
+    // A full poll means more may be queued: the next one follows at once, so that a reader
+    // sending more than ten reports per 50 ms is kept up with instead of falling behind.
+    ArmPoll(count == report::kMaxReportsPerPoll);
 }
 
 void CTalvexSnrDlg::OnButtonClear() {
@@ -187,8 +189,8 @@ void CTalvexSnrDlg::timerEvent(QTimerEvent* event) {
     CDialog::timerEvent(event);
 }
 
-void CTalvexSnrDlg::ArmPoll(bool first) {
-    SetTimer(kPollTimer, first ? kFirstPollMs : kPollGapMs);
+void CTalvexSnrDlg::ArmPoll(bool atOnce) {
+    SetTimer(kPollTimer, atOnce ? kAtOnceMs : kPollGapMs);
 }
 
 void CTalvexSnrDlg::SetTimer(int, int elapseMs) {

@@ -500,6 +500,40 @@ TEST_F(Talvexctl, MonitorEndsAfterItsDuration) {
     EXPECT_EQ(server_->ReceivedRequests(), kStartAndStop);
 }
 
+// The ms of the day of a row's timestamp ("2026-12-22T00:10:08.123Z").
+long MsOfDay(const std::string& row) {
+    const int h = std::stoi(row.substr(11, 2)), m = std::stoi(row.substr(14, 2));
+    const int s = std::stoi(row.substr(17, 2)), ms = std::stoi(row.substr(20, 3));
+    return ((h * 60L + m) * 60L + s) * 1000L + ms;
+}
+
+TEST_F(Talvexctl, MonitorKeepsUpWithAReaderFasterThanTenReportsPerPoll) {
+    sim::Options options;
+    options.reportsPerSecond = 500;  // 25 per 50 ms; the line carries about 1,100 at 460800
+    options.baud = 460800;
+    Serve(options);
+    const ProcessResult r = Talk({"monitor", "--count", "400", "--quiet"});
+    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ExpectCsvRows(lines, 400);
+    // Rows of one poll share their timestamp. A full poll is followed at once, not after the
+    // 50 ms pause: most full polls have a successor stamped well within it.
+    std::vector<std::pair<long, int>> polls;  // time, rows
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const long ms = MsOfDay(lines[i]);
+        if (polls.empty() || polls.back().first != ms) polls.emplace_back(ms, 0);
+        ++polls.back().second;
+    }
+    int full = 0, followedAtOnce = 0;
+    for (size_t i = 0; i + 1 < polls.size(); ++i) {
+        if (polls[i].second < 10) continue;
+        ++full;
+        if (polls[i + 1].first - polls[i].first < 30) ++followedAtOnce;
+    }
+    EXPECT_GE(full, 10);
+    EXPECT_GE(followedAtOnce, full / 2) << full << " full polls";
+}
+
 TEST_F(Talvexctl, MonitorWhoseOutputIsClosedStopsTheTestQuietly) {
     Subprocess monitor(Command({"monitor"}));
     ASSERT_TRUE(

@@ -93,16 +93,53 @@ class Sim:
 
 
 class Xvfb:
-    def __enter__(self):
+    """A virtual X server on a display number that no other program holds.
+
+    The number is chosen here, not by Xvfb's -displayfd search (the first free number, which on
+    a shared machine another program may be about to take): a number whose lock file or socket
+    exists is skipped, and one that Xvfb still cannot lock (taken meanwhile) is tried again with
+    the next. Xvfb writes the number to the pipe once it accepts connections."""
+
+    FIRST_DISPLAY = 200
+    DISPLAYS = 700  # the numbers tried, from FIRST_DISPLAY plus a per-process offset
+    ATTEMPTS = 30
+
+    @staticmethod
+    def taken(number):
+        return (pathlib.Path(f"/tmp/.X{number}-lock").exists()
+                or pathlib.Path(f"/tmp/.X11-unix/X{number}").exists())
+
+    def candidates(self):
+        start = os.getpid() % self.DISPLAYS  # parallel runs start apart
+        for step in range(self.DISPLAYS):
+            number = self.FIRST_DISPLAY + (start + step) % self.DISPLAYS
+            if not self.taken(number):
+                yield number
+
+    def start(self, number):
+        """The process serving :number once it is ready, or None when it could not start."""
         read_end, write_end = os.pipe()
-        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                      "1280x800x24", "-nolisten", "tcp"],
-                                     pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+        proc = subprocess.Popen(["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen",
+                                 "0", "1280x800x24", "-nolisten", "tcp"],
+                                pass_fds=(write_end,), stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as f:
-            self.display = ":" + f.readline().strip()
-        self.runtime = tempfile.TemporaryDirectory()
-        return self
+            ready = f.readline().strip()  # empty when Xvfb ended without serving
+        if ready == str(number):
+            return proc
+        proc.wait(timeout=10)
+        return None
+
+    def __enter__(self):
+        for attempt, number in enumerate(self.candidates()):
+            if attempt == self.ATTEMPTS:
+                break
+            self.proc = self.start(number)
+            if self.proc is not None:
+                self.display = f":{number}"
+                self.runtime = tempfile.TemporaryDirectory()
+                return self
+        raise RuntimeError(f"Xvfb: no free display after {self.ATTEMPTS} attempts")
 
     def env(self):
         env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime.name)

@@ -8,6 +8,7 @@
 #include "MessageBox.h"
 #include "NativePath.h"
 #include "TalvexSnr.h"
+#include "WriteSignals.h"
 
 namespace {
 
@@ -39,6 +40,9 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // A recording into a pipe whose reader has gone, or past the file size limit, fails its
+    // write and ends with its message; the window and its shutdown go on.
+    talvex::process::LetWritesFail();
     // Elsewhere the GUI starts only once the command line is good, so --help needs no display.
     // Read before QApplication takes its own options out of argv.
     const QStringList arguments = talvex::views::ProgramArguments(argc, argv);

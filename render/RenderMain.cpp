@@ -22,6 +22,7 @@
 #include "NativePath.h"
 #include "RenderPictures.h"
 #include "ReportInput.h"
+#include "WriteSignals.h"
 
 using namespace talvex::render;
 
@@ -151,6 +152,9 @@ bool FeedInput(const QString& file, ViewSet& views) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A full disk or a file size limit fails the picture's write (EFBIG), which is then said and
+    // its partial file removed, instead of SIGXFSZ ending the program on the spot.
+    talvex::process::LetWritesFail();
     // A command-line tool: no display needed unless the caller chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt wants a private runtime folder and warns without one: give it a temporary one.

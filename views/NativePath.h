@@ -19,10 +19,6 @@ std::filesystem::path NativePath(const QString& path);
 /// when it cannot be opened.
 std::FILE* OpenFile(const QString& path, const char* mode);
 
-/// True when the open file has lost its last name: removed while open, which POSIX allows (the
-/// writes then go nowhere); Windows refuses to remove a file open for writing.
-bool IsRemoved(std::FILE* file);
-
 /// The program's arguments, argv[0] first, as Qt strings: on Windows read from the wide command
 /// line, so that names outside the ANSI code page arrive whole.
 QStringList ProgramArguments(int argc, char** argv);

@@ -42,7 +42,6 @@ TEST(FileNames, PicturesAndWrittenFilesKeepChineseNames) {
     std::FILE* file = OpenFile(logPath, "wb");
     ASSERT_NE(file, nullptr);
     EXPECT_GE(std::fputs("timestamp\n", file), 0);
-    EXPECT_FALSE(talvex::views::IsRemoved(file));
     EXPECT_EQ(std::fclose(file), 0);
     EXPECT_EQ(Contents(logPath), QByteArray("timestamp\n"));
 

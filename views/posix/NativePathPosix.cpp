@@ -1,7 +1,5 @@
 // File names as bytes in the local 8-bit encoding, as the kernel takes them.
 
-#include <sys/stat.h>
-
 #include <QFile>
 
 #include "../NativePath.h"
@@ -14,11 +12,6 @@ std::filesystem::path NativePath(const QString& path) {
 
 std::FILE* OpenFile(const QString& path, const char* mode) {
     return std::fopen(QFile::encodeName(path).constData(), mode);
-}
-
-bool IsRemoved(std::FILE* file) {
-    struct stat status {};
-    return fstat(fileno(file), &status) == 0 && status.st_nlink == 0;
 }
 
 QStringList ProgramArguments(int argc, char** argv) {

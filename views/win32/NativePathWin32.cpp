@@ -26,10 +26,6 @@ std::FILE* OpenFile(const QString& path, const char* mode) {
     return _wfopen(NativePath(path).c_str(), wideMode.c_str());
 }
 
-bool IsRemoved(std::FILE*) {
-    return false;
-}
-
 QStringList ProgramArguments(int argc, char** argv) {
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);

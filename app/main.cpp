@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "CommandLine.h"
+#include "Language.h"
 #include "MessageBox.h"
 #include "NativePath.h"
 #include "TalvexSnr.h"
@@ -47,8 +48,12 @@ int main(int argc, char* argv[]) {
     // Read before QApplication takes its own options out of argv.
     const QStringList arguments = talvex::views::ProgramArguments(argc, argv);
     std::optional<QApplication> application;
+    auto startGui = [&] {
+        application.emplace(argc, argv);
+        talvex::app::InstallQtTexts();
+    };
 #ifdef Q_OS_WIN
-    application.emplace(argc, argv);
+    startGui();
 #endif
     const CommandLine commandLine = ReadCommandLine(arguments);
     switch (commandLine.action) {
@@ -57,12 +62,12 @@ int main(int argc, char* argv[]) {
             Tell(commandLine.message, false);
             return 0;
         case CommandLine::Action::Error:
-            Tell(QStringLiteral("TalvexSnr: ") + commandLine.message, true);
+            Tell(talvex::app::WithProgramName(commandLine.message), true);
             return talvex::app::kUsageExitCode;
         case CommandLine::Action::Run:
             break;
     }
-    if (!application) application.emplace(argc, argv);
+    if (!application) startGui();
     QApplication::setApplicationVersion(QString::fromLatin1(talvex::app::kAppVersion));
     talvex::app::theApp.m_options = commandLine.options;
     talvex::app::theApp.InitInstance();

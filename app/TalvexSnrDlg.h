@@ -191,8 +191,9 @@ class CTalvexSnrDlg : public CDialog {
     bool WaitIfPortGone();
     void TryReconnect();
     void EndWaitingForPort();
-    /// Arms the poll timer: for the first poll of a test, or the next one.
-    void ArmPoll(bool first);
+    /// Arms the poll timer: at once (the first poll of a test, or after a full poll), or for
+    /// the next poll 50 ms on.
+    void ArmPoll(bool atOnce);
     /// The shutdown a closing window sends to a reader still connected, then the port closed.
     void ShutDownReader();
     static void ShutDownAtExit(void* window);

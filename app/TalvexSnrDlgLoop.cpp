@@ -6,10 +6,9 @@
 #include <QComboBox>
 #include <QTimer>
 #include <QTimerEvent>
-#include <cstdio>
-#include <string>
 
 #include "ControlIds.h"
+#include "FailureDetails.h"
 #include "MessageBox.h"
 #include "OutsideClose.h"
 #include "PortOpenError.h"
@@ -21,8 +20,8 @@ namespace talvex::app {
 namespace {
 
 constexpr int kPollTimer = 1;
-constexpr int kFirstPollMs = 0;  // as soon as the event loop allows
-constexpr int kPollGapMs = 50;   // from the end of one poll to the start of the next
+constexpr int kAtOnceMs = 0;    // as soon as the event loop has handled what is pending
+constexpr int kPollGapMs = 50;  // from the end of one poll to the start of the next
 constexpr int kPollBufferEntries = 100;
 
 const QString kStart = QStringLiteral("Start");
@@ -59,10 +58,10 @@ void CTalvexSnrDlg::OnButtonOpen() {
             for (int id : kPortControls) EnableDlgItem(id, true);
             SetDlgItemText(IDC_BUTTON_OPEN, QStringLiteral("Close"));
         } else {
-            // The box keeps its one text; the terminal is told why, right after the failure.
-            const std::string why = DescribeOpenFailure(portName.constData(), baudText.constData());
-            std::fprintf(stderr, "TalvexSnr: %s\n", why.c_str());
-            MessageBox("打开串口错误!");
+            // The box keeps its one text; why goes to its details and to the terminal.
+            const OpenFailure failure = LastOpenFailure(portName.constData(), baudText.constData());
+            ShowFailure(this, QString::fromUtf8("打开串口错误!"), OpenFailureDetails(failure),
+                        QString::fromLocal8Bit(DescribeOpenFailure(failure).c_str()));
             m_hPort = InvalidPortHandle();
         }
         return;
@@ -126,7 +125,9 @@ void CTalvexSnrDlg::OnTimer(int nIDEvent) {
         RecordPoll(count, records, channel, b20Temp, paTemp);
     }
     if (WaitIfPortGone()) return;
-    ArmPoll(false);
+    // A full poll means more may be queued: the next one follows at once, so that a reader
+    // sending more than ten reports per 50 ms is kept up with instead of falling behind.
+    ArmPoll(count == report::kMaxReportsPerPoll);
 }
 
 void CTalvexSnrDlg::OnButtonClear() {
@@ -187,8 +188,8 @@ void CTalvexSnrDlg::timerEvent(QTimerEvent* event) {
     CDialog::timerEvent(event);
 }
 
-void CTalvexSnrDlg::ArmPoll(bool first) {
-    SetTimer(kPollTimer, first ? kFirstPollMs : kPollGapMs);
+void CTalvexSnrDlg::ArmPoll(bool atOnce) {
+    SetTimer(kPollTimer, atOnce ? kAtOnceMs : kPollGapMs);
 }
 
 void CTalvexSnrDlg::SetTimer(int, int elapseMs) {

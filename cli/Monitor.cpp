@@ -27,7 +27,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr uint32_t kPollPauseMs = 50;  // from the end of one poll to the next, as the window
 constexpr uint32_t kStatusIntervalMs = 1000;
-constexpr int kMaxDrainPolls = 20;
+// After a stop, full polls go on only this long: reports queued at the stop are read at once,
+// while a reader that keeps streaming would keep every poll full.
+constexpr auto kMaxDrain = std::chrono::milliseconds(100);
 
 // The steps of the start sequence in the order they go out, named as a refusal names them.
 struct StartStep {
@@ -215,8 +217,7 @@ int RunMonitor(const CReader& reader, PortHandle* port, const PortReopener& reop
     StatusLine status(err);
     DeviceGoneWatch goneWatch;
     std::optional<WatchedPort> watched(std::in_place, *port);
-    int drainPolls = 0;
-    bool stopping = false;
+    std::optional<Clock::time_point> stoppedAt;
     bool gone = false;
     for (;;) {
         if (!watched) {  // waiting for the device to come back
@@ -245,9 +246,12 @@ int RunMonitor(const CReader& reader, PortHandle* port, const PortReopener& reop
             continue;
         }
         if (gone || writer.Failed() || limits.CountReached(stats)) break;
-        if (stopping && (n < report::kMaxReportsPerPoll || ++drainPolls >= kMaxDrainPolls)) break;
-        if (!stopping) SleepUnlessStopped(kPollPauseMs);
-        stopping = StopRequested() || limits.DeadlinePassed();
+        const bool full = n >= report::kMaxReportsPerPoll;
+        if (stoppedAt && (!full || Clock::now() - *stoppedAt >= kMaxDrain)) break;
+        // A full poll is followed at once: more may be queued, and the line can bring more
+        // than ten reports per pause.
+        if (!stoppedAt && !full) SleepUnlessStopped(limits.MsUntilDeadline(kPollPauseMs));
+        if (!stoppedAt && (StopRequested() || limits.DeadlinePassed())) stoppedAt = Clock::now();
     }
     status.Update(stats, true);
     status.End();

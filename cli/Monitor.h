@@ -4,17 +4,18 @@
 // (RunTest 0, ConfigSystem 0, ControlRf 2) once the duration or count is reached, a stop is
 // requested (Ctrl-C, SIGTERM, SIGHUP), the output is closed, or the device has gone.
 //
-// Polls start 50 ms after the previous one ended, as the window's do; a stop request cuts the
-// pause short.
+// Polls start 50 ms after the previous one ended, as the window's do, except after a full poll
+// (ten reports), which is followed at once, so that monitor keeps up with whatever the line
+// carries; a stop request or the duration's end cuts the pause short.
 //
 // --count N writes exactly N rows. Rows are flushed after every poll. After a stop request, reports
-// still queued are polled once more (while polls come back full) before the stop sequence, which
-// discards the queue. A device is taken as gone when reads fail at the end of two polls in a row;
-// monitor then names it on standard error and ends with status 1, having written every report it
-// got. With --reconnect it instead closes the dead handle, says so on standard error, and tries
-// once a second (asleep in between) to open the same port name and send the start sequence;
-// once that succeeds it says so and goes on appending rows. A stop request or the duration ends
-// the waiting; the stop sequence then goes out only if the port is open.
+// still queued are polled once more (while polls come back full, for at most 100 ms) before the
+// stop sequence, which discards the queue. A device is taken as gone when reads fail at the end of
+// two polls in a row; monitor then names it on standard error and ends with status 1, having
+// written every report it got. With --reconnect it instead closes the dead handle, says so on
+// standard error, and tries once a second (asleep in between) to open the same port name and send
+// the start sequence; once that succeeds it says so and goes on appending rows. A stop request or
+// the duration ends the waiting; the stop sequence then goes out only if the port is open.
 //
 // A start command whose answer carries a status other than 0x00 is named on standard error
 // (with the window's message for that step); the stop sequence follows and the status is

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace talvex::sim {
 
@@ -34,6 +35,8 @@ struct Options {
     // Line-rate cap, hang-up, come-back. Called on the server's thread, which holds its lock:
     // it must not call back into the server.
     std::function<void(const std::string&)> onNotice;
+    // Each report the kernel took, right after the write; on the server's thread, as onNotice.
+    std::function<void(const std::vector<uint8_t>&)> onReportSent;
 };
 
 }  // namespace talvex::sim

@@ -195,7 +195,9 @@ void PtyServer::Transmit(Clock::time_point now) {
         const ssize_t n = write(master_, f.bytes.data(), f.bytes.size());
         if (n < 0 && errno == EIO) clientAbsent_ = true;
         // Bytes the kernel does not take (a client that does not read) are lost.
-        if (f.report && n == static_cast<ssize_t>(f.bytes.size())) ++reportsSent_;
+        if (!f.report || n != static_cast<ssize_t>(f.bytes.size())) continue;
+        ++reportsSent_;
+        if (options_.onReportSent) options_.onReportSent(f.bytes);
     }
 }
 

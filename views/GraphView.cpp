@@ -318,9 +318,12 @@ QPoint CGraphView::ClientPoint(QPoint widgetPoint) const {
     return widgetPoint - contentsRect().topLeft();
 }
 
-// Copies only the part asked for: Render has brought the whole kept picture up to date. The copy
-// goes in pieces of at most 64 rows: Qt's raster engine hands a taller one to its thread pool,
-// and waking it cost more than copying the few columns of a poll (measured in views_bench).
+// Copies only the part asked for: Render has brought the whole kept picture up to date. The whole
+// picture is drawn clipped to each part, never a part as its own source rectangle: at a
+// fractional device-pixel ratio a device pixel straddling two columns would then be left to
+// neither. The copy goes in pieces of at most 64 rows: Qt's raster engine hands a taller one to
+// its thread pool, and waking it cost more than copying the few columns of a poll (measured in
+// views_bench).
 void CGraphView::paintEvent(QPaintEvent* event) {
     const QRect client = contentsRect();
     QPainter painter(this);
@@ -328,11 +331,12 @@ void CGraphView::paintEvent(QPaintEvent* event) {
         const QImage& picture = Render(client.size());
         for (const QRect& part : event->region() & client) {
             for (int top = part.top(); top <= part.bottom(); top += kCopyRows) {
-                const QRect piece(part.left(), top, part.width(),
-                                  std::min(kCopyRows, part.bottom() - top + 1));
-                painter.drawImage(piece.topLeft(), picture, piece.translated(-client.topLeft()));
+                painter.setClipRect(part.left(), top, part.width(),
+                                    std::min(kCopyRows, part.bottom() - top + 1));
+                painter.drawImage(client.topLeft(), picture);
             }
         }
+        painter.setClipping(false);
     }
     if (!client.contains(event->region().boundingRect())) DrawSunkenEdge(painter);
 }

@@ -5,6 +5,11 @@
   e2e.py soak --seconds S --rate R                    both programs side by side for S seconds
   e2e.py fill --seconds S --rate R [--slice 10]       the window's CPU slice by slice while the
                                                       graphs fill, restart and fill again
+  e2e.py keepup [--seconds 20] [--rates 200,250,500] [--baud 230400] [--programs BUILD]
+                                                      delay from the reader to the rows and the
+                                                      reports lost, window (--log) and monitor,
+                                                      on a line paced at --baud; --programs takes
+                                                      TalvexSnr and talvexctl from another build
 
 Each run gets its own simulated reader (talvex-e2e-sim, which reports how many reports it sent).
 Measured per run: CPU seconds per second of monitoring (from /proc, all threads), RSS at start
@@ -41,7 +46,7 @@ class Build:
                         "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DTALVEX_TESTS=OFF",
                         "-DTALVEX_BENCH=ON", "-DTALVEX_GUI=ON"],
                        check=True, stdout=subprocess.DEVNULL)
-        subprocess.run(["cmake", "--build", str(self.folder), "--target", "TalvexSnr",
+        subprocess.run(["cmake", "--build", str(self.folder), "-j", "6", "--target", "TalvexSnr",
                         "talvexctl", "talvex-e2e-sim", "talvex-poll-loop"],
                        check=True, stdout=subprocess.DEVNULL)
 
@@ -72,10 +77,11 @@ def status_kib(pid, field):
 
 
 class Sim:
-    def __init__(self, build, folder, rate):
+    def __init__(self, build, folder, rate, baud=BAUD, sent_log=None):
         self.link = str(pathlib.Path(folder) / f"reader-{rate}-{time.monotonic_ns()}")
+        extra = ["--sent-log", sent_log] if sent_log else []
         self.proc = subprocess.Popen([build.exe("talvex-e2e-sim"), "--link", self.link,
-                                      "--rate", str(rate), "--baud", BAUD],
+                                      "--rate", str(rate), "--baud", str(baud), *extra],
                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.proc.stdout.readline()
 
@@ -87,16 +93,53 @@ class Sim:
 
 
 class Xvfb:
-    def __enter__(self):
+    """A virtual X server on a display number that no other program holds.
+
+    The number is chosen here, not by Xvfb's -displayfd search (the first free number, which on
+    a shared machine another program may be about to take): a number whose lock file or socket
+    exists is skipped, and one that Xvfb still cannot lock (taken meanwhile) is tried again with
+    the next. Xvfb writes the number to the pipe once it accepts connections."""
+
+    FIRST_DISPLAY = 200
+    DISPLAYS = 700  # the numbers tried, from FIRST_DISPLAY plus a per-process offset
+    ATTEMPTS = 30
+
+    @staticmethod
+    def taken(number):
+        return (pathlib.Path(f"/tmp/.X{number}-lock").exists()
+                or pathlib.Path(f"/tmp/.X11-unix/X{number}").exists())
+
+    def candidates(self):
+        start = os.getpid() % self.DISPLAYS  # parallel runs start apart
+        for step in range(self.DISPLAYS):
+            number = self.FIRST_DISPLAY + (start + step) % self.DISPLAYS
+            if not self.taken(number):
+                yield number
+
+    def start(self, number):
+        """The process serving :number once it is ready, or None when it could not start."""
         read_end, write_end = os.pipe()
-        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0",
-                                      "1280x800x24", "-nolisten", "tcp"],
-                                     pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+        proc = subprocess.Popen(["Xvfb", f":{number}", "-displayfd", str(write_end), "-screen",
+                                 "0", "1280x800x24", "-nolisten", "tcp"],
+                                pass_fds=(write_end,), stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as f:
-            self.display = ":" + f.readline().strip()
-        self.runtime = tempfile.TemporaryDirectory()
-        return self
+            ready = f.readline().strip()  # empty when Xvfb ended without serving
+        if ready == str(number):
+            return proc
+        proc.wait(timeout=10)
+        return None
+
+    def __enter__(self):
+        for attempt, number in enumerate(self.candidates()):
+            if attempt == self.ATTEMPTS:
+                break
+            self.proc = self.start(number)
+            if self.proc is not None:
+                self.display = f":{number}"
+                self.runtime = tempfile.TemporaryDirectory()
+                return self
+        raise RuntimeError(f"Xvfb: no free display after {self.ATTEMPTS} attempts")
 
     def env(self):
         env = dict(os.environ, DISPLAY=self.display, XDG_RUNTIME_DIR=self.runtime.name)
@@ -127,12 +170,12 @@ def gaps(counts):
     return sum(1 for a, b in zip(counts, counts[1:]) if b != a + 1)
 
 
-def run_window(build, xvfb, folder, rate, seconds, slice_s=None):
+def run_window(build, xvfb, folder, rate, seconds, slice_s=None, sim=None, extra=()):
     """The window: start, wait until shown, select 115200, Open, Start, measure, Esc."""
-    sim = Sim(build, folder, rate)
+    sim = sim or Sim(build, folder, rate)
     env = xvfb.env()
     t0 = time.monotonic()
-    proc = subprocess.Popen([build.exe("TalvexSnr"), "--port", sim.link], env=env,
+    proc = subprocess.Popen([build.exe("TalvexSnr"), "--port", sim.link, *extra], env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     result = {"program": "window", "rate": rate}
     try:
@@ -212,9 +255,58 @@ def run_poll_loop(build, folder, rate, seconds, mode):
             "sent": sent, "gaps": r["gaps"], "full_polls": r["full_polls"], "polls": r["polls"]}
 
 
-def table(rows):
-    cols = ["program", "rate", "cpu_per_s", "received", "sent", "gaps", "missing",
-            "rss_start_kib", "rss_end_kib", "peak_rss_kib", "shown_s"]
+def epoch_ms(stamp):
+    """'2026-12-22T00:10:08.123Z' as ms since the epoch."""
+    import datetime
+    t = datetime.datetime.strptime(stamp, "%Y-%m-%dT%H:%M:%S.%fZ")
+    return t.replace(tzinfo=datetime.timezone.utc).timestamp() * 1000.0
+
+
+def keepup_figures(program, rate, rows_csv, sent_log):
+    """Delay from each report's send to its row, and the reports lost between the first and
+    the last row (the counts the sender used that no row holds)."""
+    sent = {}
+    for line in pathlib.Path(sent_log).read_text().splitlines():
+        count, ms = line.split(",")
+        sent[int(count)] = float(ms)
+    rows = []
+    for line in pathlib.Path(rows_csv).read_text().splitlines()[1:]:
+        fields = line.split(",")
+        if len(fields) == 12 and fields[4].isdigit():
+            rows.append((int(fields[4]), epoch_ms(fields[0])))
+    delays = sorted(ms - sent[c] for c, ms in rows if c in sent)
+    counts = [c for c, _ in rows]
+    seen = set(counts)
+    expected = [c for c in sent if counts and counts[0] <= c <= counts[-1]]
+    pick = lambda q: round(delays[min(len(delays) - 1, int(q * len(delays)))]) if delays else None
+    return {"program": program, "rate": rate, "sent": len(expected), "received": len(rows),
+            "lost": sum(1 for c in expected if c not in seen), "gaps": gaps(counts),
+            "delay_median_ms": pick(0.5), "delay_p99_ms": pick(0.99),
+            "delay_max_ms": round(delays[-1]) if delays else None,
+            "rows_per_s": round(len(rows) / ((rows[-1][1] - rows[0][1]) / 1000.0), 1)
+            if len(rows) > 1 else None}
+
+
+def run_keepup(build, programs, xvfb, folder, rate, seconds, baud):
+    results = []
+    for program in ("window", "monitor"):
+        sent_log = str(pathlib.Path(folder) / f"sent-{program}-{rate}.txt")
+        rows_csv = str(pathlib.Path(folder) / f"rows-{program}-{rate}.csv")
+        sim = Sim(build, folder, rate, baud, sent_log)
+        if program == "window":
+            run_window(programs, xvfb, folder, rate, seconds, sim=sim, extra=("--log", rows_csv))
+        else:
+            with open(rows_csv, "w") as out:
+                subprocess.run([programs.exe("talvexctl"), "--port", sim.link, "--baud",
+                                str(baud), "monitor", "--duration", str(seconds)],
+                               stdout=out, stderr=subprocess.DEVNULL, timeout=seconds + 60)
+            sim.stop()
+        results.append(keepup_figures(program, rate, rows_csv, sent_log))
+    return results
+
+
+def table(rows, cols=("program", "rate", "cpu_per_s", "received", "sent", "gaps", "missing",
+                      "rss_start_kib", "rss_end_kib", "peak_rss_kib", "shown_s")):
     print(" | ".join(cols))
     for r in rows:
         print(" | ".join("-" if r.get(c) is None else str(r.get(c)) for c in cols))
@@ -223,17 +315,31 @@ def table(rows):
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("what", choices=["bench", "soak", "fill"])
+    parser.add_argument("what", choices=["bench", "soak", "fill", "keepup"])
     parser.add_argument("--seconds", type=float, default=30)
     parser.add_argument("--rates", default="20,100,200")
     parser.add_argument("--rate", type=float, default=20)
     parser.add_argument("--slice", type=float, default=10, help="seconds per slice (fill)")
     parser.add_argument("--build", default=str(ROOT / "build" / "e2e"))
     parser.add_argument("--json", help="also write the rows as JSON to this file")
+    parser.add_argument("--baud", type=int, default=230400, help="line pace (keepup)")
+    parser.add_argument("--programs", help="build folder of the programs measured (keepup)")
     args = parser.parse_args()
 
     build = Build(args.build)
     build.make()
+    if args.what == "keepup":
+        programs = Build(args.programs) if args.programs else build
+        rows = []
+        with tempfile.TemporaryDirectory() as folder, Xvfb() as xvfb:
+            for rate in [int(r) for r in args.rates.split(",")]:
+                log(f"e2e keepup: {rate} reports/s at {args.baud} baud, {args.seconds:g} s")
+                rows += run_keepup(build, programs, xvfb, folder, rate, args.seconds, args.baud)
+        table(rows, ("program", "rate", "sent", "received", "lost", "gaps", "rows_per_s",
+                     "delay_median_ms", "delay_p99_ms", "delay_max_ms"))
+        if args.json:
+            pathlib.Path(args.json).write_text(json.dumps(rows, indent=1))
+        return
     rows = []
     with tempfile.TemporaryDirectory() as folder, Xvfb() as xvfb:
         if args.what == "bench":

@@ -83,12 +83,14 @@ TEST_F(PollTimer, APollKillsTheTimerReadsHandsOverAndRearms) {
     EXPECT_EQ(dlg->m_viewSnr.SampleCount(), 3);
     EXPECT_EQ(dlg->TimerElapse(1), 50);
 
-    // Twelve waiting reports: ten in this poll, two in the next.
+    // Twelve waiting reports: ten in this poll, two in the next, which follows at once.
     for (uint32_t s = 10; s < 22; ++s) port.ArriveIn(0, Report(s, 1, 25, 25));
     dlg->OnTimer(1);
     EXPECT_EQ(dlg->m_viewSnr.SampleCount(), 13);
+    EXPECT_EQ(dlg->TimerElapse(1), 0) << "a full poll is followed at once";
     dlg->OnTimer(1);
     EXPECT_EQ(dlg->m_viewPa.SampleCount(), 15);
+    EXPECT_EQ(dlg->TimerElapse(1), 50) << "back to the gap once a poll is not full";
     EXPECT_EQ(dlg->m_viewSnr.Record(14).inventoryCount, 21);
 
     // Another timer id is not a poll.

@@ -259,6 +259,10 @@ void SendMouse(CGraphView& view, QEvent::Type type, QPoint client, Qt::MouseButt
     QApplication::sendEvent(&view, &event);
 }
 
+QImage Grab(CGraphView& view) {
+    return view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 TEST(IncrementalPaint, BackingStoreEqualsAWholePaintAfterEveryStep) {
     for (const Kind& kind : Kinds()) {
         Rng rng(11);
@@ -289,12 +293,37 @@ TEST(IncrementalPaint, BackingStoreEqualsAWholePaintAfterEveryStep) {
                 if (step.resize) view->resize(*step.resize + QSize(4, 4));
             }
             QApplication::processEvents();
-            const QImage shown = view->screen()
-                                     ->grabWindow(view->winId())
-                                     .toImage()
-                                     .convertToFormat(QImage::Format_RGB32);
-            const std::string difference = FirstDifference(shown, ExpectedWidget(*twin, *view));
+            const std::string difference =
+                FirstDifference(Grab(*view), ExpectedWidget(*twin, *view));
             ASSERT_EQ(difference, "") << kind.name << ", step " << n << " (" << step.what << ")";
+        }
+    }
+}
+
+// At the screen's device-pixel ratio (run again with QT_SCALE_FACTOR 1.25 to 2): what the
+// partial paints leave on the backing store is what a full repaint of the widget leaves, where
+// a device pixel can straddle two columns of the picture.
+TEST(IncrementalPaint, BackingStoreEqualsAFullRepaintAtTheScreensRatio) {
+    for (const Kind& kind : Kinds()) {
+        Rng rng(23);
+        const auto view = kind.make();
+        view->resize(kind.size + QSize(4, 4));
+        view->show();
+        QApplication::processEvents();
+        if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+            ASSERT_DOUBLE_EQ(view->devicePixelRatioF(),
+                             qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+        }
+        for (int n = 0; n < 400; ++n) {
+            const RandomStep step = NextStep(rng, kind, *view, PlotBottomOf(kind));
+            if (step.resize) continue;  // a new size repaints everything anyway
+            step.apply(*view);
+            QApplication::processEvents();
+            const QImage partial = Grab(*view);
+            view->repaint();
+            const std::string difference = FirstDifference(partial, Grab(*view));
+            ASSERT_EQ(difference, "") << kind.name << " at ratio " << view->devicePixelRatioF()
+                                      << ", step " << n << " (" << step.what << ")";
         }
     }
 }

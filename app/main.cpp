@@ -7,6 +7,7 @@
 #include "CommandLine.h"
 #include "Language.h"
 #include "MessageBox.h"
+#include "NativePath.h"
 #include "TalvexSnr.h"
 #include "WriteSignals.h"
 
@@ -25,9 +26,7 @@ void Tell(const QString& text, bool isError) {
 #endif
 }
 
-CommandLine ReadCommandLine(int argc, char* argv[]) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+CommandLine ReadCommandLine(const QStringList& arguments) {
     CommandLine commandLine = talvex::app::ParseCommandLine(arguments);
     if (commandLine.action == CommandLine::Action::Run && commandLine.options.demo &&
         !talvex::app::HasDemo()) {
@@ -46,6 +45,8 @@ int main(int argc, char* argv[]) {
     // write and ends with its message; the window and its shutdown go on.
     talvex::process::LetWritesFail();
     // Elsewhere the GUI starts only once the command line is good, so --help needs no display.
+    // Read before QApplication takes its own options out of argv.
+    const QStringList arguments = talvex::views::ProgramArguments(argc, argv);
     std::optional<QApplication> application;
     auto startGui = [&] {
         application.emplace(argc, argv);
@@ -54,7 +55,7 @@ int main(int argc, char* argv[]) {
 #ifdef Q_OS_WIN
     startGui();
 #endif
-    const CommandLine commandLine = ReadCommandLine(argc, argv);
+    const CommandLine commandLine = ReadCommandLine(arguments);
     switch (commandLine.action) {
         case CommandLine::Action::Help:
         case CommandLine::Action::Version:

@@ -12,6 +12,7 @@
 #include "ControlIds.h"
 #include "FileDialogs.h"
 #include "MessageBox.h"
+#include "OutsideClose.h"
 #include "PictureFiles.h"
 #include "TalvexSnrDlg.h"
 
@@ -168,6 +169,12 @@ bool CTalvexSnrDlg::SavePictures(const QString& folder) {
 void CTalvexSnrDlg::SetReconnect(bool on) {
     m_reconnect = on;
     UpdateInstrumentEntries();
+    const bool testRunning = GetDlgItemText(IDC_BUTTON_START) == QStringLiteral("Stop");
+    if (on && testRunning && !IsPortOpen() && !IsWaitingForPort()) {
+        // Checked again after the device went: the waiting resumes.
+        WaitForPort();
+        return;
+    }
     if (on || !IsWaitingForPort()) return;
     // Switched off while waiting: the test goes on as without the entry, on the closed port.
     EndWaitingForPort();
@@ -190,21 +197,39 @@ bool CTalvexSnrDlg::WaitIfPortGone() {
     if (!m_goneWatch.AfterPoll(failing) || !m_reconnect) return false;
     std::fprintf(stderr, "TalvexSnr: the device on %s has gone; opening it again every second\n",
                  m_openPortName.constData());
+    WaitForPort();
+    return true;
+}
+
+void CTalvexSnrDlg::WaitForPort() {
+    KillTimer(kPollTimer);
     m_reader.ClosePort(m_hPort);
     m_hPort = InvalidPortHandle();
     m_goneWatch.Reset();
+    m_reconnectRefusal = test::StartFailure::None;
     m_waitingForPort = true;
     setWindowTitle(Caption() + Utf8(kWaitingSuffix));
     m_reconnectTimer.start(static_cast<int>(kReconnectIntervalMs), this);
-    return true;
 }
 
 void CTalvexSnrDlg::TryReconnect() {
     const QByteArray name = m_openPortName;
     const QByteArray baud = m_openBaudText;
+    test::StartFailure refused = test::StartFailure::None;
     const PortHandle port = ReopenAndStart(
-        m_reader, [this, &name, &baud] { return OpenWatchedPort(name, baud); }, kReaderAddress);
-    if (!IsPortHandle(port)) return;  // again at the next tick
+        m_reader, [this, &name, &baud] { return OpenWatchedPort(name, baud); },
+        AnsweredStart(m_reader, kReaderAddress), CloseSignalled, &refused);
+    if (!IsPortHandle(port)) {
+        // Back but not starting: said once per refusal, then tried again at the next tick.
+        if (refused != test::StartFailure::None && refused != m_reconnectRefusal) {
+            std::fprintf(stderr,
+                         "TalvexSnr: the device on %s is back but the start failed (%s); trying "
+                         "again every second\n",
+                         name.constData(), test::StartFailureText(refused));
+        }
+        m_reconnectRefusal = refused;
+        return;
+    }
     EndWaitingForPort();
     m_hPort = port;
     std::fprintf(stderr, "TalvexSnr: the device on %s is back; the test goes on\n",

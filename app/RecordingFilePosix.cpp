@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <cerrno>
 #include <cstring>
 
+#include "NativePath.h"
 #include "RecordingFile.h"
 
 namespace talvex::app::recordingfile {
@@ -33,7 +33,7 @@ std::FILE* Open(const QString& path, QString* reason) {
     // O_NONBLOCK: a FIFO without a reader fails at once (ENXIO) instead of waiting in open(),
     // and a full pipe fails a write instead of holding the GUI thread.
     const int fd =
-        open(QFile::encodeName(path).constData(),
+        open(views::NativePath(path).c_str(),
              O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) {
         *reason = errno == ENXIO ? QString::fromUtf8(kNoReader) : ErrorText(errno);
@@ -71,7 +71,7 @@ QString LostReason(std::FILE* file, const QString& path) {
     }
     // Writes into a file without a name succeed on POSIX, into nowhere: say what became of it.
     struct stat named {};
-    const bool nameTaken = stat(QFile::encodeName(path).constData(), &named) == 0;
+    const bool nameTaken = stat(views::NativePath(path).c_str(), &named) == 0;
     return QString::fromUtf8(nameTaken ? kReplaced : kRemoved);
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "NativePath.h"
 #include "RecordingFile.h"
 
 namespace talvex::app::recordingfile {
@@ -21,7 +22,7 @@ QString ErrorText(int errorNumber) {
 std::FILE* Open(const QString& path, QString* reason) {
     int fd = -1;
     const errno_t opened =
-        _wsopen_s(&fd, path.toStdWString().c_str(),
+        _wsopen_s(&fd, views::NativePath(path).c_str(),
                   _O_WRONLY | _O_CREAT | _O_TRUNC | _O_APPEND | _O_BINARY | _O_NOINHERIT,
                   _SH_DENYNO, _S_IREAD | _S_IWRITE);
     if (opened != 0) {

@@ -228,6 +228,10 @@ TEST_F(Instrument, AFileThatCannotBeCreatedIsSaidAndNothingRecords) {
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0],
               QString::fromUtf8("无法创建记录文件：") + nextPath + "\nNo such file or directory");
+    EXPECT_EQ(messages.Requests()[0].details,
+              QString::fromUtf8("文件：") + nextPath +
+                  QString::fromUtf8(
+                      "\n原因：No such file or directory\n请选择一个存在且可写入的文件夹。"));
     EXPECT_NE(err.find("TalvexSnr: cannot record to"), std::string::npos) << err;
     EXPECT_NE(Entry(kRecord), nullptr);
 }
@@ -315,6 +319,9 @@ TEST_F(Instrument, AWriteErrorEndsOnlyTheRecordingWithOneMessage) {
         ASSERT_EQ(messages.Texts().size(), 1u);
         EXPECT_TRUE(messages.Texts()[0].startsWith(kRecordingFailed + path + "\n"))
             << messages.Texts()[0].toStdString();
+        EXPECT_TRUE(messages.Requests()[0].details.startsWith(QString::fromUtf8("文件：") + path +
+                                                              QString::fromUtf8("\n原因：")))
+            << messages.Requests()[0].details.toStdString();
         if (*c.reason != '\0') {
             EXPECT_TRUE(messages.Texts()[0].endsWith(QString::fromUtf8(c.reason)))
                 << messages.Texts()[0].toStdString();
@@ -452,9 +459,12 @@ TEST_F(Instrument, PicturesThatCannotBeSavedAreSaid) {
     blocker.close();
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(dlg->SavePictures(dir.filePath("a-file")));
-    ::testing::internal::GetCapturedStderr();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("TalvexSnr: cannot save "), std::string::npos) << err;
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_TRUE(messages.Texts()[0].startsWith(QString::fromUtf8("保存图像失败：")));
+    EXPECT_TRUE(messages.Requests()[0].details.startsWith(QString::fromUtf8("文件：")))
+        << messages.Requests()[0].details.toStdString();
 }
 
 // Qt's own dialog asks before an existing file is replaced; No keeps it open, Yes chooses it.

@@ -21,13 +21,16 @@
 // - The PA alarm must fit the reader's unsigned byte: outside 0..255 it is refused with
 //   "数据错误" before the questions (a wider value would go out as its low byte).
 // - Port list: "COM1".."COM19", then the serial devices present (PortList.h), then a requested
-//   port that is not in the list yet.
+//   port that is not in the list yet. It is read again each time it opens; a device is listed
+//   once (/dev/ttyS0 is COM1; an adapter goes by its /dev/serial/by-id name).
 //
 // Additions for use as a test instrument, in the menu below the About entry after a separator,
 // and from the command line (--log FILE, --reconnect); unused, nothing changes:
 // - "记录到文件..." records every report handed to the views (Recording.h); while recording
-//   the entry reads "停止记录". A failed write shows one message and ends the recording only.
-// - "保存图像..." writes the three views' pictures as rendered for their client areas.
+//   the entry reads "停止记录" and the title ends in "（记录中）". A failed write shows one
+//   message and ends the recording only.
+// - "保存图像..." writes the three views' pictures as rendered for their client areas, then
+//   names the folder in a box ("图像已保存到文件夹：").
 // - "断线自动重连" (checkable): when reads fail on two polls in a row during a test, the dead
 //   port is closed and the same port name opened again once a second (a timer; nothing polls
 //   meanwhile), then the start sequence sent and the polls go on; the graphs keep their
@@ -48,6 +51,7 @@
 #include <vector>
 
 #include "Dialog.h"
+#include "PortList.h"
 #include "Reader.h"
 #include "Reconnect.h"
 #include "Recording.h"
@@ -77,8 +81,10 @@ class CTalvexSnrDlg : public CDialog {
 
     // Set before the window opens.
     /// Serial devices appended to the port list after "COM1".."COM19"; by default the devices
-    /// present on the machine are read when the window opens.
+    /// present on the machine are read when the window opens and each time the list opens.
     void SetPortDevices(std::vector<QString> devices) { m_portDevices = std::move(devices); }
+    /// Where the devices are read from (PortList.h) unless SetPortDevices fixed them.
+    void SetDeviceTree(DeviceTree tree) { m_deviceTree = std::move(tree); }
     /// A port name to add to the list (unless it is there) and select when the window opens.
     void SetRequestedPort(const QString& name) { m_requestedPort = name; }
     /// Replaces how Open opens a port (tests hand in a fake port this way).
@@ -92,7 +98,7 @@ class CTalvexSnrDlg : public CDialog {
     void StopRecording();
     bool IsRecording() const { return m_recording.IsOn(); }
     /// Writes snr.png, channel.png and pa.png of the views as shown into folder (created if
-    /// missing); false after its message.
+    /// missing), then says so with the folder's name; false after its failure message.
     bool SavePictures(const QString& folder);
     /// Reconnecting after the device has gone during a test (off unless --reconnect).
     void SetReconnect(bool on);
@@ -180,6 +186,9 @@ class CTalvexSnrDlg : public CDialog {
 
     void AddAboutEntry();
     void AddInstrumentEntries();
+    /// The caption, then "（记录中）" while recording and "（等待重连）" while waiting for the
+    /// port.
+    void UpdateTitle();
     void UpdateInstrumentEntries();
     void OnRecordCommand();
     void OnSavePicturesCommand();
@@ -204,7 +213,11 @@ class CTalvexSnrDlg : public CDialog {
     /// The shutdown a closing window sends to a reader still connected, then the port closed.
     void ShutDownReader();
     static void ShutDownAtExit(void* window);
+    void InitPortList();
+    /// The list: the template's "COMn", the devices present, the requested and the chosen port.
     void FillPortList();
+    /// Where entries holds name, or another name of its device; -1 when none.
+    int PortIndexOf(const QStringList& entries, const QString& name) const;
     void SelectRequestedPort();
     void SetTimer(int id, int elapseMs);
     void KillTimer(int id);
@@ -234,6 +247,8 @@ class CTalvexSnrDlg : public CDialog {
     QBasicTimer m_timer;
     int m_timerElapse = -1;
     std::optional<std::vector<QString>> m_portDevices;
+    DeviceTree m_deviceTree;
+    int m_designedPortCount = 0;
     QString m_requestedPort;
     PortOpener m_portOpener;
 };

@@ -60,7 +60,6 @@
 #include "StaticSnr.h"
 #include "WatchedPort.h"
 
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QMenu;
@@ -68,6 +67,7 @@ class QMenu;
 namespace talvex::app {
 
 class NativeDestroyWatch;
+class WindowMenu;
 
 /// The reader address the window passes to every command.
 inline constexpr uint16_t kReaderAddress = 1;
@@ -107,7 +107,7 @@ class CTalvexSnrDlg : public CDialog {
     bool IsWaitingForPort() const { return m_waitingForPort; }
 
     /// The menu holding the About entry where no native system menu exists (nullptr otherwise).
-    QMenu* SystemMenu() const { return m_systemMenu; }
+    QMenu* SystemMenu() const;
     /// Elapse of the armed timer with this id in ms, or -1 when it is not armed.
     int TimerElapse(int id) const;
     /// Ends the window as its close box does, once the boxes and menus open over it have been
@@ -175,9 +175,6 @@ class CTalvexSnrDlg : public CDialog {
 
     void contextMenuEvent(QContextMenuEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
-#ifdef Q_OS_WIN
-    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
-#endif
 
   private:
     static constexpr int kPollTimer = 1;
@@ -229,9 +226,7 @@ class CTalvexSnrDlg : public CDialog {
     void MessageBox(const char* text);
     bool AskYesNo(const char* text);
 
-    QMenu* m_systemMenu = nullptr;
-    QAction* m_recordAction = nullptr;
-    QAction* m_reconnectAction = nullptr;
+    std::unique_ptr<WindowMenu> m_windowMenu;
     bool m_instrumentEntries = false;
     CRecording m_recording;
     QString m_startLogFile;

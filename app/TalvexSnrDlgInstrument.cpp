@@ -2,10 +2,8 @@
 // pictures, and reconnecting after the device has gone. Offered in the menu below the About
 // entry and by the command line; unused, the window behaves as it always has.
 
-#include <QAction>
 #include <QDateTime>
 #include <QDir>
-#include <QMenu>
 #include <QTimer>
 
 #include "ControlIds.h"
@@ -15,10 +13,7 @@
 #include "OutsideClose.h"
 #include "PictureFiles.h"
 #include "TalvexSnrDlg.h"
-
-#ifdef Q_OS_WIN
-#include "SystemMenuWin.h"
-#endif
+#include "WindowMenu.h"
 
 namespace talvex::app {
 namespace {
@@ -52,23 +47,10 @@ QString Caption() {
 
 void CTalvexSnrDlg::AddInstrumentEntries() {
     m_instrumentEntries = true;
-#ifdef Q_OS_WIN
-    const auto hwnd = static_cast<uintptr_t>(winId());
-    AppendSystemMenuItem(hwnd, nullptr, 0);
-    AppendSystemMenuItem(hwnd, Utf8(kRecordText).toStdWString().c_str(), IDM_RECORD);
-    AppendSystemMenuItem(hwnd, Utf8(kSavePicturesText).toStdWString().c_str(), IDM_SAVEPICTURES);
-    AppendSystemMenuItem(hwnd, Utf8(kReconnectText).toStdWString().c_str(), IDM_RECONNECT);
-#else
-    if (m_systemMenu == nullptr) m_systemMenu = new QMenu(this);
-    m_systemMenu->addSeparator();
-    m_recordAction =
-        m_systemMenu->addAction(Utf8(kRecordText), this, [this] { OnSysCommand(IDM_RECORD); });
-    m_systemMenu->addAction(Utf8(kSavePicturesText), this,
-                            [this] { OnSysCommand(IDM_SAVEPICTURES); });
-    m_reconnectAction = m_systemMenu->addAction(Utf8(kReconnectText), this,
-                                                [this] { OnSysCommand(IDM_RECONNECT); });
-    m_reconnectAction->setCheckable(true);
-#endif
+    m_windowMenu->AddSeparator();
+    m_windowMenu->AddEntry(Utf8(kRecordText), IDM_RECORD);
+    m_windowMenu->AddEntry(Utf8(kSavePicturesText), IDM_SAVEPICTURES);
+    m_windowMenu->AddEntry(Utf8(kReconnectText), IDM_RECONNECT, true);
     UpdateInstrumentEntries();
 }
 
@@ -82,16 +64,9 @@ void CTalvexSnrDlg::UpdateTitle() {
 void CTalvexSnrDlg::UpdateInstrumentEntries() {
     UpdateTitle();
     if (!m_instrumentEntries) return;  // set before the window opens: shown once it does
-    const QString recordText = Utf8(IsRecording() ? kStopRecordingText : kRecordText);
-#ifdef Q_OS_WIN
-    const auto hwnd = static_cast<uintptr_t>(winId());
-    UpdateSystemMenuItem(hwnd, IDM_RECORD, recordText.toStdWString().c_str(), false);
-    UpdateSystemMenuItem(hwnd, IDM_RECONNECT, Utf8(kReconnectText).toStdWString().c_str(),
-                         m_reconnect);
-#else
-    if (m_recordAction != nullptr) m_recordAction->setText(recordText);
-    if (m_reconnectAction != nullptr) m_reconnectAction->setChecked(m_reconnect);
-#endif
+    m_windowMenu->SetEntry(IDM_RECORD, Utf8(IsRecording() ? kStopRecordingText : kRecordText),
+                           false);
+    m_windowMenu->SetEntry(IDM_RECONNECT, Utf8(kReconnectText), m_reconnect);
 }
 
 // ---- Recording ----

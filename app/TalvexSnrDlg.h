@@ -66,7 +66,7 @@ class QMenu;
 
 namespace talvex::app {
 
-class NativeDestroyWatch;
+class NativeCloseWatch;
 class WindowMenu;
 
 /// The reader address the window passes to every command.
@@ -230,7 +230,7 @@ class CTalvexSnrDlg : public CDialog {
     DeviceGoneWatch m_goneWatch;
     QByteArray m_openPortName;  // what Open opened, for reconnecting
     QByteArray m_openBaudText;
-    std::unique_ptr<NativeDestroyWatch> m_destroyWatch;
+    std::unique_ptr<NativeCloseWatch> m_destroyWatch;
     QBasicTimer m_timer;
     int m_timerElapse = -1;
     std::optional<std::vector<QString>> m_portDevices;

@@ -23,9 +23,11 @@ constexpr size_t kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
 int g_signalPipe[2] = {-1, -1};
 struct sigaction g_previous[kSignalCount];
 bool g_handled[kSignalCount] = {};
+volatile sig_atomic_t g_signalled = 0;
 
 void OnSignal(int) {
     const int saved = errno;
+    g_signalled = 1;
     const char byte = 1;
     // Non-blocking: a full pipe already holds a close request.
     [[maybe_unused]] const ssize_t written = write(g_signalPipe[1], &byte, 1);
@@ -79,6 +81,7 @@ CloseOnSignals::~CloseOnSignals() {
     close(g_signalPipe[0]);
     close(g_signalPipe[1]);
     g_signalPipe[0] = g_signalPipe[1] = -1;
+    g_signalled = 0;
 }
 
 NativeCloseWatch::NativeCloseWatch(const QWidget* window, std::function<void()> close)
@@ -107,6 +110,10 @@ bool NativeCloseWatch::nativeEventFilter(const QByteArray& eventType, void* mess
     }
     if (m_close) m_close();
     return false;  // Qt may look at it too
+}
+
+bool CloseSignalled() {
+    return g_signalled != 0;
 }
 
 }  // namespace talvex::app

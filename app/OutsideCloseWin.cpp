@@ -21,6 +21,10 @@ CloseOnSignals::CloseOnSignals(std::function<void()> close) : m_close(std::move(
 
 CloseOnSignals::~CloseOnSignals() = default;
 
+bool CloseSignalled() {
+    return false;
+}
+
 NativeCloseWatch::NativeCloseWatch(const QWidget* window, std::function<void()> close)
     : m_window(window), m_close(std::move(close)) {
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
@@ -45,7 +49,7 @@ bool NativeCloseWatch::nativeEventFilter(const QByteArray& eventType, void* mess
         msg->hwnd != reinterpret_cast<HWND>(m_window->internalWinId())) {
         return false;
     }
-    if (m_close) m_close();
+    if (m_close) m_close();  // may delete this watch with the window's end
     RunExitShutdown();
     return false;  // Qt answers it and ends its own part of the session
 }

@@ -177,6 +177,7 @@ class CTalvexSnrDlg : public CDialog {
     void timerEvent(QTimerEvent* event) override;
 
   private:
+    static constexpr int kPollTimer = 1;
     struct AntennaGroup;
     static const AntennaGroup kAntennaGroups[3];
 
@@ -196,7 +197,13 @@ class CTalvexSnrDlg : public CDialog {
     /// After a poll: true when the device has gone and reconnecting has taken over.
     bool WaitIfPortGone();
     void TryReconnect();
+    /// Closes the dead port and tries it again once a second.
+    void WaitForPort();
     void EndWaitingForPort();
+    /// The stop branch of Start/Stop.
+    void StopTest();
+    /// The close branch of Open/Close (a running test is stopped first).
+    void ClosePortAndControls();
     /// Arms the poll timer: at once (the first poll of a test, or after a full poll), or for
     /// the next poll 50 ms on.
     void ArmPoll(bool atOnce);
@@ -230,6 +237,7 @@ class CTalvexSnrDlg : public CDialog {
     DeviceGoneWatch m_goneWatch;
     QByteArray m_openPortName;  // what Open opened, for reconnecting
     QByteArray m_openBaudText;
+    test::StartFailure m_reconnectRefusal = test::StartFailure::None;  // the last one said
     std::unique_ptr<NativeCloseWatch> m_destroyWatch;
     QBasicTimer m_timer;
     int m_timerElapse = -1;

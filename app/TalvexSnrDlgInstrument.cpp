@@ -10,6 +10,7 @@
 #include "FailureDetails.h"
 #include "FileDialogs.h"
 #include "MessageBox.h"
+#include "OutsideClose.h"
 #include "PictureFiles.h"
 #include "TalvexSnrDlg.h"
 #include "WindowMenu.h"
@@ -161,6 +162,12 @@ bool CTalvexSnrDlg::SavePictures(const QString& folder) {
 void CTalvexSnrDlg::SetReconnect(bool on) {
     m_reconnect = on;
     UpdateInstrumentEntries();
+    const bool testRunning = GetDlgItemText(IDC_BUTTON_START) == QStringLiteral("Stop");
+    if (on && testRunning && !IsPortOpen() && !IsWaitingForPort()) {
+        // Checked again after the device went: the waiting resumes.
+        WaitForPort();
+        return;
+    }
     if (on || !IsWaitingForPort()) return;
     // Switched off while waiting: the test goes on as without the entry, on the closed port.
     EndWaitingForPort();
@@ -183,21 +190,39 @@ bool CTalvexSnrDlg::WaitIfPortGone() {
     if (!m_goneWatch.AfterPoll(failing) || !m_reconnect) return false;
     TellStderr(QStringLiteral("the device on %1 has gone; opening it again every second")
                    .arg(QString::fromUtf8(m_openPortName)));
+    WaitForPort();
+    return true;
+}
+
+void CTalvexSnrDlg::WaitForPort() {
+    KillTimer(kPollTimer);
     m_reader.ClosePort(m_hPort);
     m_hPort = InvalidPortHandle();
     m_goneWatch.Reset();
+    m_reconnectRefusal = test::StartFailure::None;
     m_waitingForPort = true;
     UpdateTitle();
     m_reconnectTimer.start(static_cast<int>(kReconnectIntervalMs), this);
-    return true;
 }
 
 void CTalvexSnrDlg::TryReconnect() {
     const QByteArray name = m_openPortName;
     const QByteArray baud = m_openBaudText;
+    test::StartFailure refused = test::StartFailure::None;
     const PortHandle port = ReopenAndStart(
-        m_reader, [this, &name, &baud] { return OpenWatchedPort(name, baud); }, kReaderAddress);
-    if (!IsPortHandle(port)) return;  // again at the next tick
+        m_reader, [this, &name, &baud] { return OpenWatchedPort(name, baud); },
+        AnsweredStart(m_reader, kReaderAddress), CloseSignalled, &refused);
+    if (!IsPortHandle(port)) {
+        // Back but not starting: said once per refusal, then tried again at the next tick.
+        if (refused != test::StartFailure::None && refused != m_reconnectRefusal) {
+            TellStderr(QStringLiteral("the device on %1 is back but the start failed (%2); trying "
+                                      "again every second")
+                           .arg(QString::fromUtf8(name),
+                                QString::fromUtf8(test::StartFailureText(refused))));
+        }
+        m_reconnectRefusal = refused;
+        return;
+    }
     EndWaitingForPort();
     m_hPort = port;
     TellStderr(QStringLiteral("the device on %1 is back; the test goes on")

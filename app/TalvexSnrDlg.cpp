@@ -16,8 +16,10 @@
 #include "ControlIds.h"
 #include "DataExchange.h"
 #include "DropDownList.h"
+#include "Language.h"
 #include "OutsideClose.h"
 #include "PortList.h"
+#include "WindowTexts.h"
 
 #ifdef Q_OS_WIN
 #include "SystemMenuWin.h"
@@ -26,10 +28,8 @@
 namespace talvex::app {
 namespace {
 
-const char kAboutMenuText[] = "关于 TalvexSnr(&A)...";  // string 101
-
 QMenu* MakeAboutMenu(QWidget* owner, const std::function<void()>& onAbout) {
-    const QString text = QString::fromUtf8(kAboutMenuText);
+    const QString text = Tr(texts::kAboutMenu);
     if (text.isEmpty()) return nullptr;
     auto* menu = new QMenu(owner);
     menu->addAction(text, owner, onAbout);
@@ -191,7 +191,7 @@ void CTalvexSnrDlg::SelectRequestedPort() {
 
 void CTalvexSnrDlg::AddAboutEntry() {
 #ifdef Q_OS_WIN
-    const std::wstring text = QString::fromUtf8(kAboutMenuText).toStdWString();
+    const std::wstring text = Tr(texts::kAboutMenu).toStdWString();
     AppendSystemMenuEntry(static_cast<uintptr_t>(winId()), text.c_str(), IDM_ABOUTBOX);
 #else
     m_systemMenu = MakeAboutMenu(this, [this] { OnSysCommand(IDM_ABOUTBOX); });

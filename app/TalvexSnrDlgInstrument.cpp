@@ -11,9 +11,11 @@
 #include "ControlIds.h"
 #include "FailureDetails.h"
 #include "FileDialogs.h"
+#include "Language.h"
 #include "MessageBox.h"
 #include "PictureFiles.h"
 #include "TalvexSnrDlg.h"
+#include "WindowTexts.h"
 
 #ifdef Q_OS_WIN
 #include "SystemMenuWin.h"
@@ -22,21 +24,7 @@
 namespace talvex::app {
 namespace {
 
-const char kRecordText[] = "记录到文件...";
-const char kStopRecordingText[] = "停止记录";
-const char kSavePicturesText[] = "保存图像...";
-const char kReconnectText[] = "断线自动重连";
-const char kRecordingSuffix[] = "（记录中）";
-const char kWaitingSuffix[] = "（等待重连）";
-
-const char kCannotRecord[] = "无法创建记录文件：";
-const char kRecordingFailed[] = "写入记录文件失败，记录已停止：";
-const char kCannotSavePictures[] = "保存图像失败：";
-const char kPicturesSaved[] = "图像已保存到文件夹：";
-
-QString Utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
+using namespace texts;
 
 // "20261222-072200": the default names of a recording and of a picture folder.
 QString NowStamp() {
@@ -54,18 +42,17 @@ void CTalvexSnrDlg::AddInstrumentEntries() {
 #ifdef Q_OS_WIN
     const auto hwnd = static_cast<uintptr_t>(winId());
     AppendSystemMenuItem(hwnd, nullptr, 0);
-    AppendSystemMenuItem(hwnd, Utf8(kRecordText).toStdWString().c_str(), IDM_RECORD);
-    AppendSystemMenuItem(hwnd, Utf8(kSavePicturesText).toStdWString().c_str(), IDM_SAVEPICTURES);
-    AppendSystemMenuItem(hwnd, Utf8(kReconnectText).toStdWString().c_str(), IDM_RECONNECT);
+    AppendSystemMenuItem(hwnd, Tr(kRecord).toStdWString().c_str(), IDM_RECORD);
+    AppendSystemMenuItem(hwnd, Tr(kSavePictures).toStdWString().c_str(), IDM_SAVEPICTURES);
+    AppendSystemMenuItem(hwnd, Tr(kReconnect).toStdWString().c_str(), IDM_RECONNECT);
 #else
     if (m_systemMenu == nullptr) m_systemMenu = new QMenu(this);
     m_systemMenu->addSeparator();
     m_recordAction =
-        m_systemMenu->addAction(Utf8(kRecordText), this, [this] { OnSysCommand(IDM_RECORD); });
-    m_systemMenu->addAction(Utf8(kSavePicturesText), this,
-                            [this] { OnSysCommand(IDM_SAVEPICTURES); });
-    m_reconnectAction = m_systemMenu->addAction(Utf8(kReconnectText), this,
-                                                [this] { OnSysCommand(IDM_RECONNECT); });
+        m_systemMenu->addAction(Tr(kRecord), this, [this] { OnSysCommand(IDM_RECORD); });
+    m_systemMenu->addAction(Tr(kSavePictures), this, [this] { OnSysCommand(IDM_SAVEPICTURES); });
+    m_reconnectAction =
+        m_systemMenu->addAction(Tr(kReconnect), this, [this] { OnSysCommand(IDM_RECONNECT); });
     m_reconnectAction->setCheckable(true);
 #endif
     UpdateInstrumentEntries();
@@ -73,20 +60,19 @@ void CTalvexSnrDlg::AddInstrumentEntries() {
 
 void CTalvexSnrDlg::UpdateTitle() {
     QString title = Caption();
-    if (IsRecording()) title += Utf8(kRecordingSuffix);
-    if (IsWaitingForPort()) title += Utf8(kWaitingSuffix);
+    if (IsRecording()) title += Tr(kRecordingSuffix);
+    if (IsWaitingForPort()) title += Tr(kWaitingSuffix);
     if (windowTitle() != title) setWindowTitle(title);
 }
 
 void CTalvexSnrDlg::UpdateInstrumentEntries() {
     UpdateTitle();
     if (!m_instrumentEntries) return;  // set before the window opens: shown once it does
-    const QString recordText = Utf8(IsRecording() ? kStopRecordingText : kRecordText);
+    const QString recordText = Tr(IsRecording() ? kStopRecording : kRecord);
 #ifdef Q_OS_WIN
     const auto hwnd = static_cast<uintptr_t>(winId());
     UpdateSystemMenuItem(hwnd, IDM_RECORD, recordText.toStdWString().c_str(), false);
-    UpdateSystemMenuItem(hwnd, IDM_RECONNECT, Utf8(kReconnectText).toStdWString().c_str(),
-                         m_reconnect);
+    UpdateSystemMenuItem(hwnd, IDM_RECONNECT, Tr(kReconnect).toStdWString().c_str(), m_reconnect);
 #else
     if (m_recordAction != nullptr) m_recordAction->setText(recordText);
     if (m_reconnectAction != nullptr) m_reconnectAction->setChecked(m_reconnect);
@@ -101,7 +87,7 @@ void CTalvexSnrDlg::OnRecordCommand() {
         return;
     }
     const QString path = AskSavePath(
-        this, {Utf8(kRecordText).remove(QStringLiteral("...")),
+        this, {Tr(kRecord).remove(QStringLiteral("...")),
                QDir::current().filePath(QStringLiteral("TalvexSnr-%1.csv").arg(NowStamp())),
                QStringLiteral("CSV (*.csv);;* (*)")});
     if (!path.isEmpty()) StartRecording(path);
@@ -111,7 +97,7 @@ bool CTalvexSnrDlg::StartRecording(const QString& path) {
     const QString reason = m_recording.Start(path);
     UpdateInstrumentEntries();
     if (reason.isEmpty()) return true;
-    ShowFailure(this, Utf8(kCannotRecord) + path + u'\n' + reason,
+    ShowFailure(this, Tr(kCannotRecord) + path + u'\n' + reason,
                 FileFailureDetails(FileFailure::CreateRecording, path, reason),
                 QStringLiteral("cannot record to %1: %2").arg(path, reason));
     return false;
@@ -134,7 +120,7 @@ void CTalvexSnrDlg::RecordPoll(int count, const SnrRecord* records, const int16_
     // Shown once the poll is over and the next one armed: the test goes on under the box.
     QTimer::singleShot(0, this, [this, path, reason] {
         if (IsDestroyed()) return;
-        ShowMessageBox(this, {Utf8(kRecordingFailed) + path + u'\n' + reason,
+        ShowMessageBox(this, {Tr(kRecordingFailed) + path + u'\n' + reason,
                               {},
                               MessageButtons::Ok,
                               MessageIcon::None,
@@ -146,7 +132,7 @@ void CTalvexSnrDlg::RecordPoll(int count, const SnrRecord* records, const int16_
 
 void CTalvexSnrDlg::OnSavePicturesCommand() {
     const QString folder =
-        AskSavePath(this, {Utf8(kSavePicturesText).remove(QStringLiteral("...")),
+        AskSavePath(this, {Tr(kSavePictures).remove(QStringLiteral("...")),
                            QDir::current().filePath(QStringLiteral("TalvexSnr-%1").arg(NowStamp())),
                            {}});
     if (!folder.isEmpty()) SavePictures(folder);
@@ -172,10 +158,10 @@ bool CTalvexSnrDlg::SavePictures(const QString& folder) {
         if (!reason.isEmpty()) failed = path;
     }
     if (reason.isEmpty()) {
-        ShowMessageBox(this, Utf8(kPicturesSaved) + QDir::toNativeSeparators(dir.absolutePath()));
+        ShowMessageBox(this, Tr(kPicturesSaved) + QDir::toNativeSeparators(dir.absolutePath()));
         return true;
     }
-    ShowFailure(this, Utf8(kCannotSavePictures) + failed + u'\n' + reason,
+    ShowFailure(this, Tr(kCannotSavePictures) + failed + u'\n' + reason,
                 FileFailureDetails(FileFailure::SavePicture, failed, reason),
                 QStringLiteral("cannot save %1: %2").arg(failed, reason));
     return false;

@@ -9,12 +9,14 @@
 
 #include "ControlIds.h"
 #include "FailureDetails.h"
+#include "Language.h"
 #include "MessageBox.h"
 #include "OutsideClose.h"
 #include "PortOpenError.h"
 #include "ReportLayout.h"
 #include "TalvexSnrDlg.h"
 #include "TestSequence.h"
+#include "WindowTexts.h"
 
 namespace talvex::app {
 namespace {
@@ -41,6 +43,20 @@ constexpr int kAntennaChecks[] = {IDC_CHECK_1P,     IDC_CHECK_1N,     IDC_CHECK_
                                   IDC_CHECK_2N,     IDC_CHECK_3P,     IDC_CHECK_3N,
                                   IDC_CHECK_GROUP1, IDC_CHECK_GROUP2, IDC_CHECK_GROUP3};
 
+// The window's message for the step of the start sequence that failed.
+const char* StartFailureText(test::StartFailure failure) {
+    switch (failure) {
+        case test::StartFailure::ConfigSystem:
+            return texts::kConfigFailed;
+        case test::StartFailure::ControlRf:
+            return texts::kRfResetFailed;
+        case test::StartFailure::RunTest:
+        case test::StartFailure::None:
+            break;
+    }
+    return texts::kStartFailed;
+}
+
 }  // namespace
 
 bool CTalvexSnrDlg::IsPortOpen() const {
@@ -60,7 +76,7 @@ void CTalvexSnrDlg::OnButtonOpen() {
         } else {
             // The box keeps its one text; why goes to its details and to the terminal.
             const OpenFailure failure = LastOpenFailure(portName.constData(), baudText.constData());
-            ShowFailure(this, QString::fromUtf8("打开串口错误!"), OpenFailureDetails(failure),
+            ShowFailure(this, Tr(texts::kOpenError), OpenFailureDetails(failure),
                         QString::fromLocal8Bit(DescribeOpenFailure(failure).c_str()));
             m_hPort = InvalidPortHandle();
         }
@@ -92,7 +108,7 @@ void CTalvexSnrDlg::OnButtonStart() {
     if (GetDlgItemText(IDC_BUTTON_START) == kStart) {
         const test::StartFailure failure = test::StartTest(m_reader, m_hPort, kReaderAddress);
         if (failure != test::StartFailure::None) {
-            MessageBox(test::StartFailureText(failure));
+            MessageBox(StartFailureText(failure));
             return;
         }
         SetDlgItemText(IDC_BUTTON_START, kStop);
@@ -207,12 +223,12 @@ int CTalvexSnrDlg::TimerElapse(int id) const {
 }
 
 void CTalvexSnrDlg::MessageBox(const char* text) {
-    ShowMessageBox(this, QString::fromUtf8(text));
+    ShowMessageBox(this, Tr(text));
 }
 
 bool CTalvexSnrDlg::AskYesNo(const char* text) {
-    return ShowMessageBox(this, QString::fromUtf8(text), QString::fromUtf8("提示"),
-                          MessageButtons::YesNo, MessageIcon::Question) == MessageAnswer::Yes;
+    return ShowMessageBox(this, Tr(text), Tr(texts::kQuestionCaption), MessageButtons::YesNo,
+                          MessageIcon::Question) == MessageAnswer::Yes;
 }
 
 }  // namespace talvex::app

@@ -31,7 +31,7 @@ constexpr uint32_t kStatusIntervalMs = 1000;
 // while a reader that keeps streaming would keep every poll full.
 constexpr auto kMaxDrain = std::chrono::milliseconds(100);
 
-// The steps of the start sequence in the order they go out, named as a refusal names them.
+// The steps of the start sequence in the order they go out, named as a failure names them.
 struct StartStep {
     test::StartFailure step;
     const char* request;
@@ -40,24 +40,31 @@ constexpr StartStep kStartSteps[] = {{test::StartFailure::ConfigSystem, "config-
                                      {test::StartFailure::ControlRf, "control-rf 2"},
                                      {test::StartFailure::RunTest, "run-test 1"}};
 
+const char* StartRequest(test::StartFailure failure) {
+    for (const StartStep& step : kStartSteps) {
+        if (step.step == failure) return step.request;
+    }
+    return "";
+}
+
 enum class StartOutcome { Started, Failed, Refused };
 
-// The window's start branch; on a failure its message (nothing is undone). A step whose answer
-// carries a status other than 0x00 is named with it.
+// The window's start branch; on a failure the step that failed (nothing is undone). A step
+// whose answer carries a status other than 0x00 is named with it.
 StartOutcome StartTest(const CReader& reader, PortHandle port, uint16_t address, std::FILE* err) {
     AnswerRecorder recorder(port);
     const test::StartFailure failure = test::StartTest(reader, &recorder, address);
     if (failure != test::StartFailure::None) {
-        std::fprintf(err, "%s\n", test::StartFailureText(failure));
+        std::fprintf(err, "talvexctl: monitor: %s failed: no answer accepted\n",
+                     StartRequest(failure));
         return StartOutcome::Failed;
     }
     const auto& exchanges = recorder.Exchanges();
     for (size_t i = 0; i < exchanges.size() && i < std::size(kStartSteps); ++i) {
         const std::optional<uint8_t> status = AnswerStatus(exchanges[i], 0);
         if (!status || *status == kStatusOk) continue;
-        std::fprintf(err, "%s: talvexctl: monitor: the reader refused %s (answer status 0x%02X)\n",
-                     test::StartFailureText(kStartSteps[i].step), kStartSteps[i].request,
-                     static_cast<unsigned>(*status));
+        std::fprintf(err, "talvexctl: monitor: the reader refused %s (answer status 0x%02X)\n",
+                     kStartSteps[i].request, static_cast<unsigned>(*status));
         return StartOutcome::Refused;
     }
     return StartOutcome::Started;

@@ -18,7 +18,7 @@
 // the duration ends the waiting; the stop sequence then goes out only if the port is open.
 //
 // A start command whose answer carries a status other than 0x00 is named on standard error
-// (with the window's message for that step); the stop sequence follows and the status is
+// with that status; the stop sequence follows and the status is
 // kExitRefused. Every run that started ends with one summary line on standard error (rows
 // written, gaps and reports missing by inventoryCount, elapsed time), unless --quiet.
 

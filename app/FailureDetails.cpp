@@ -46,4 +46,31 @@ QString FileFailureDetails(FileFailure kind, const QString& path, const QString&
     return Tr(texts::kFileDetails).arg(path, reason, FileRemedy(kind));
 }
 
+const char* StartFailureText(test::StartFailure failure) {
+    switch (failure) {
+        case test::StartFailure::ConfigSystem:
+            return texts::kConfigFailed;
+        case test::StartFailure::ControlRf:
+            return texts::kRfResetFailed;
+        case test::StartFailure::RunTest:
+        case test::StartFailure::None:
+            break;
+    }
+    return texts::kStartFailed;
+}
+
+const char* StartStepName(test::StartFailure failure) {
+    switch (failure) {
+        case test::StartFailure::ConfigSystem:
+            return "ConfigSystem 1";
+        case test::StartFailure::ControlRf:
+            return "ControlRf reset";
+        case test::StartFailure::RunTest:
+            return "RunTest 1";
+        case test::StartFailure::None:
+            break;
+    }
+    return "";
+}
+
 }  // namespace talvex::app

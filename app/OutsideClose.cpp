@@ -25,9 +25,11 @@ constexpr size_t kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
 int g_signalPipe[2] = {-1, -1};
 struct sigaction g_previous[kSignalCount];
 bool g_handled[kSignalCount] = {};
+volatile sig_atomic_t g_signalled = 0;
 
 void OnSignal(int) {
     const int saved = errno;
+    g_signalled = 1;
     const char byte = 1;
     // Non-blocking: a full pipe already holds a close request.
     [[maybe_unused]] const ssize_t written = write(g_signalPipe[1], &byte, 1);
@@ -94,6 +96,7 @@ CloseOnSignals::~CloseOnSignals() {
     close(g_signalPipe[0]);
     close(g_signalPipe[1]);
     g_signalPipe[0] = g_signalPipe[1] = -1;
+    g_signalled = 0;
 #endif
 }
 
@@ -123,6 +126,14 @@ bool NativeDestroyWatch::nativeEventFilter(const QByteArray& eventType, void* me
     }
     if (m_close) m_close();
     return false;  // Qt may look at it too
+}
+
+bool CloseSignalled() {
+#ifndef Q_OS_WIN
+    return g_signalled != 0;
+#else
+    return false;
+#endif
 }
 
 void SetExitShutdown(void (*shutdown)(void* context), void* context) {

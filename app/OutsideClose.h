@@ -50,6 +50,10 @@ class NativeDestroyWatch final : public QAbstractNativeEventFilter {
     bool m_installed = false;
 };
 
+/// True once one of CloseOnSignals' signals has arrived: a long exchange on the GUI thread can
+/// end early, before the closer gets to run.
+bool CloseSignalled();
+
 /// Registers what exit() is to do before the process ends (null: nothing). One at a time; the
 /// function is called at most once.
 void SetExitShutdown(void (*shutdown)(void* context), void* context);

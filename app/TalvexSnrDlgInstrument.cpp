@@ -2,10 +2,8 @@
 // pictures, and reconnecting after the device has gone. Offered in the menu below the About
 // entry and by the command line; unused, the window behaves as it always has.
 
-#include <QAction>
 #include <QDateTime>
 #include <QDir>
-#include <QMenu>
 #include <QTimer>
 
 #include "ControlIds.h"
@@ -13,13 +11,11 @@
 #include "FileDialogs.h"
 #include "Language.h"
 #include "MessageBox.h"
+#include "OutsideClose.h"
 #include "PictureFiles.h"
 #include "TalvexSnrDlg.h"
+#include "WindowMenu.h"
 #include "WindowTexts.h"
-
-#ifdef Q_OS_WIN
-#include "SystemMenuWin.h"
-#endif
 
 namespace talvex::app {
 namespace {
@@ -39,22 +35,10 @@ QString Caption() {
 
 void CTalvexSnrDlg::AddInstrumentEntries() {
     m_instrumentEntries = true;
-#ifdef Q_OS_WIN
-    const auto hwnd = static_cast<uintptr_t>(winId());
-    AppendSystemMenuItem(hwnd, nullptr, 0);
-    AppendSystemMenuItem(hwnd, Tr(kRecord).toStdWString().c_str(), IDM_RECORD);
-    AppendSystemMenuItem(hwnd, Tr(kSavePictures).toStdWString().c_str(), IDM_SAVEPICTURES);
-    AppendSystemMenuItem(hwnd, Tr(kReconnect).toStdWString().c_str(), IDM_RECONNECT);
-#else
-    if (m_systemMenu == nullptr) m_systemMenu = new QMenu(this);
-    m_systemMenu->addSeparator();
-    m_recordAction =
-        m_systemMenu->addAction(Tr(kRecord), this, [this] { OnSysCommand(IDM_RECORD); });
-    m_systemMenu->addAction(Tr(kSavePictures), this, [this] { OnSysCommand(IDM_SAVEPICTURES); });
-    m_reconnectAction =
-        m_systemMenu->addAction(Tr(kReconnect), this, [this] { OnSysCommand(IDM_RECONNECT); });
-    m_reconnectAction->setCheckable(true);
-#endif
+    m_windowMenu->AddSeparator();
+    m_windowMenu->AddEntry(Tr(kRecord), IDM_RECORD);
+    m_windowMenu->AddEntry(Tr(kSavePictures), IDM_SAVEPICTURES);
+    m_windowMenu->AddEntry(Tr(kReconnect), IDM_RECONNECT, true);
     UpdateInstrumentEntries();
 }
 
@@ -68,15 +52,8 @@ void CTalvexSnrDlg::UpdateTitle() {
 void CTalvexSnrDlg::UpdateInstrumentEntries() {
     UpdateTitle();
     if (!m_instrumentEntries) return;  // set before the window opens: shown once it does
-    const QString recordText = Tr(IsRecording() ? kStopRecording : kRecord);
-#ifdef Q_OS_WIN
-    const auto hwnd = static_cast<uintptr_t>(winId());
-    UpdateSystemMenuItem(hwnd, IDM_RECORD, recordText.toStdWString().c_str(), false);
-    UpdateSystemMenuItem(hwnd, IDM_RECONNECT, Tr(kReconnect).toStdWString().c_str(), m_reconnect);
-#else
-    if (m_recordAction != nullptr) m_recordAction->setText(recordText);
-    if (m_reconnectAction != nullptr) m_reconnectAction->setChecked(m_reconnect);
-#endif
+    m_windowMenu->SetEntry(IDM_RECORD, Tr(IsRecording() ? kStopRecording : kRecord), false);
+    m_windowMenu->SetEntry(IDM_RECONNECT, Tr(kReconnect), m_reconnect);
 }
 
 // ---- Recording ----
@@ -172,6 +149,12 @@ bool CTalvexSnrDlg::SavePictures(const QString& folder) {
 void CTalvexSnrDlg::SetReconnect(bool on) {
     m_reconnect = on;
     UpdateInstrumentEntries();
+    const bool testRunning = GetDlgItemText(IDC_BUTTON_START) == QStringLiteral("Stop");
+    if (on && testRunning && !IsPortOpen() && !IsWaitingForPort()) {
+        // Checked again after the device went: the waiting resumes.
+        WaitForPort();
+        return;
+    }
     if (on || !IsWaitingForPort()) return;
     // Switched off while waiting: the test goes on as without the entry, on the closed port.
     EndWaitingForPort();
@@ -194,21 +177,39 @@ bool CTalvexSnrDlg::WaitIfPortGone() {
     if (!m_goneWatch.AfterPoll(failing) || !m_reconnect) return false;
     TellStderr(QStringLiteral("the device on %1 has gone; opening it again every second")
                    .arg(QString::fromUtf8(m_openPortName)));
+    WaitForPort();
+    return true;
+}
+
+void CTalvexSnrDlg::WaitForPort() {
+    KillTimer(kPollTimer);
     m_reader.ClosePort(m_hPort);
     m_hPort = InvalidPortHandle();
     m_goneWatch.Reset();
+    m_reconnectRefusal = test::StartFailure::None;
     m_waitingForPort = true;
     UpdateTitle();
     m_reconnectTimer.start(static_cast<int>(kReconnectIntervalMs), this);
-    return true;
 }
 
 void CTalvexSnrDlg::TryReconnect() {
     const QByteArray name = m_openPortName;
     const QByteArray baud = m_openBaudText;
+    test::StartFailure refused = test::StartFailure::None;
     const PortHandle port = ReopenAndStart(
-        m_reader, [this, &name, &baud] { return OpenWatchedPort(name, baud); }, kReaderAddress);
-    if (!IsPortHandle(port)) return;  // again at the next tick
+        m_reader, [this, &name, &baud] { return OpenWatchedPort(name, baud); },
+        AnsweredStart(m_reader, kReaderAddress), CloseSignalled, &refused);
+    if (!IsPortHandle(port)) {
+        // Back but not starting: said once per refusal, then tried again at the next tick.
+        if (refused != test::StartFailure::None && refused != m_reconnectRefusal) {
+            TellStderr(
+                QStringLiteral("the device on %1 is back but the start failed (%2); trying "
+                               "again every second")
+                    .arg(QString::fromUtf8(name), QString::fromLatin1(StartStepName(refused))));
+        }
+        m_reconnectRefusal = refused;
+        return;
+    }
     EndWaitingForPort();
     m_hPort = port;
     TellStderr(QStringLiteral("the device on %1 is back; the test goes on")

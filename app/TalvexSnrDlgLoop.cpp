@@ -21,7 +21,6 @@
 namespace talvex::app {
 namespace {
 
-constexpr int kPollTimer = 1;
 constexpr int kAtOnceMs = 0;    // as soon as the event loop has handled what is pending
 constexpr int kPollGapMs = 50;  // from the end of one poll to the start of the next
 constexpr int kPollBufferEntries = 100;
@@ -43,20 +42,6 @@ constexpr int kAntennaChecks[] = {IDC_CHECK_1P,     IDC_CHECK_1N,     IDC_CHECK_
                                   IDC_CHECK_2N,     IDC_CHECK_3P,     IDC_CHECK_3N,
                                   IDC_CHECK_GROUP1, IDC_CHECK_GROUP2, IDC_CHECK_GROUP3};
 
-// The window's message for the step of the start sequence that failed.
-const char* StartFailureText(test::StartFailure failure) {
-    switch (failure) {
-        case test::StartFailure::ConfigSystem:
-            return texts::kConfigFailed;
-        case test::StartFailure::ControlRf:
-            return texts::kRfResetFailed;
-        case test::StartFailure::RunTest:
-        case test::StartFailure::None:
-            break;
-    }
-    return texts::kStartFailed;
-}
-
 }  // namespace
 
 bool CTalvexSnrDlg::IsPortOpen() const {
@@ -64,25 +49,29 @@ bool CTalvexSnrDlg::IsPortOpen() const {
 }
 
 void CTalvexSnrDlg::OnButtonOpen() {
-    if (m_hPort == InvalidPortHandle() && !IsWaitingForPort()) {
-        const QByteArray portName = GetDlgItemText(IDC_COMBO_PORT).toUtf8();
-        const QByteArray baudText = GetDlgItemText(IDC_COMBO_BAUD).toUtf8();
-        m_hPort = OpenWatchedPort(portName, baudText);
-        if (IsPortOpen()) {
-            m_comboPort->setEnabled(false);
-            m_comboBaud->setEnabled(false);
-            for (int id : kPortControls) EnableDlgItem(id, true);
-            SetDlgItemText(IDC_BUTTON_OPEN, QStringLiteral("Close"));
-        } else {
-            // The box keeps its one text; why goes to its details and to the terminal.
-            const OpenFailure failure = LastOpenFailure(portName.constData(), baudText.constData());
-            ShowFailure(this, Tr(texts::kOpenError), OpenFailureDetails(failure),
-                        QString::fromLocal8Bit(DescribeOpenFailure(failure).c_str()));
-            m_hPort = InvalidPortHandle();
-        }
+    if (m_hPort != InvalidPortHandle() || IsWaitingForPort()) {
+        ClosePortAndControls();
         return;
     }
-    if (GetDlgItemText(IDC_BUTTON_START) == kStop) OnButtonStart();
+    const QByteArray portName = GetDlgItemText(IDC_COMBO_PORT).toUtf8();
+    const QByteArray baudText = GetDlgItemText(IDC_COMBO_BAUD).toUtf8();
+    m_hPort = OpenWatchedPort(portName, baudText);
+    if (IsPortOpen()) {
+        m_comboPort->setEnabled(false);
+        m_comboBaud->setEnabled(false);
+        for (int id : kPortControls) EnableDlgItem(id, true);
+        SetDlgItemText(IDC_BUTTON_OPEN, QStringLiteral("Close"));
+    } else {
+        // The box keeps its one text; why goes to its details and to the terminal.
+        const OpenFailure failure = LastOpenFailure(portName.constData(), baudText.constData());
+        ShowFailure(this, Tr(texts::kOpenError), OpenFailureDetails(failure),
+                    QString::fromLocal8Bit(DescribeOpenFailure(failure).c_str()));
+        m_hPort = InvalidPortHandle();
+    }
+}
+
+void CTalvexSnrDlg::ClosePortAndControls() {
+    if (GetDlgItemText(IDC_BUTTON_START) == kStop) StopTest();
     m_reader.ClosePort(m_hPort);
     m_hPort = InvalidPortHandle();
     m_comboPort->setEnabled(true);
@@ -116,6 +105,15 @@ void CTalvexSnrDlg::OnButtonStart() {
         ArmPoll(true);
         return;
     }
+    // Waiting for a device that has gone: no port is left to stay open, so Stop ends as Close.
+    if (IsWaitingForPort()) {
+        ClosePortAndControls();
+        return;
+    }
+    StopTest();
+}
+
+void CTalvexSnrDlg::StopTest() {
     EndWaitingForPort();
     test::EndTest(m_reader, m_hPort, kReaderAddress);
     KillTimer(kPollTimer);

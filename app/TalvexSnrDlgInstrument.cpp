@@ -117,12 +117,8 @@ void CTalvexSnrDlg::OnSavePicturesCommand() {
 
 bool CTalvexSnrDlg::SavePictures(const QString& folder) {
     const QDir dir(folder);
-    QString failed;
-    QString reason;
-    if (!dir.mkpath(QStringLiteral("."))) {
-        failed = folder;
-        reason = QStringLiteral("the folder cannot be created");
-    }
+    QString reason = views::MakePictureFolder(folder);
+    QString failed = reason.isEmpty() ? QString() : folder;
     const std::pair<CGraphView*, const char*> pictures[] = {
         {&m_viewSnr, views::kSnrPictureFile},
         {&m_viewChannel, views::kChannelPictureFile},

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "NativePath.h"
+#include "PictureFiles.h"
 #include "RenderPictures.h"
 #include "ReportInput.h"
 #include "WriteSignals.h"
@@ -178,12 +179,10 @@ int main(int argc, char** argv) {
     ViewSet views;
     if (!FeedInput(args->file, views)) return EXIT_FAILURE;
     const QDir dir(args->outDir);
-    std::error_code made;
-    std::filesystem::create_directories(talvex::views::NativePath(args->outDir), made);
-    if (made || !dir.exists()) {
-        const std::string reason = made ? made.message() : std::strerror(ENOTDIR);
-        std::cerr << "talvex-render: cannot create " << args->outDir.toStdString() << ": " << reason
-                  << "\n";
+    const QString folderError = talvex::views::MakePictureFolder(args->outDir);
+    if (!folderError.isEmpty()) {
+        std::cerr << "talvex-render: cannot create " << args->outDir.toStdString() << ": "
+                  << folderError.toLocal8Bit().constData() << "\n";
         return EXIT_FAILURE;
     }
     for (const PictureFile& picture : kPictureFiles) {

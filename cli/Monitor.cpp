@@ -31,7 +31,7 @@ constexpr uint32_t kStatusIntervalMs = 1000;
 // while a reader that keeps streaming would keep every poll full.
 constexpr auto kMaxDrain = std::chrono::milliseconds(100);
 
-// The steps of the start sequence in the order they go out, named as a refusal names them.
+// The steps of the start sequence in the order they go out, named as a failure names them.
 struct StartStep {
     test::StartFailure step;
     const char* request;
@@ -39,6 +39,13 @@ struct StartStep {
 constexpr StartStep kStartSteps[] = {{test::StartFailure::ConfigSystem, "config-system 1"},
                                      {test::StartFailure::ControlRf, "control-rf 2"},
                                      {test::StartFailure::RunTest, "run-test 1"}};
+
+const char* StartRequest(test::StartFailure failure) {
+    for (const StartStep& step : kStartSteps) {
+        if (step.step == failure) return step.request;
+    }
+    return "";
+}
 
 enum class StartOutcome { Started, Failed, Refused };
 
@@ -54,7 +61,9 @@ StartResult StartTest(const CReader& reader, PortHandle port, uint16_t address) 
     AnswerRecorder recorder(port);
     const test::StartFailure failure = test::StartTest(reader, &recorder, address);
     if (failure != test::StartFailure::None) {
-        return {StartOutcome::Failed, failure, test::StartFailureText(failure)};
+        return {StartOutcome::Failed, failure,
+                std::string("talvexctl: monitor: ") + StartRequest(failure) +
+                    " failed: no answer accepted"};
     }
     const auto& exchanges = recorder.Exchanges();
     for (size_t i = 0; i < exchanges.size() && i < std::size(kStartSteps); ++i) {
@@ -62,9 +71,8 @@ StartResult StartTest(const CReader& reader, PortHandle port, uint16_t address) 
         if (!status || *status == kStatusOk) continue;
         char text[160];
         std::snprintf(text, sizeof text,
-                      "%s: talvexctl: monitor: the reader refused %s (answer status 0x%02X)",
-                      test::StartFailureText(kStartSteps[i].step), kStartSteps[i].request,
-                      static_cast<unsigned>(*status));
+                      "talvexctl: monitor: the reader refused %s (answer status 0x%02X)",
+                      kStartSteps[i].request, static_cast<unsigned>(*status));
         return {StartOutcome::Refused, kStartSteps[i].step, text};
     }
     return {};

@@ -23,7 +23,7 @@
 // ending with its last whole row (ReportLogWriter), ends the run with the reason and status 1.
 //
 // A start command whose answer carries a status other than 0x00 is named on standard error
-// (with the window's message for that step); the stop sequence follows and the status is
+// with that status; the stop sequence follows and the status is
 // kExitRefused. Every run that started ends with one summary line on standard error (rows
 // written, gaps and reports missing by inventoryCount, restarts of the reader's count,
 // reconnects and the time without data, elapsed time), unless --quiet.

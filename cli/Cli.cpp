@@ -268,9 +268,17 @@ int RunSubcommand(const Subcommand& row, const std::vector<Arg>& args, const Glo
 int RunMonitorCommand(const MonitorOptions& monitorOptions, const GlobalOptions& options,
                       std::FILE* out, std::FILE* err) {
     const CReader reader;
-    const PortHandle port = OpenOrReport(reader, options, err);
-    if (port == nullptr) return kExitNoPort;
-    PortHandle current = port;
+    PortHandle current = reader.OpenPort(options.port.c_str(), options.baud.c_str());
+    if (current == nullptr) {
+        // With --reconnect a port that is not there yet is waited for, as one that went.
+        const bool absent = OpenFailedForAbsentPort();
+        const std::string message = DescribeOpenFailure(options.port.c_str(), options.baud.c_str());
+        if (!monitorOptions.reconnect || !absent) {
+            std::fprintf(err, "talvexctl: %s\n", message.c_str());
+            return kExitNoPort;
+        }
+        MonitorEvent(err, message + "; waiting for it to appear");
+    }
     const PortReopener reopen = [&reader, &options] {
         return reader.OpenPort(options.port.c_str(), options.baud.c_str());
     };

@@ -383,8 +383,9 @@ int RunMonitor(const CReader& reader, PortHandle* port, const PortReopener& reop
     const Clock::time_point began = Clock::now();
     if (*port != nullptr) {
         const StartResult start = StartTest(reader, *port, address);
-        if (start.outcome != StartOutcome::Started)
+        if (start.outcome != StartOutcome::Started) {
             std::fprintf(err, "%s\n", start.message.c_str());
+        }
         if (start.outcome == StartOutcome::Failed) return kExitRejected;
         if (start.outcome == StartOutcome::Refused) {
             test::StopTest(reader, *port, address);

@@ -1,13 +1,13 @@
-// Recording the exchanges of an operation and finding the accepted answer's status.
+// Recording the exchanges of an operation and finding the status of its answer.
 
 #include "AnswerStatus.h"
 
 #include <algorithm>
 
 #include "CommandCodes.h"
+#include "CommandTable.h"
+#include "ExitStatus.h"
 #include "FrameChecks.h"
-#include "FrameLayout.h"
-#include "Reader.h"
 #include "ReportLayout.h"
 
 namespace talvex::cli {
@@ -29,28 +29,63 @@ int32_t AnswerRecorder::ReadQueued(uint8_t* buffer, int32_t capacity) {
     return n;
 }
 
+namespace {
+
+// Calls visit(frame, total) for each valid frame with the marker and the exchange's code, in
+// the order they came, until it returns false.
+template <typename Visitor>
+void ForEachAnswer(const AnswerRecorder::Exchange& exchange, Visitor&& visit) {
+    ForEachFrame(exchange.received.data(), static_cast<int32_t>(exchange.received.size()),
+                 [&](const uint8_t* found, int32_t total) {
+                     return !frame::AnswersCode(found, exchange.code) || visit(found, total);
+                 });
+}
+
+}  // namespace
+
+std::optional<uint8_t> ExaminedStatus(const AnswerRecorder::Exchange& exchange, int32_t result,
+                                      const std::function<int(int32_t total)>& statusAt) {
+    std::optional<uint8_t> status;
+    ForEachAnswer(exchange, [&](const uint8_t* answer, int32_t total) {
+        const int pos = statusAt(total);
+        const bool holds = table::HoldsStatusAt(total, pos);
+        // An accepted answer is one of the length returned whose examined status is 0x00 (the
+        // first such one: an operation may have passed over others for their status).
+        if (result > 0 && (total != result || !holds || answer[pos] != kStatusOk)) return true;
+        if (holds) status = answer[pos];
+        return false;
+    });
+    return status;
+}
+
+std::optional<uint8_t> ShownStatus(const Subcommand& row, const std::vector<Arg>& args,
+                                   const AnswerRecorder& recorder, int32_t result) {
+    if (row.statusAt == nullptr || recorder.Exchanges().empty()) return std::nullopt;
+    const std::optional<uint8_t> status =
+        ExaminedStatus(recorder.Exchanges().back(), result,
+                       [&](int32_t total) { return row.statusAt(args, total); });
+    if (result <= 0 && status == kStatusOk) return std::nullopt;
+    return status;
+}
+
+int ExitStatusFor(int32_t result, std::optional<uint8_t> status) {
+    if (status && *status != kStatusOk) return kExitRefused;
+    return result > 0 ? kExitAccepted : kExitRejected;
+}
+
 std::optional<uint8_t> AnswerStatus(const AnswerRecorder::Exchange& exchange, int32_t total) {
-    constexpr int32_t kStatusFromEnd = frame::kStatusFromEnd;
-    constexpr int32_t kShortestWithStatus = frame::kDataPos + kStatusFromEnd;
-    const uint8_t* bytes = exchange.received.data();
-    const auto size = static_cast<int32_t>(exchange.received.size());
-    int32_t pos = 0;
-    int32_t offset = 0;
-    while (pos < size && CReader::FindFrame(bytes + pos, size - pos, &offset)) {
-        if (pos + offset + frame::kOptionPos >= size) break;
-        const uint8_t* found = bytes + pos + offset;
-        const int32_t length = found[frame::kLengthPos] + frame::kLengthOverhead;
-        if (frame::AnswersCode(found, exchange.code) && (total <= 0 || length == total)) {
-            if (length < kShortestWithStatus) return std::nullopt;
-            // RunTest also takes a report sent in response form: its bytes are readings.
-            if (exchange.code == cmd::kReport && length >= report::kMinReportSize) {
-                return std::nullopt;
-            }
-            return found[length - kStatusFromEnd];
+    constexpr int32_t kShortestWithStatus = frame::kDataPos + frame::kStatusFromEnd;
+    std::optional<uint8_t> status;
+    ForEachAnswer(exchange, [&](const uint8_t* answer, int32_t length) {
+        if (total > 0 && length != total) return true;
+        // RunTest also takes a report sent in response form: its bytes are readings.
+        const bool report = exchange.code == cmd::kReport && length >= report::kMinReportSize;
+        if (length >= kShortestWithStatus && !report) {
+            status = answer[length - frame::kStatusFromEnd];
         }
-        pos += offset + length;
-    }
-    return std::nullopt;
+        return false;
+    });
+    return status;
 }
 
 }  // namespace talvex::cli

@@ -1,22 +1,24 @@
 #pragma once
-// The status byte of an accepted answer. The reader's operations accept an answer by its marker
-// and code (most do not examine its status), so a command the reader refused still returns a
-// positive result; talvexctl shows the status and exits with kExitRefused when it is not 0x00.
-// The operations that do examine it return 0 for such an answer: then the status of the first
-// answer with marker and code is shown when it is not 0x00.
+// The status byte of an answer, as talvexctl shows it.
 //
 // AnswerRecorder sits between an operation and the port and keeps, per request written, the
-// request's command code and every byte read after it (up to a bound). The accepted answer is
-// the first frame in those bytes with the response marker, that code and the length the
-// operation returned; its status is the byte at T - 4, where an answer that carries one
-// (T >= 14) holds it. A report that RunTest took as its answer carries none.
+// request's command code and every byte read after it (up to a bound). From those bytes:
+// - ExaminedStatus: the byte that the operation itself examined, at the position its command
+//   table gives, in the answer that decided it: the accepted answer (its status 0x00), or, when
+//   the operation failed, the first answer with marker and code. Operations that examine no
+//   status show none.
+// - AnswerStatus: the byte at T - 4 of the first answer with marker and code (of a given
+//   length), where the general frame layout puts an outcome byte; monitor judges the steps of
+//   its start sequence by it, although their operations accept any answer.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "ForwardingPort.h"
 #include "FrameLayout.h"
+#include "Subcommand.h"
 
 namespace talvex::cli {
 
@@ -42,10 +44,24 @@ class AnswerRecorder final : public ForwardingPort {
     std::vector<Exchange> exchanges_;
 };
 
-/// The status byte of the answer accepted in this exchange: the first frame with the marker and
-/// the request's code, of length total (any length when total is 0 or less: the first such
-/// frame, as the operations that check only marker and code take it). nullopt when there is no
-/// such frame or it is too short to carry a status.
+/// The status byte the operation examined in this exchange, given its result and where it looks
+/// in an answer of total bytes (statusAt); nullopt when the deciding answer does not hold that
+/// position before its CRC, or no answer with marker and code came.
+std::optional<uint8_t> ExaminedStatus(const AnswerRecorder::Exchange& exchange, int32_t result,
+                                      const std::function<int(int32_t total)>& statusAt);
+
+/// The status talvexctl shows for row's operation, run with args through recorder: the byte
+/// the operation examined in its last exchange; after a failure only when it was not 0x00.
+/// nullopt for operations that examine no status.
+std::optional<uint8_t> ShownStatus(const Subcommand& row, const std::vector<Arg>& args,
+                                   const AnswerRecorder& recorder, int32_t result);
+
+/// The exit status for an operation's result and the status shown.
+int ExitStatusFor(int32_t result, std::optional<uint8_t> status);
+
+/// The byte at T - 4 of the first frame with the marker and the request's code, of length total
+/// (any length when total is 0 or less). nullopt when there is no such frame, it is too short
+/// to carry a status, or it is a report that RunTest took as its answer.
 std::optional<uint8_t> AnswerStatus(const AnswerRecorder::Exchange& exchange, int32_t total);
 
 }  // namespace talvex::cli

@@ -75,7 +75,8 @@ const std::vector<Subcommand>& Table() {
              out.Number("blockCount", blockCount);
              return result;
          },
-         false, "card-write-blocks 4 1 CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC 11223344 0 FFFFFFFFFFFF"},
+         false, "card-write-blocks 4 1 CCCCCCCCCCCCCCCCCCCCCCCCCCCCCCCC 11223344 0 FFFFFFFFFFFF",
+         nullptr, StatusOf<table::kCardWriteBlocks>},
         {"card-read-value", WithCardKey({Number("BLOCK", ArgKind::U8, "the value block")}), nullptr,
          [](const Invocation& c, Outputs& out) {
              uint8_t valueByte = 0;
@@ -86,7 +87,8 @@ const std::vector<Subcommand>& Table() {
              out.Number("value", value);
              return result;
          },
-         false, "card-read-value 4 11223344 0 FFFFFFFFFFFF"},
+         false, "card-read-value 4 11223344 0 FFFFFFFFFFFF", nullptr,
+         StatusOf<table::kCardReadValue>},
         {"card-write-value",
          WithCardKey({Number("BLOCK", ArgKind::U8, "the value block"),
                       Number("VALUEBYTE", ArgKind::U8, kValueByteMeaning),
@@ -96,7 +98,8 @@ const std::vector<Subcommand>& Table() {
              return c.reader.CardWriteValue(c.port, c.address, c.U8(0), c.U8(1), c.I32(2),
                                             c.Data(3), c.U8(4), c.Data(5));
          },
-         false, "card-write-value 5 7 -1000 11223344 0 FFFFFFFFFFFF"},
+         false, "card-write-value 5 7 -1000 11223344 0 FFFFFFFFFFFF", nullptr,
+         StatusOf<table::kCardWriteValue>},
         {"card-value-cmd",
          WithCardKey({Number("VALUEBYTE", ArgKind::U8, kValueByteMeaning),
                       Number("BLOCK", ArgKind::U8, "the value block"),
@@ -107,7 +110,8 @@ const std::vector<Subcommand>& Table() {
              return c.reader.CardValueCmd(c.port, c.address, c.U8(0), c.U8(1), c.U8(2), c.I32(3),
                                           c.Data(4), c.U8(5), c.Data(6));
          },
-         false, "card-value-cmd 1 5 9 10 11223344 0 FFFFFFFFFFFF"},
+         false, "card-value-cmd 1 5 9 10 11223344 0 FFFFFFFFFFFF", nullptr,
+         StatusOf<table::kCardValueCmd>},
     };
     return table;
 }

@@ -13,6 +13,7 @@
 #include "Platform.h"
 #include "PortOpenError.h"
 #include "Subcommand.h"
+#include "WriteSignals.h"
 
 namespace talvex::cli {
 namespace {
@@ -248,18 +249,13 @@ int RunSubcommand(const Subcommand& row, const std::vector<Arg>& args, const Glo
     AnswerRecorder recorder(port);
     const int32_t result = row.run({reader, &recorder, options.address, args}, outputs);
     reader.ClosePort(port);
-    // The accepted answer's status; after a failure that of an answer the operation passed over
-    // for its status (SelectAntenna, the tag and card commands), when it was not 0x00.
-    std::optional<uint8_t> status;
-    if (!recorder.Exchanges().empty()) status = AnswerStatus(recorder.Exchanges().back(), result);
-    if (result <= 0 && status == kStatusOk) status.reset();
+    const std::optional<uint8_t> status = ShownStatus(row, args, recorder, result);
     const Outputs shown = result > 0 || row.outputsOnFailure ? outputs : Outputs();
     const std::string line = options.json ? FormatJsonLine(row.name, result, shown, status)
                                           : FormatTextLine(row.name, result, shown, status);
     std::fprintf(out, "%s\n", line.c_str());
     std::fflush(out);
-    if (status && *status != kStatusOk) return kExitRefused;
-    return result > 0 ? kExitAccepted : kExitRejected;
+    return ExitStatusFor(result, status);
 }
 
 int RunMonitorCommand(const MonitorOptions& monitorOptions, const GlobalOptions& options,
@@ -280,7 +276,7 @@ int RunMonitorCommand(const MonitorOptions& monitorOptions, const GlobalOptions&
 }  // namespace
 
 int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
-    IgnoreBrokenPipe();
+    process::LetWritesFail();
     GlobalOptions options;
     int next = argc;
     const std::string optionError = ParseGlobalOptions(argc, argv, &options, &next);

@@ -100,7 +100,8 @@ const std::vector<Subcommand>& Table() {
          },
          false,
          "select-antenna 8 0",
-         "the window offers COUNT 1 to 20 and INDEX 0 to 19, INDEX below COUNT"},
+         "the window offers COUNT 1 to 20 and INDEX 0 to 19, INDEX below COUNT",
+         StatusOf<table::kSelectAntenna>},
     };
     return table;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Arguments.h"
+#include "CommandTable.h"
 #include "Outputs.h"
 #include "Reader.h"
 
@@ -40,6 +41,16 @@ struct Invocation {
     const uint8_t* Data(size_t i) const { return args[i].bytes.data(); }
 };
 
+/// Where the operation looks for the status byte in an answer of total bytes (from the command
+/// table), or table::kNoStatus.
+using StatusAt = int (*)(const std::vector<Arg>& args, int32_t total);
+
+/// The status position of a command whose table entry alone decides it.
+template <const table::CommandEntry& Entry>
+int StatusOf(const std::vector<Arg>&, int32_t total) {
+    return table::StatusPosition(Entry, total);
+}
+
 struct Subcommand {
     const char* name;
     std::vector<ArgSpec> args;
@@ -54,6 +65,9 @@ struct Subcommand {
     const char* example = nullptr;
     /// What the window allows where the tool sends more, or null.
     const char* windowLimits = nullptr;
+    /// Where the operation examines the answer's status; null when it examines none (then no
+    /// status is shown).
+    StatusAt statusAt = nullptr;
 };
 
 std::span<const Subcommand> ControlSubcommands();

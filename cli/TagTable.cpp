@@ -21,7 +21,8 @@ std::string CheckBlockData(const std::vector<Arg>& args) {
            " (4 bytes per block)";
 }
 
-template <int32_t (CReader::*Op)(PortHandle, uint16_t, uint8_t, const uint8_t*) const>
+template <int32_t (CReader::*Op)(PortHandle, uint16_t, uint8_t, const uint8_t*) const,
+          const table::CommandEntry& Entry>
 Subcommand ValueAndUid(const char* name, const char* example) {
     return {name,
             {Number("VALUE", ArgKind::U8), HexBytes("UID", kUidBytes, kUidMeaning)},
@@ -30,17 +31,22 @@ Subcommand ValueAndUid(const char* name, const char* example) {
                 return (c.reader.*Op)(c.port, c.address, c.U8(0), c.Data(1));
             },
             false,
-            example};
+            example,
+            nullptr,
+            StatusOf<Entry>};
 }
 
-template <int32_t (CReader::*Op)(PortHandle, uint16_t, const uint8_t*) const>
+template <int32_t (CReader::*Op)(PortHandle, uint16_t, const uint8_t*) const,
+          const table::CommandEntry& Entry>
 Subcommand UidOnly(const char* name, const char* example) {
     return {name,
             {HexBytes("UID", kUidBytes, kUidMeaning)},
             nullptr,
             [](const Invocation& c, Outputs&) { return (c.reader.*Op)(c.port, c.address, c.Data(0)); },
             false,
-            example};
+            example,
+            nullptr,
+            StatusOf<Entry>};
 }
 
 const std::vector<Subcommand>& Table() {
@@ -73,7 +79,12 @@ const std::vector<Subcommand>& Table() {
              return result;
          },
          false,
-         "read-blocks 0 2 E004010012345678"},
+         "read-blocks 0 2 E004010012345678",
+         nullptr,
+         [](const std::vector<Arg>& args, int32_t total) {
+             return table::StatusPosition(table::kReadBlocks, total,
+                                          static_cast<int32_t>(args[1].number));
+         }},
         {"write-blocks",
          {Number("FIRST", ArgKind::U8, "first block"),
           Ranged("COUNT", 0, kMaxWriteBlocks, "blocks of 4 bytes"),
@@ -84,12 +95,17 @@ const std::vector<Subcommand>& Table() {
              return c.reader.WriteBlocks(c.port, c.address, c.U8(0), c.U8(1), c.Data(2), c.Data(3));
          },
          false,
-         "write-blocks 1 2 11223344A5A5A5A5 E004010012345678"},
-        ValueAndUid<&CReader::TagCmd24>("tag-cmd24", "tag-cmd24 7 E004010012345678"),
-        UidOnly<&CReader::TagCmd25>("tag-cmd25", "tag-cmd25 E004010012345678"),
-        ValueAndUid<&CReader::TagCmd26>("tag-cmd26", "tag-cmd26 7 E004010012345678"),
-        UidOnly<&CReader::TagCmd27>("tag-cmd27", "tag-cmd27 E004010012345678"),
-        ValueAndUid<&CReader::TagCmd2C>("tag-cmd2c", "tag-cmd2c 7 E004010012345678"),
+         "write-blocks 1 2 11223344A5A5A5A5 E004010012345678",
+         nullptr,
+         StatusOf<table::kWriteBlocks>},
+        ValueAndUid<&CReader::TagCmd24, table::kTagCmd24>("tag-cmd24",
+                                                          "tag-cmd24 7 E004010012345678"),
+        UidOnly<&CReader::TagCmd25, table::kTagCmd25>("tag-cmd25", "tag-cmd25 E004010012345678"),
+        ValueAndUid<&CReader::TagCmd26, table::kTagCmd26>("tag-cmd26",
+                                                          "tag-cmd26 7 E004010012345678"),
+        UidOnly<&CReader::TagCmd27, table::kTagCmd27>("tag-cmd27", "tag-cmd27 E004010012345678"),
+        ValueAndUid<&CReader::TagCmd2C, table::kTagCmd2C>("tag-cmd2c",
+                                                          "tag-cmd2c 7 E004010012345678"),
     };
     return table;
 }

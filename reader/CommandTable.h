@@ -47,6 +47,7 @@ inline constexpr Field kData{FieldKind::Data, 0};
 inline constexpr int kMaxFields = 8;
 inline constexpr int kMaxArguments = 5;
 inline constexpr int kNoStatus = -1;
+inline constexpr int kStatusAtTMinus4 = -2;  // at T - 4 of the answer, whatever its length
 
 inline constexpr int kUidSize = 8;
 inline constexpr int kCardIdSize = 4;
@@ -63,9 +64,18 @@ struct CommandEntry {
     uint8_t code;
     Field option;  // a Constant, or an Argument
     int32_t readTotalMs;
-    int statusPos;  // kNoStatus when the status byte is not examined
+    int statusPos;  // kNoStatus when the status byte is not examined, else see StatusPosition
     std::array<Field, kMaxFields> fields;
+    int statusBytesPerBlock = 0;  // bytes per requested block that precede the status byte
 };
+
+/// Where the answer holds the status byte that entry's command examines, for an answer of total
+/// bytes to a request of blockCount blocks; kNoStatus when the command examines none.
+constexpr int StatusPosition(const CommandEntry& entry, int32_t total, int32_t blockCount = 0) {
+    if (entry.statusPos == kStatusAtTMinus4) return total - frame::kStatusFromEnd;
+    if (entry.statusPos == kNoStatus) return kNoStatus;
+    return entry.statusPos + entry.statusBytesPerBlock * blockCount;
+}
 
 /// The arguments a layout draws on; unused members stay as they are.
 struct RequestArgs {
@@ -98,7 +108,7 @@ inline constexpr CommandEntry kControlAntenna{
     cmd::kAntenna, Arg(0), kShortWindowMs, kNoStatus, {kData}};
 // The data: one byte per antenna, 1 for the selected one.
 inline constexpr CommandEntry kSelectAntenna{
-    cmd::kAntenna, Const(cmd::kSelectAntennaMode), kShortWindowMs, kNoStatus, {kData}};
+    cmd::kAntenna, Const(cmd::kSelectAntennaMode), kShortWindowMs, kStatusAtTMinus4, {kData}};
 // The one ConfigSystem layout. Argument 0: the first byte (kConfigTest, or kConfig12 for
 // ConfigSystem12), argument 1: the mode byte (kConfigFixedMode for ConfigSystem12 and 02).
 inline constexpr CommandEntry kConfigSystem{
@@ -119,9 +129,11 @@ inline constexpr int kTagStatusPos = frame::kDataPos;
 
 inline constexpr CommandEntry kInventory{
     cmd::kInventory, kNoOptionByte, kShortWindowMs, kNoStatus, {Const(0x00)}};
+inline constexpr int kTagBlockSize = 4;
+
 // Arguments: 0 first block, 1 block count. The status follows the blocks read.
-inline constexpr CommandEntry kReadBlocks{
-    cmd::kReadBlocks, kNoOptionByte, kLongWindowMs, kTagStatusPos, {kUid, Arg(0), Arg(1)}};
+inline constexpr CommandEntry kReadBlocks{cmd::kReadBlocks, kNoOptionByte,          kLongWindowMs,
+                                          kTagStatusPos,    {kUid, Arg(0), Arg(1)}, kTagBlockSize};
 inline constexpr CommandEntry kWriteBlocks{
     cmd::kWriteBlocks, kNoOptionByte, kLongWindowMs, kTagStatusPos, {kUid, Arg(0), Arg(1), kData}};
 // Argument 0: the value byte.

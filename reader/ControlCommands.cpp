@@ -87,9 +87,9 @@ int32_t CReader::SelectAntenna(PortHandle hPort, uint16_t address, int32_t count
     args.dataLength = antennas;
     return RunEntry(*this, hPort, address, table::kSelectAntenna, args,
                     [](const uint8_t* answer, int32_t total) {
-                        return answer[total - frame::kStatusFromEnd] == frame::kStatusOk
-                                   ? Verdict::Accept
-                                   : Verdict::PassOver;
+                        const int statusPos = StatusPosition(table::kSelectAntenna, total);
+                        return answer[statusPos] == frame::kStatusOk ? Verdict::Accept
+                                                                     : Verdict::PassOver;
                     });
 }
 

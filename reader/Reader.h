@@ -46,8 +46,10 @@
 // - GetAlarm passes over an answer too short to hold its three data bytes before the CRC;
 //   GetF5Status passes over an answer of 11 or 12 bytes, whose position 10 is a CRC byte.
 // - A status byte taken at a position computed from the request (tag and card commands) counts
-//   wherever it lies in the answer before its CRC, up to T - 3 (the last byte before the CRC);
-//   a shorter answer, where it would be a CRC byte, is rejected like a failed status.
+//   wherever it lies in the answer before its CRC, up to T - 3 (the last byte before the CRC).
+//   A shorter answer, where it would be a CRC byte, ends the command with 0 as a failed status
+//   does, but leaves every output untouched (a failed status still writes CardWriteBlocks'
+//   blockCount and CardReadValue's value and valueByte).
 // - Output buffers of the tag, device and card commands come with their capacity; an answer
 //   whose count claims more than the frame holds or the caller's room is rejected (0), and the
 //   outputs are left as the caller put them. Records and blocks an answer claims must lie before

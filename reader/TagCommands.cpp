@@ -11,7 +11,7 @@ using namespace talvex::table;
 
 namespace {
 
-constexpr int kBlockSize = 4;
+constexpr int kBlockSize = table::kTagBlockSize;
 constexpr int kMaxWriteBlocks = 59;  // 18 + 4 x 59 = 254 is the last length byte that fits
 constexpr int kMaxReadBlocks = 60;   // 14 + 4 x 60 = 254 answer bytes, a frame holds 255
 
@@ -79,9 +79,9 @@ int32_t CReader::ReadBlocks(PortHandle hPort, uint16_t address, uint8_t firstBlo
     }
     RequestArgs args = UidArgs(uid, firstBlock);
     args.bytes[1] = blockCount;
-    const int statusPos = table::kReadBlocks.statusPos + bytes;
     return RunEntry(*this, hPort, address, table::kReadBlocks, args,
                     [&](const uint8_t* answer, int32_t total) {
+                        const int statusPos = StatusPosition(table::kReadBlocks, total, blockCount);
                         const Verdict verdict = StatusAt(answer, total, statusPos);
                         if (verdict == Verdict::Accept && bytes > 0) {
                             std::memcpy(data, answer + frame::kDataPos, static_cast<size_t>(bytes));

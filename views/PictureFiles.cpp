@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "NativePath.h"
+
 namespace talvex::views {
 
 QString SavePicture(const QImage& image, const QString& path) {
@@ -22,11 +24,11 @@ QString SavePicture(const QImage& image, const QString& path) {
     // Written beside the target and renamed once complete, every call checked: a full disk may
     // show only at the flush or the close, and QSaveFile was measured to commit a file cut
     // short by a file size limit.
-    const std::filesystem::path target(path.toStdString());
-    std::filesystem::path partial = target;
-    partial += ".partial";
+    const QString partialPath = path + QStringLiteral(".partial");
+    const std::filesystem::path target = NativePath(path);
+    const std::filesystem::path partial = NativePath(partialPath);
     errno = 0;
-    std::FILE* file = std::fopen(partial.string().c_str(), "wb");
+    std::FILE* file = OpenFile(partialPath, "wb");
     if (file == nullptr) return QString::fromLocal8Bit(std::strerror(errno));
     const auto size = static_cast<size_t>(png.size());
     bool ok = std::fwrite(png.constData(), 1, size, file) == size;
@@ -41,6 +43,17 @@ QString SavePicture(const QImage& image, const QString& path) {
     std::filesystem::remove(partial, ignored);
     if (renameError) return QString::fromStdString(renameError.message());
     return QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO));
+}
+
+QString MakePictureFolder(const QString& folder) {
+    std::error_code made;
+    const std::filesystem::path path = NativePath(folder);
+    std::filesystem::create_directories(path, made);
+    if (made) return QString::fromLocal8Bit(made.message().c_str());
+    if (!std::filesystem::is_directory(path, made)) {
+        return QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    }
+    return {};
 }
 
 }  // namespace talvex::views

@@ -91,42 +91,36 @@ void ExpectRow(const Row& row, const ProcessResult& r) {
 
 TEST_F(Talvexctl, CommandsPrintTheirOutcomeAndExitByIt) {
     const Row rows[] = {
-        {{"run-test", "1"}, 0, R"(run-test: ok, result \d+, answer status 0x00\n)", ""},
-        {{"run-test", "0"}, 0, R"(run-test: ok, result \d+, answer status 0x00\n)", ""},
-        {{"config-system", "0x1"}, 0, R"(config-system: ok, result \d+, answer status 0x00\n)", ""},
-        {{"control-rf", "2"}, 0, R"(control-rf: ok, result \d+, answer status 0x00\n)", ""},
-        {{"set-alarm", "2", "80", "180"},
-         0,
-         R"(set-alarm: ok, result \d+, answer status 0x00\n)",
-         ""},
+        {{"run-test", "1"}, 0, R"(run-test: ok, result \d+\n)", ""},
+        {{"run-test", "0"}, 0, R"(run-test: ok, result \d+\n)", ""},
+        {{"config-system", "0x1"}, 0, R"(config-system: ok, result \d+\n)", ""},
+        {{"control-rf", "2"}, 0, R"(control-rf: ok, result \d+\n)", ""},
+        {{"set-alarm", "2", "80", "180"}, 0, R"(set-alarm: ok, result \d+\n)", ""},
         {{"get-alarm"},
          0,
-         R"(get-alarm: ok, result \d+, answer status 0x00: channelSelection 2, b20Alarm 80, paAlarm 180\n)",
+         R"(get-alarm: ok, result \d+: channelSelection 2, b20Alarm 80, paAlarm 180\n)",
          ""},
         {{"--json", "get-alarm"},
          0,
-         R"(\{"command":"get-alarm","result":\d+,"answerStatus":0,"channelSelection":2,"b20Alarm":80,"paAlarm":180\}\n)",
+         R"(\{"command":"get-alarm","result":\d+,"channelSelection":2,"b20Alarm":80,"paAlarm":180\}\n)",
          ""},
-        {{"set-mod-depth", "1"}, 0, R"(set-mod-depth: ok, result \d+, answer status 0x00\n)", ""},
-        {{"set-timing", "2", "500"}, 0, R"(set-timing: ok, result \d+, answer status 0x00\n)", ""},
-        {{"control-antenna", "1", "000110000000"},
-         0,
-         R"(control-antenna: ok, result \d+, answer status 0x00\n)",
-         ""},
+        {{"set-mod-depth", "1"}, 0, R"(set-mod-depth: ok, result \d+\n)", ""},
+        {{"set-timing", "2", "500"}, 0, R"(set-timing: ok, result \d+\n)", ""},
+        {{"control-antenna", "1", "000110000000"}, 0, R"(control-antenna: ok, result \d+\n)", ""},
         {{"select-antenna", "8", "0"},
          0,
          R"(select-antenna: ok, result \d+, answer status 0x00\n)",
          ""},
-        {{"probe-f5"}, 0, R"(probe-f5: ok, result \d+, answer status 0x00: noAnswer 0\n)", ""},
+        {{"probe-f5"}, 0, R"(probe-f5: ok, result \d+: noAnswer 0\n)", ""},
         {{"--json", "get-f5-status"},
          0,
-         R"(\{"command":"get-f5-status","result":\d+,"answerStatus":0,"status":\d+\}\n)",
+         R"(\{"command":"get-f5-status","result":\d+,"status":\d+\}\n)",
          ""},
-        {{"config-system12"}, 0, R"(config-system12: ok, result \d+, answer status 0x00\n)", ""},
-        {{"config-system02"}, 0, R"(config-system02: ok, result \d+, answer status 0x00\n)", ""},
+        {{"config-system12"}, 0, R"(config-system12: ok, result \d+\n)", ""},
+        {{"config-system02"}, 0, R"(config-system02: ok, result \d+\n)", ""},
         {{"send-data-block", "1", "2", "3", "4", "5", "00FF"},
          0,
-         R"(send-data-block: ok, result \d+, answer status 0x00\n)",
+         R"(send-data-block: ok, result \d+\n)",
          ""},
         // Reader 2 is not on the line: no answer is accepted.
         {{"--address", "2", "run-test", "1"},
@@ -205,7 +199,7 @@ TEST_F(Talvexctl, ValuesTheRequestCannotCarryAreUsageErrorsAndNothingIsSent) {
     EXPECT_TRUE(server_->ReceivedRequests().empty());
     ExpectRow({{"--baud", "115200", "set-alarm", "0", "255", "0"},
                0,
-               R"(set-alarm: ok, result \d+, answer status 0x00\n)",
+               R"(set-alarm: ok, result \d+\n)",
                ""},
               Talk({"--baud", "115200", "set-alarm", "0", "255", "0"}));
 }
@@ -243,19 +237,21 @@ TEST_F(Talvexctl, ARefusedCommandShowsItsStatusAndExitsFour) {
     options.failingStatus = 5;
     Serve(options);
     const Row rows[] = {
-        {{"set-alarm", "0", "45", "80"},
+        {{"tag-cmd25", "E004010012345678"},
          4,
-         R"(set-alarm: refused, result 14, answer status 0x05\n)",
+         R"(tag-cmd25: refused, result 0, answer status 0x05\n)",
          ""},
-        {{"--json", "run-test", "1"},
+        {{"--json", "read-blocks", "0", "2", "E004010012345678"},
          4,
-         R"(\{"command":"run-test","result":14,"answerStatus":5\}\n)",
+         R"(\{"command":"read-blocks","result":0,"answerStatus":5\}\n)",
          ""},
         // The operation itself passes over an answer whose status failed.
         {{"select-antenna", "8", "0"},
          4,
          R"(select-antenna: refused, result 0, answer status 0x05\n)",
          ""},
+        // SetAlarm accepts any answer with marker and code: it examines no status.
+        {{"set-alarm", "0", "45", "80"}, 0, R"(set-alarm: ok, result 14\n)", ""},
     };
     for (const Row& row : rows) ExpectRow(row, Talk(row.args));
 

@@ -267,6 +267,14 @@ TEST(WindowCommandLine, QtOptionsStartTheWindowOursAreChecked) {
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(ran.err.find("Unknown option"), std::string::npos) << ran.err;
 
+    // The attached form too, with neither a display nor QT_QPA_PLATFORM to fall back on.
+    Process attached({"/usr/bin/env", "-u", "DISPLAY", "-u", "QT_QPA_PLATFORM", TALVEXSNR_PATH,
+                      "-platform=offscreen", "--port", "/dev/null"});
+    std::this_thread::sleep_for(1500ms);
+    attached.Signal(SIGTERM);
+    const Exit ranAttached = attached.Wait(10s);
+    EXPECT_EQ(ranAttached.status, 0) << ranAttached.err;
+
     Process refused({TALVEXSNR_PATH, "-platform", "offscreen", "--bogus"});
     const Exit bad = refused.Wait(10s);
     EXPECT_EQ(bad.status, 2);

@@ -114,7 +114,7 @@ bool CTalvexSnrDlg::OnInitDialog() {
     m_comboRf->setCurrentIndex(0);
     UpdateData(false);
     SelectRequestedPort();
-    m_destroyWatch = std::make_unique<NativeDestroyWatch>(this, [this] { CloseFromOutside(); });
+    m_destroyWatch = std::make_unique<NativeCloseWatch>(this, [this] { CloseFromOutside(); });
     SetExitShutdown(&CTalvexSnrDlg::ShutDownAtExit, this);
     if (!m_startLogFile.isEmpty()) StartRecording(m_startLogFile);
     return true;

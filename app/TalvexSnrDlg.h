@@ -66,7 +66,7 @@ class QMenu;
 
 namespace talvex::app {
 
-class NativeDestroyWatch;
+class NativeCloseWatch;
 class WindowMenu;
 
 /// The reader address the window passes to every command.
@@ -238,7 +238,7 @@ class CTalvexSnrDlg : public CDialog {
     QByteArray m_openPortName;  // what Open opened, for reconnecting
     QByteArray m_openBaudText;
     test::StartFailure m_reconnectRefusal = test::StartFailure::None;  // the last one said
-    std::unique_ptr<NativeDestroyWatch> m_destroyWatch;
+    std::unique_ptr<NativeCloseWatch> m_destroyWatch;
     QBasicTimer m_timer;
     int m_timerElapse = -1;
     std::optional<std::vector<QString>> m_portDevices;

@@ -15,16 +15,14 @@
 #include "ControlIds.h"
 #include "DataExchange.h"
 #include "DropDownList.h"
+#include "Language.h"
 #include "OutsideClose.h"
 #include "PortList.h"
 #include "WindowMenu.h"
+#include "WindowTexts.h"
 
 namespace talvex::app {
-namespace {
-
-const char kAboutMenuText[] = "关于 TalvexSnr(&A)...";  // string 101
-
-}  // namespace
+namespace {}  // namespace
 
 CTalvexSnrDlg::CTalvexSnrDlg(QWidget* parent)
     : CDialog(MainWindowTemplate(), parent), m_hIcon(AppIcon()) {
@@ -179,7 +177,7 @@ void CTalvexSnrDlg::SelectRequestedPort() {
 
 void CTalvexSnrDlg::AddAboutEntry() {
     m_windowMenu = std::make_unique<WindowMenu>(this, [this](unsigned id) { OnSysCommand(id); });
-    const QString text = QString::fromUtf8(kAboutMenuText);
+    const QString text = Tr(texts::kAboutMenu);
     if (text.isEmpty()) return;
     m_windowMenu->AddSeparator();
     m_windowMenu->AddEntry(text, IDM_ABOUTBOX);

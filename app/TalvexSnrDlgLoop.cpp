@@ -9,12 +9,14 @@
 
 #include "ControlIds.h"
 #include "FailureDetails.h"
+#include "Language.h"
 #include "MessageBox.h"
 #include "OutsideClose.h"
 #include "PortOpenError.h"
 #include "ReportLayout.h"
 #include "TalvexSnrDlg.h"
 #include "TestSequence.h"
+#include "WindowTexts.h"
 
 namespace talvex::app {
 namespace {
@@ -62,7 +64,7 @@ void CTalvexSnrDlg::OnButtonOpen() {
     } else {
         // The box keeps its one text; why goes to its details and to the terminal.
         const OpenFailure failure = LastOpenFailure(portName.constData(), baudText.constData());
-        ShowFailure(this, QString::fromUtf8("打开串口错误!"), OpenFailureDetails(failure),
+        ShowFailure(this, Tr(texts::kOpenError), OpenFailureDetails(failure),
                     QString::fromLocal8Bit(DescribeOpenFailure(failure).c_str()));
         m_hPort = InvalidPortHandle();
     }
@@ -95,7 +97,7 @@ void CTalvexSnrDlg::OnButtonStart() {
     if (GetDlgItemText(IDC_BUTTON_START) == kStart) {
         const test::StartFailure failure = test::StartTest(m_reader, m_hPort, kReaderAddress);
         if (failure != test::StartFailure::None) {
-            MessageBox(test::StartFailureText(failure));
+            MessageBox(StartFailureText(failure));
             return;
         }
         SetDlgItemText(IDC_BUTTON_START, kStop);
@@ -219,12 +221,12 @@ int CTalvexSnrDlg::TimerElapse(int id) const {
 }
 
 void CTalvexSnrDlg::MessageBox(const char* text) {
-    ShowMessageBox(this, QString::fromUtf8(text));
+    ShowMessageBox(this, Tr(text));
 }
 
 bool CTalvexSnrDlg::AskYesNo(const char* text) {
-    return ShowMessageBox(this, QString::fromUtf8(text), QString::fromUtf8("提示"),
-                          MessageButtons::YesNo, MessageIcon::Question) == MessageAnswer::Yes;
+    return ShowMessageBox(this, Tr(text), Tr(texts::kQuestionCaption), MessageButtons::YesNo,
+                          MessageIcon::Question) == MessageAnswer::Yes;
 }
 
 }  // namespace talvex::app

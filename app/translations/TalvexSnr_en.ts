@@ -5,7 +5,7 @@
     <name>TalvexSnr</name>
     <message>
         <source>互补模式</source>
-        <translation>Complementary</translation>
+        <translation>Compl.</translation>
     </message>
     <message>
         <source>自由模式</source>
@@ -13,15 +13,15 @@
     </message>
     <message>
         <source>第1组</source>
-        <translation>Group 1</translation>
+        <translation>Grp1</translation>
     </message>
     <message>
         <source>第2组</source>
-        <translation>Group 2</translation>
+        <translation>Grp2</translation>
     </message>
     <message>
         <source>第3组</source>
-        <translation>Group 3</translation>
+        <translation>Grp3</translation>
     </message>
     <message>
         <source>自动</source>

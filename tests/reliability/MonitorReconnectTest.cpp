@@ -60,12 +60,14 @@ TEST(MonitorReconnect, WhatComesBackIsJudgedAsAtTheFirstStartAndStopsAtOnce) {
         EXPECT_EQ(exit.err.find("is back"), std::string::npos) << exit.err;
         EXPECT_LT(stopSeconds, 1.0) << exit.err;
         if (!c.trickling) {
-            const std::string said =
-                "talvexctl: monitor: the reader refused config-system 1 (answer status 0x05)\n"
-                "talvexctl: monitor: still waiting for the device\n";
+            const std::string said = "the reader refused config-system 1 (answer status 0x05)\n";
             const size_t at = exit.err.find(said);
             EXPECT_NE(at, std::string::npos) << exit.err;
             EXPECT_EQ(exit.err.find(said, at + 1), std::string::npos) << "said once";
+            EXPECT_NE(
+                exit.err.find("the port opened again but the test did not start; still waiting"),
+                std::string::npos)
+                << exit.err;
             EXPECT_GE(refusing.Server().ReceivedRequests().size(), 2u) << "attempted again";
         }
         std::printf("[figures] monitor --reconnect, %s: SIGTERM to exit %.3f s\n", c.name,

@@ -98,8 +98,9 @@ class Reconnector {
         const PortHandle port = ReopenAndStart(reader_, reopen_, start, StopRequested);
         if (port == nullptr) {
             if (!message.empty() && message != said_ && !StopRequested()) {
-                std::fprintf(err_, "%s\ntalvexctl: monitor: still waiting for the device\n",
-                             message.c_str());
+                std::fprintf(err_, "%s\n", message.c_str());
+                MonitorEvent(err_,
+                             "the port opened again but the test did not start; still waiting");
             }
             said_ = message;
             return nullptr;

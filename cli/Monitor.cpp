@@ -98,8 +98,9 @@ class Reconnector {
         const PortHandle port = ReopenAndStart(reader_, reopen_, start, StopRequested);
         if (port == nullptr) {
             if (!message.empty() && message != said_ && !StopRequested()) {
-                std::fprintf(err_, "%s\ntalvexctl: monitor: still waiting for the device\n",
-                             message.c_str());
+                std::fprintf(err_, "%s\n", message.c_str());
+                MonitorEvent(err_,
+                             "the port opened again but the test did not start; still waiting");
             }
             said_ = message;
             return nullptr;
@@ -383,8 +384,9 @@ int RunMonitor(const CReader& reader, PortHandle* port, const PortReopener& reop
     const Clock::time_point began = Clock::now();
     if (*port != nullptr) {
         const StartResult start = StartTest(reader, *port, address);
-        if (start.outcome != StartOutcome::Started)
+        if (start.outcome != StartOutcome::Started) {
             std::fprintf(err, "%s\n", start.message.c_str());
+        }
         if (start.outcome == StartOutcome::Failed) return kExitRejected;
         if (start.outcome == StartOutcome::Refused) {
             test::StopTest(reader, *port, address);

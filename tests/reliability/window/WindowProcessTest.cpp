@@ -172,57 +172,69 @@ TEST_F(WindowProcess, WithNoPortOpenASignalEndsItAtOnceSendingNothing) {
 // A recording whose writes fail (a pipe whose reader has gone, the file size limit) ends with
 // its message, the test going on (a message that stderr cannot take is dropped); a hang-up ignored
 // at start (nohup) stays ignored. Each time the window still ends on SIGTERM with the shutdown.
-TEST_F(WindowProcess, FailedWritesAndAnIgnoredHangUpLeaveItRunning) {
+// One such case; each runs as a test of its own, so in parallel.
+struct Trouble {
+    const char* name;
+    const char* logTo;  // --log's argument: "" for none, kLogFile for a file of the test's own
+    const char* shell;
+    const char* redirect;
+    const char* said;  // on stderr, "" for nothing
+    int signal;        // sent once the test runs, 0 for none
+};
+constexpr char kLogFile[] = "FILE";
+void PrintTo(const Trouble& trouble, std::ostream* out) {
+    *out << trouble.name;
+}
+
+class WindowInTrouble : public WindowProcess, public ::testing::WithParamInterface<Trouble> {};
+
+TEST_P(WindowInTrouble, ItGoesOnAndStillEndsWithTheShutdown) {
+    const Trouble& c = GetParam();
     char folder[] = "/tmp/talvex-window-signals-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string log = std::string(folder) + "/limited.csv";
-    struct Case {
-        const char* name;
-        std::vector<std::string> more;
-        std::string shell, redirect;
-        const char* said;  // on stderr, "" for nothing
-        int signal;        // sent once the test runs, 0 for none
-    };
-    const Case cases[] = {
-        {"reader of the pipe gone",
-         {"--log", "/dev/stdout"},
-         "true",
-         "> >(head -c 300 > /dev/null)",
-         "stopped: Broken pipe",
-         0},
-        {"file size limit", {"--log", log}, "ulimit -f 8", "", "stopped: File too large", 0},
-        // Its message then goes to a stderr whose reader has gone: the line is dropped.
-        {"stderr's reader gone", {"--log", log}, "ulimit -f 8", "2> >(true)", "", 0},
-        {"hang-up under nohup", {}, "trap '' HUP", "", "", SIGHUP},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        sim::Options options;
-        options.reportsPerSecond = 100;
-        SimDevice device(options);
-        ASSERT_TRUE(device.Start());
-        StartWindow(device.Path(), c.more, c.shell, c.redirect);
-        OpenAndStart(device);
-        if (c.signal != 0) window_->Signal(c.signal);
-        const uint32_t sent = device.Server().ReportsSent();
-        // 8 KiB of rows take about 1.2 s at 100 reports/s.
-        ASSERT_TRUE(WaitUntil([&] { return device.Server().ReportsSent() >= sent + 300; }, 10.0));
-        EXPECT_TRUE(device.Server().TestRunning());
-        const size_t before = device.Server().ReceivedRequests().size();
-        window_->Signal(SIGTERM);
-        const Exit exit = window_->Wait(30s);
-        ASSERT_FALSE(exit.timedOut);
-        EXPECT_EQ(exit.status, 0) << exit.err;
-        EXPECT_NE(exit.err.find(c.said), std::string::npos) << exit.err;
-        using namespace talvex::testing;
-        EXPECT_EQ(HexFrames(device.Server().ReceivedRequests(), before),
-                  (Frames{kConfigSystem0, kControlRfReset, kRunTest0}));
-    }
+    std::vector<std::string> more;
+    if (*c.logTo != '\0') more = {"--log", c.logTo == std::string(kLogFile) ? log : c.logTo};
+    sim::Options options;
+    options.reportsPerSecond = 100;
+    SimDevice device(options);
+    ASSERT_TRUE(device.Start());
+    StartWindow(device.Path(), more, c.shell, c.redirect);
+    OpenAndStart(device);
+    if (c.signal != 0) window_->Signal(c.signal);
+    const uint32_t sent = device.Server().ReportsSent();
+    // 8 KiB of rows take about 1.2 s at 100 reports/s.
+    ASSERT_TRUE(WaitUntil([&] { return device.Server().ReportsSent() >= sent + 300; }, 10.0));
+    EXPECT_TRUE(device.Server().TestRunning());
+    const size_t before = device.Server().ReceivedRequests().size();
+    window_->Signal(SIGTERM);
+    const Exit exit = window_->Wait(30s);
+    ASSERT_FALSE(exit.timedOut);
+    EXPECT_EQ(exit.status, 0) << exit.err;
+    EXPECT_NE(exit.err.find(c.said), std::string::npos) << exit.err;
+    using namespace talvex::testing;
+    EXPECT_EQ(HexFrames(device.Server().ReceivedRequests(), before),
+              (Frames{kConfigSystem0, kControlRfReset, kRunTest0}));
     std::ifstream in(log, std::ios::binary | std::ios::ate);
-    EXPECT_LE(static_cast<long>(in.tellg()), 8192L) << "within the limit";
+    if (in) {
+        EXPECT_LE(static_cast<long>(in.tellg()), 8192L) << "within the limit";
+    }
     std::remove(log.c_str());
     rmdir(folder);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FailedWritesAndAnIgnoredHangUp, WindowInTrouble,
+    ::testing::Values(Trouble{"ReaderOfThePipeGone", "/dev/stdout", "true",
+                              "> >(head -c 300 > /dev/null)", "stopped: Broken pipe", 0},
+                      Trouble{"FileSizeLimit", kLogFile, "ulimit -f 8", "",
+                              "stopped: File too large", 0},
+                      // Its message then goes to a stderr whose reader has gone: it is dropped.
+                      Trouble{"StderrsReaderGone", kLogFile, "ulimit -f 8", "2> >(true)", "", 0},
+                      Trouble{"HangUpUnderNohup", "", "trap '' HUP", "", "", SIGHUP}),
+    [](const ::testing::TestParamInfo<Trouble>& trouble) {
+        return std::string(trouble.param.name);
+    });
 
 // Rows are flushed after every poll: a process killed mid-test leaves a file of whole rows.
 TEST_F(WindowProcess, KilledMidTestItsRecordingHoldsWholeRows) {

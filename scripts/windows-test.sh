@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# The Windows programs under Wine: cross-builds them, runs the unit tests as Windows programs,
-# then runs tests/windows/commands.txt through talvexctl.exe on a COM port (a simulated reader on
-# a pseudo-terminal behind dosdevices/comN) and compares every result with the Linux talvexctl
-# against a second simulated reader. One Wine prefix per run, in a temporary folder.
+# The Windows programs under Wine: cross-builds them, runs the unit tests as Windows programs (the
+# window's and the views' on Qt's offscreen platform), then
+#   - tests/windows/commands.txt through talvexctl.exe on a COM port (a simulated reader on a
+#     pseudo-terminal behind dosdevices/comN), every result compared with the Linux talvexctl's
+#     against a second simulated reader;
+#   - the real TalvexSnr.exe on a virtual X display through a whole test on a COM port
+#     (tests/windows/window_e2e.py): requests, recording and graphs against the Linux window's;
+#   - the packages of scripts/windows-package.sh: the zip runs where it is unpacked, the
+#     installer installs silently, the installed program starts, the uninstaller removes it.
+# One Wine prefix per run, in a temporary folder.
 # Needs: scripts/setup.sh --windows. Usage: scripts/windows-test.sh [--unit-only]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -68,7 +74,7 @@ scripts/windows-build.sh >"$work/build.log" 2>&1 || {
 
 step "Linux helpers"
 linux_targets=(talvex-pty-pair)
-$unit_only || linux_targets+=(talvex-sim talvexctl)
+$unit_only || linux_targets+=(talvex-sim talvexctl talvex-recording-sim talvex-render TalvexSnr)
 if [[ ! -f build/default/CMakeCache.txt ]]; then
     cmake --preset default >/dev/null
 fi
@@ -99,8 +105,8 @@ if ((${#unit_tests[@]} == 0)); then
     exit 1
 fi
 for exe in "${unit_tests[@]}"; do
-    if ! TALVEX_COM_A=COM8 TALVEX_COM_B=COM9 "$wine" "$exe" --gtest_brief=1 \
-        >"$work/unit.log" 2>&1; then
+    if ! TALVEX_COM_A=COM8 TALVEX_COM_B=COM9 QT_QPA_PLATFORM=offscreen \
+        scripts/windows-wine.sh "$root/$exe" --gtest_brief=1 >"$work/unit.log" 2>&1; then
         tr -d '\r' <"$work/unit.log"
         echo "windows-test: FAILED $exe" >&2
         exit 1
@@ -196,8 +202,42 @@ while IFS= read -r line; do
     run_both "$mode" "--json $line" --json "${args[@]}"
 done <tests/windows/commands.txt
 
-step "done"
 if ((failures > 0)); then
     echo "windows-test: $failures results differ between Windows and Linux" >&2
     exit 1
 fi
+
+step "window: TalvexSnr on Linux, then TalvexSnr.exe on COM5, through a whole test"
+e2e=(tests/windows/window_e2e.py --sim build/default/tests/windows/talvex-recording-sim
+    --render build/default/render/talvex-render)
+"${e2e[@]}" --work "$work/window-linux" -- build/default/app/TalvexSnr
+"${e2e[@]}" --work "$work/window-wine" --wine "$root/scripts/windows-wine.sh" --com 5 \
+    --requests "$work/window-linux/requests.hex" -- "$root/build/windows/app/TalvexSnr.exe"
+
+step "packages: the zip unpacked, the installer, the installed program, the uninstaller"
+scripts/windows-package.sh
+version=$(sed -n 's/^project(TalvexSnr VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+mkdir "$work/unpacked"
+(cd "$work/unpacked" && cmake -E tar xf "$root/build/TalvexSnr-$version-win64.zip")
+# Wine itself, without the Qt and MinGW folders on its path: the package's folder must do.
+"${e2e[@]}" --work "$work/zip" --wine "$wine" --start-only -- \
+    "$work/unpacked/TalvexSnr-$version-win64/TalvexSnr.exe"
+"$wine" "$root/build/TalvexSnr-$version-win64-setup.exe" /S
+installed="$WINEPREFIX/drive_c/Program Files/TalvexSnr"
+start_menu=$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name 'TalvexSnr.lnk' | head -1)
+if [[ ! -f "$installed/TalvexSnr.exe" || -z "$start_menu" ]]; then
+    echo "windows-test: the installer left no program or no Start-menu entry" >&2
+    exit 1
+fi
+"${e2e[@]}" --work "$work/installed" --wine "$wine" --start-only -- "$installed/TalvexSnr.exe"
+# The uninstaller runs on from a copy of itself; wait for it to remove the folder.
+"$wine" "$installed/Uninstall.exe" /S
+for ((i = 0; i < 300; ++i)); do
+    [[ -e "$installed" || -e "$start_menu" ]] || break
+    sleep 0.1
+done
+if [[ -e "$installed" || -e "$start_menu" ]]; then
+    echo "windows-test: the uninstaller left $installed or $start_menu" >&2
+    exit 1
+fi
+step "done"

@@ -8,31 +8,21 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QShortcut>
+#include <QSignalBlocker>
 
 #include "AboutDlg.h"
 #include "AppIcon.h"
 #include "ControlIds.h"
 #include "DataExchange.h"
+#include "DropDownList.h"
 #include "OutsideClose.h"
 #include "PortList.h"
-
-#ifdef Q_OS_WIN
-#include "SystemMenuWin.h"
-#endif
+#include "WindowMenu.h"
 
 namespace talvex::app {
 namespace {
 
 const char kAboutMenuText[] = "关于 TalvexSnr(&A)...";  // string 101
-
-QMenu* MakeAboutMenu(QWidget* owner, const std::function<void()>& onAbout) {
-    const QString text = QString::fromUtf8(kAboutMenuText);
-    if (text.isEmpty()) return nullptr;
-    auto* menu = new QMenu(owner);
-    menu->addAction(text, owner, onAbout);
-    return menu;
-}
 
 }  // namespace
 
@@ -101,7 +91,7 @@ void CTalvexSnrDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 bool CTalvexSnrDlg::OnInitDialog() {
-    FillPortList();
+    InitPortList();
     CDialog::OnInitDialog();
     AddAboutEntry();
     AddInstrumentEntries();
@@ -124,52 +114,79 @@ bool CTalvexSnrDlg::OnInitDialog() {
     m_comboRf->setCurrentIndex(0);
     UpdateData(false);
     SelectRequestedPort();
-    m_destroyWatch = std::make_unique<NativeDestroyWatch>(this, [this] { CloseFromOutside(); });
+    m_destroyWatch = std::make_unique<NativeCloseWatch>(this, [this] { CloseFromOutside(); });
     SetExitShutdown(&CTalvexSnrDlg::ShutDownAtExit, this);
     if (!m_startLogFile.isEmpty()) StartRecording(m_startLogFile);
     return true;
 }
 
-void CTalvexSnrDlg::FillPortList() {
-    auto* ports = qobject_cast<QComboBox*>(GetDlgItem(IDC_COMBO_PORT));
-    const std::vector<QString> devices = m_portDevices ? *m_portDevices : SerialDevicePaths();
-    for (const QString& device : devices) {
-        if (ports->findText(device) < 0) ports->addItem(device);
-    }
-    if (!m_requestedPort.isEmpty() && ports->findText(m_requestedPort) < 0) {
-        ports->addItem(m_requestedPort);
-    }
-    // Device paths are wider than the list: the opened list and a tool tip show them whole.
-    int widest = 0;
-    for (int i = 0; i < ports->count(); ++i) {
-        widest = std::max(widest, ports->fontMetrics().horizontalAdvance(ports->itemText(i)));
-    }
-    constexpr int kListMargin = 32;  // item padding and the scroll bar
-    ports->view()->setMinimumWidth(widest + kListMargin);
+void CTalvexSnrDlg::InitPortList() {
+    auto* ports = dynamic_cast<CDropDownList*>(GetDlgItem(IDC_COMBO_PORT));
+    m_designedPortCount = ports->count();
+    FillPortList();
+    // Read again whenever the list opens: adapters come and go while the window is open.
+    ports->SetBeforeOpen([this] { FillPortList(); });
     connect(ports, &QComboBox::currentTextChanged, ports,
             [ports](const QString& text) { ports->setToolTip(text); });
 }
 
+void CTalvexSnrDlg::FillPortList() {
+    auto* ports = qobject_cast<QComboBox*>(GetDlgItem(IDC_COMBO_PORT));
+    const QString chosen = ports->currentText();
+    QStringList entries;
+    for (int i = 0; i < m_designedPortCount; ++i) entries << ports->itemText(i);
+    const std::vector<QString> devices =
+        m_portDevices ? *m_portDevices : DeviceEntries(entries, m_deviceTree);
+    for (const QString& device : devices) {
+        if (!entries.contains(device)) entries << device;
+    }
+    // The requested port and the chosen one stay listed, unless an entry reaches their device.
+    for (const QString& name : {m_requestedPort, chosen}) {
+        if (!name.isEmpty() && PortIndexOf(entries, name) < 0) entries << name;
+    }
+    const QSignalBlocker quiet(ports);
+    while (ports->count() > m_designedPortCount) ports->removeItem(ports->count() - 1);
+    for (qsizetype i = m_designedPortCount; i < entries.size(); ++i) ports->addItem(entries[i]);
+    ports->setCurrentIndex(std::max(0, PortIndexOf(entries, chosen)));
+    ports->setToolTip(ports->currentText());
+    // Device paths are wider than the list: the opened list and a tool tip show them whole.
+    int widest = 0;
+    for (const QString& entry : entries) {
+        widest = std::max(widest, ports->fontMetrics().horizontalAdvance(entry));
+    }
+    constexpr int kListMargin = 32;  // item padding and the scroll bar
+    ports->view()->setMinimumWidth(widest + kListMargin);
+}
+
+int CTalvexSnrDlg::PortIndexOf(const QStringList& entries, const QString& name) const {
+    const qsizetype same = entries.indexOf(name);
+    if (same >= 0 || name.isEmpty()) return static_cast<int>(same);
+    const QString device = DeviceOf(name, m_deviceTree);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (DeviceOf(entries[i], m_deviceTree) == device) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 void CTalvexSnrDlg::SelectRequestedPort() {
     if (!m_requestedPort.isEmpty()) {
-        m_comboPort->setCurrentIndex(m_comboPort->findText(m_requestedPort));
+        QStringList entries;
+        for (int i = 0; i < m_comboPort->count(); ++i) entries << m_comboPort->itemText(i);
+        m_comboPort->setCurrentIndex(PortIndexOf(entries, m_requestedPort));
     }
     m_comboPort->setToolTip(m_comboPort->currentText());
 }
 
 void CTalvexSnrDlg::AddAboutEntry() {
-#ifdef Q_OS_WIN
-    const std::wstring text = QString::fromUtf8(kAboutMenuText).toStdWString();
-    AppendSystemMenuEntry(static_cast<uintptr_t>(winId()), text.c_str(), IDM_ABOUTBOX);
-#else
-    m_systemMenu = MakeAboutMenu(this, [this] { OnSysCommand(IDM_ABOUTBOX); });
-    if (m_systemMenu == nullptr) return;
-    // Alt+Space opens the window's menu, as it opens the system menu where there is one; as a
-    // shortcut it comes before the focused control, which would take the space for itself.
-    auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
-    connect(shortcut, &QShortcut::activated, this,
-            [this] { m_systemMenu->exec(mapToGlobal(QPoint(0, 0))); });
-#endif
+    m_windowMenu = std::make_unique<WindowMenu>(this, [this](unsigned id) { OnSysCommand(id); });
+    const QString text = QString::fromUtf8(kAboutMenuText);
+    if (text.isEmpty()) return;
+    m_windowMenu->AddSeparator();
+    m_windowMenu->AddEntry(text, IDM_ABOUTBOX);
+}
+
+QMenu* CTalvexSnrDlg::SystemMenu() const {
+    return m_windowMenu ? m_windowMenu->Menu() : nullptr;
 }
 
 void CTalvexSnrDlg::OnSysCommand(unsigned nID) {
@@ -190,29 +207,16 @@ void CTalvexSnrDlg::OnSysCommand(unsigned nID) {
     }
 }
 
-#ifdef Q_OS_WIN
-bool CTalvexSnrDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-    unsigned command = 0;
-    if (SystemCommandOf(message, &command) &&
-        (command == IDM_ABOUTBOX || command == IDM_RECORD || command == IDM_SAVEPICTURES ||
-         command == IDM_RECONNECT)) {
-        OnSysCommand(command);
-        *result = 0;
-        return true;
-    }
-    return CDialog::nativeEvent(eventType, message, result);
-}
-#endif
-
 void CTalvexSnrDlg::contextMenuEvent(QContextMenuEvent* event) {
-    if (m_systemMenu == nullptr) return CDialog::contextMenuEvent(event);
+    QMenu* menu = SystemMenu();
+    if (menu == nullptr) return CDialog::contextMenuEvent(event);
     QWidget* under = childAt(event->pos());
     const bool onBackground = under == nullptr || qobject_cast<QLabel*>(under) != nullptr;
     if (event->reason() == QContextMenuEvent::Mouse && !onBackground) {
         event->ignore();
         return;
     }
-    m_systemMenu->exec(event->globalPos());
+    menu->exec(event->globalPos());
 }
 
 // Message map: a click (BN_CLICKED) of the control with this id.

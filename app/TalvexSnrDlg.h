@@ -21,13 +21,16 @@
 // - The PA alarm must fit the reader's unsigned byte: outside 0..255 it is refused with
 //   "数据错误" before the questions (a wider value would go out as its low byte).
 // - Port list: "COM1".."COM19", then the serial devices present (PortList.h), then a requested
-//   port that is not in the list yet.
+//   port that is not in the list yet. It is read again each time it opens; a device is listed
+//   once (/dev/ttyS0 is COM1; an adapter goes by its /dev/serial/by-id name).
 //
 // Additions for use as a test instrument, in the menu below the About entry after a separator,
 // and from the command line (--log FILE, --reconnect); unused, nothing changes:
 // - "记录到文件..." records every report handed to the views (Recording.h); while recording
-//   the entry reads "停止记录". A failed write shows one message and ends the recording only.
-// - "保存图像..." writes the three views' pictures as rendered for their client areas.
+//   the entry reads "停止记录" and the title ends in "（记录中）". A failed write shows one
+//   message and ends the recording only.
+// - "保存图像..." writes the three views' pictures as rendered for their client areas, then
+//   names the folder in a box ("图像已保存到文件夹：").
 // - "断线自动重连" (checkable): when reads fail on two polls in a row during a test, the dead
 //   port is closed and the same port name opened again once a second (a timer; nothing polls
 //   meanwhile), then the start sequence sent and the polls go on; the graphs keep their
@@ -48,6 +51,7 @@
 #include <vector>
 
 #include "Dialog.h"
+#include "PortList.h"
 #include "Reader.h"
 #include "Reconnect.h"
 #include "Recording.h"
@@ -56,14 +60,14 @@
 #include "StaticSnr.h"
 #include "WatchedPort.h"
 
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QMenu;
 
 namespace talvex::app {
 
-class NativeDestroyWatch;
+class NativeCloseWatch;
+class WindowMenu;
 
 /// The reader address the window passes to every command.
 inline constexpr uint16_t kReaderAddress = 1;
@@ -77,8 +81,10 @@ class CTalvexSnrDlg : public CDialog {
 
     // Set before the window opens.
     /// Serial devices appended to the port list after "COM1".."COM19"; by default the devices
-    /// present on the machine are read when the window opens.
+    /// present on the machine are read when the window opens and each time the list opens.
     void SetPortDevices(std::vector<QString> devices) { m_portDevices = std::move(devices); }
+    /// Where the devices are read from (PortList.h) unless SetPortDevices fixed them.
+    void SetDeviceTree(DeviceTree tree) { m_deviceTree = std::move(tree); }
     /// A port name to add to the list (unless it is there) and select when the window opens.
     void SetRequestedPort(const QString& name) { m_requestedPort = name; }
     /// Replaces how Open opens a port (tests hand in a fake port this way).
@@ -92,7 +98,7 @@ class CTalvexSnrDlg : public CDialog {
     void StopRecording();
     bool IsRecording() const { return m_recording.IsOn(); }
     /// Writes snr.png, channel.png and pa.png of the views as shown into folder (created if
-    /// missing); false after its message.
+    /// missing), then says so with the folder's name; false after its failure message.
     bool SavePictures(const QString& folder);
     /// Reconnecting after the device has gone during a test (off unless --reconnect).
     void SetReconnect(bool on);
@@ -101,7 +107,7 @@ class CTalvexSnrDlg : public CDialog {
     bool IsWaitingForPort() const { return m_waitingForPort; }
 
     /// The menu holding the About entry where no native system menu exists (nullptr otherwise).
-    QMenu* SystemMenu() const { return m_systemMenu; }
+    QMenu* SystemMenu() const;
     /// Elapse of the armed timer with this id in ms, or -1 when it is not armed.
     int TimerElapse(int id) const;
     /// Ends the window as its close box does, once the boxes and menus open over it have been
@@ -169,16 +175,17 @@ class CTalvexSnrDlg : public CDialog {
 
     void contextMenuEvent(QContextMenuEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
-#ifdef Q_OS_WIN
-    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
-#endif
 
   private:
+    static constexpr int kPollTimer = 1;
     struct AntennaGroup;
     static const AntennaGroup kAntennaGroups[3];
 
     void AddAboutEntry();
     void AddInstrumentEntries();
+    /// The caption, then "（记录中）" while recording and "（等待重连）" while waiting for the
+    /// port.
+    void UpdateTitle();
     void UpdateInstrumentEntries();
     void OnRecordCommand();
     void OnSavePicturesCommand();
@@ -190,14 +197,24 @@ class CTalvexSnrDlg : public CDialog {
     /// After a poll: true when the device has gone and reconnecting has taken over.
     bool WaitIfPortGone();
     void TryReconnect();
+    /// Closes the dead port and tries it again once a second.
+    void WaitForPort();
     void EndWaitingForPort();
+    /// The stop branch of Start/Stop.
+    void StopTest();
+    /// The close branch of Open/Close (a running test is stopped first).
+    void ClosePortAndControls();
     /// Arms the poll timer: at once (the first poll of a test, or after a full poll), or for
     /// the next poll 50 ms on.
     void ArmPoll(bool atOnce);
     /// The shutdown a closing window sends to a reader still connected, then the port closed.
     void ShutDownReader();
     static void ShutDownAtExit(void* window);
+    void InitPortList();
+    /// The list: the template's "COMn", the devices present, the requested and the chosen port.
     void FillPortList();
+    /// Where entries holds name, or another name of its device; -1 when none.
+    int PortIndexOf(const QStringList& entries, const QString& name) const;
     void SelectRequestedPort();
     void SetTimer(int id, int elapseMs);
     void KillTimer(int id);
@@ -209,9 +226,7 @@ class CTalvexSnrDlg : public CDialog {
     void MessageBox(const char* text);
     bool AskYesNo(const char* text);
 
-    QMenu* m_systemMenu = nullptr;
-    QAction* m_recordAction = nullptr;
-    QAction* m_reconnectAction = nullptr;
+    std::unique_ptr<WindowMenu> m_windowMenu;
     bool m_instrumentEntries = false;
     CRecording m_recording;
     QString m_startLogFile;
@@ -222,10 +237,13 @@ class CTalvexSnrDlg : public CDialog {
     DeviceGoneWatch m_goneWatch;
     QByteArray m_openPortName;  // what Open opened, for reconnecting
     QByteArray m_openBaudText;
-    std::unique_ptr<NativeDestroyWatch> m_destroyWatch;
+    test::StartFailure m_reconnectRefusal = test::StartFailure::None;  // the last one said
+    std::unique_ptr<NativeCloseWatch> m_destroyWatch;
     QBasicTimer m_timer;
     int m_timerElapse = -1;
     std::optional<std::vector<QString>> m_portDevices;
+    DeviceTree m_deviceTree;
+    int m_designedPortCount = 0;
     QString m_requestedPort;
     PortOpener m_portOpener;
 };

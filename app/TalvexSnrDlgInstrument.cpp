@@ -2,22 +2,18 @@
 // pictures, and reconnecting after the device has gone. Offered in the menu below the About
 // entry and by the command line; unused, the window behaves as it always has.
 
-#include <QAction>
 #include <QDateTime>
 #include <QDir>
-#include <QMenu>
 #include <QTimer>
 
 #include "ControlIds.h"
 #include "FailureDetails.h"
 #include "FileDialogs.h"
 #include "MessageBox.h"
+#include "OutsideClose.h"
 #include "PictureFiles.h"
 #include "TalvexSnrDlg.h"
-
-#ifdef Q_OS_WIN
-#include "SystemMenuWin.h"
-#endif
+#include "WindowMenu.h"
 
 namespace talvex::app {
 namespace {
@@ -26,11 +22,13 @@ const char kRecordText[] = "记录到文件...";
 const char kStopRecordingText[] = "停止记录";
 const char kSavePicturesText[] = "保存图像...";
 const char kReconnectText[] = "断线自动重连";
+const char kRecordingSuffix[] = "（记录中）";
 const char kWaitingSuffix[] = "（等待重连）";
 
 const char kCannotRecord[] = "无法创建记录文件：";
 const char kRecordingFailed[] = "写入记录文件失败，记录已停止：";
 const char kCannotSavePictures[] = "保存图像失败：";
+const char kPicturesSaved[] = "图像已保存到文件夹：";
 
 QString Utf8(const char* text) {
     return QString::fromUtf8(text);
@@ -49,38 +47,26 @@ QString Caption() {
 
 void CTalvexSnrDlg::AddInstrumentEntries() {
     m_instrumentEntries = true;
-#ifdef Q_OS_WIN
-    const auto hwnd = static_cast<uintptr_t>(winId());
-    AppendSystemMenuItem(hwnd, nullptr, 0);
-    AppendSystemMenuItem(hwnd, Utf8(kRecordText).toStdWString().c_str(), IDM_RECORD);
-    AppendSystemMenuItem(hwnd, Utf8(kSavePicturesText).toStdWString().c_str(), IDM_SAVEPICTURES);
-    AppendSystemMenuItem(hwnd, Utf8(kReconnectText).toStdWString().c_str(), IDM_RECONNECT);
-#else
-    if (m_systemMenu == nullptr) m_systemMenu = new QMenu(this);
-    m_systemMenu->addSeparator();
-    m_recordAction =
-        m_systemMenu->addAction(Utf8(kRecordText), this, [this] { OnSysCommand(IDM_RECORD); });
-    m_systemMenu->addAction(Utf8(kSavePicturesText), this,
-                            [this] { OnSysCommand(IDM_SAVEPICTURES); });
-    m_reconnectAction = m_systemMenu->addAction(Utf8(kReconnectText), this,
-                                                [this] { OnSysCommand(IDM_RECONNECT); });
-    m_reconnectAction->setCheckable(true);
-#endif
+    m_windowMenu->AddSeparator();
+    m_windowMenu->AddEntry(Utf8(kRecordText), IDM_RECORD);
+    m_windowMenu->AddEntry(Utf8(kSavePicturesText), IDM_SAVEPICTURES);
+    m_windowMenu->AddEntry(Utf8(kReconnectText), IDM_RECONNECT, true);
     UpdateInstrumentEntries();
 }
 
+void CTalvexSnrDlg::UpdateTitle() {
+    QString title = Caption();
+    if (IsRecording()) title += Utf8(kRecordingSuffix);
+    if (IsWaitingForPort()) title += Utf8(kWaitingSuffix);
+    if (windowTitle() != title) setWindowTitle(title);
+}
+
 void CTalvexSnrDlg::UpdateInstrumentEntries() {
+    UpdateTitle();
     if (!m_instrumentEntries) return;  // set before the window opens: shown once it does
-    const QString recordText = Utf8(IsRecording() ? kStopRecordingText : kRecordText);
-#ifdef Q_OS_WIN
-    const auto hwnd = static_cast<uintptr_t>(winId());
-    UpdateSystemMenuItem(hwnd, IDM_RECORD, recordText.toStdWString().c_str(), false);
-    UpdateSystemMenuItem(hwnd, IDM_RECONNECT, Utf8(kReconnectText).toStdWString().c_str(),
-                         m_reconnect);
-#else
-    if (m_recordAction != nullptr) m_recordAction->setText(recordText);
-    if (m_reconnectAction != nullptr) m_reconnectAction->setChecked(m_reconnect);
-#endif
+    m_windowMenu->SetEntry(IDM_RECORD, Utf8(IsRecording() ? kStopRecordingText : kRecordText),
+                           false);
+    m_windowMenu->SetEntry(IDM_RECONNECT, Utf8(kReconnectText), m_reconnect);
 }
 
 // ---- Recording ----
@@ -144,12 +130,8 @@ void CTalvexSnrDlg::OnSavePicturesCommand() {
 
 bool CTalvexSnrDlg::SavePictures(const QString& folder) {
     const QDir dir(folder);
-    QString failed;
-    QString reason;
-    if (!dir.mkpath(QStringLiteral("."))) {
-        failed = folder;
-        reason = QStringLiteral("the folder cannot be created");
-    }
+    QString reason = views::MakePictureFolder(folder);
+    QString failed = reason.isEmpty() ? QString() : folder;
     const std::pair<CGraphView*, const char*> pictures[] = {
         {&m_viewSnr, views::kSnrPictureFile},
         {&m_viewChannel, views::kChannelPictureFile},
@@ -161,7 +143,10 @@ bool CTalvexSnrDlg::SavePictures(const QString& folder) {
         reason = views::SavePicture(view->Render(view->contentsRect().size()), path);
         if (!reason.isEmpty()) failed = path;
     }
-    if (reason.isEmpty()) return true;
+    if (reason.isEmpty()) {
+        ShowMessageBox(this, Utf8(kPicturesSaved) + QDir::toNativeSeparators(dir.absolutePath()));
+        return true;
+    }
     ShowFailure(this, Utf8(kCannotSavePictures) + failed + u'\n' + reason,
                 FileFailureDetails(FileFailure::SavePicture, failed, reason),
                 QStringLiteral("cannot save %1: %2").arg(failed, reason));
@@ -173,6 +158,12 @@ bool CTalvexSnrDlg::SavePictures(const QString& folder) {
 void CTalvexSnrDlg::SetReconnect(bool on) {
     m_reconnect = on;
     UpdateInstrumentEntries();
+    const bool testRunning = GetDlgItemText(IDC_BUTTON_START) == QStringLiteral("Stop");
+    if (on && testRunning && !IsPortOpen() && !IsWaitingForPort()) {
+        // Checked again after the device went: the waiting resumes.
+        WaitForPort();
+        return;
+    }
     if (on || !IsWaitingForPort()) return;
     // Switched off while waiting: the test goes on as without the entry, on the closed port.
     EndWaitingForPort();
@@ -195,21 +186,39 @@ bool CTalvexSnrDlg::WaitIfPortGone() {
     if (!m_goneWatch.AfterPoll(failing) || !m_reconnect) return false;
     TellStderr(QStringLiteral("the device on %1 has gone; opening it again every second")
                    .arg(QString::fromUtf8(m_openPortName)));
+    WaitForPort();
+    return true;
+}
+
+void CTalvexSnrDlg::WaitForPort() {
+    KillTimer(kPollTimer);
     m_reader.ClosePort(m_hPort);
     m_hPort = InvalidPortHandle();
     m_goneWatch.Reset();
+    m_reconnectRefusal = test::StartFailure::None;
     m_waitingForPort = true;
-    setWindowTitle(Caption() + Utf8(kWaitingSuffix));
+    UpdateTitle();
     m_reconnectTimer.start(static_cast<int>(kReconnectIntervalMs), this);
-    return true;
 }
 
 void CTalvexSnrDlg::TryReconnect() {
     const QByteArray name = m_openPortName;
     const QByteArray baud = m_openBaudText;
+    test::StartFailure refused = test::StartFailure::None;
     const PortHandle port = ReopenAndStart(
-        m_reader, [this, &name, &baud] { return OpenWatchedPort(name, baud); }, kReaderAddress);
-    if (!IsPortHandle(port)) return;  // again at the next tick
+        m_reader, [this, &name, &baud] { return OpenWatchedPort(name, baud); },
+        AnsweredStart(m_reader, kReaderAddress), CloseSignalled, &refused);
+    if (!IsPortHandle(port)) {
+        // Back but not starting: said once per refusal, then tried again at the next tick.
+        if (refused != test::StartFailure::None && refused != m_reconnectRefusal) {
+            TellStderr(QStringLiteral("the device on %1 is back but the start failed (%2); trying "
+                                      "again every second")
+                           .arg(QString::fromUtf8(name),
+                                QString::fromUtf8(test::StartFailureText(refused))));
+        }
+        m_reconnectRefusal = refused;
+        return;
+    }
     EndWaitingForPort();
     m_hPort = port;
     TellStderr(QStringLiteral("the device on %1 is back; the test goes on")
@@ -221,7 +230,7 @@ void CTalvexSnrDlg::EndWaitingForPort() {
     if (!m_waitingForPort) return;
     m_waitingForPort = false;
     m_reconnectTimer.stop();
-    setWindowTitle(Caption());
+    UpdateTitle();
 }
 
 }  // namespace talvex::app

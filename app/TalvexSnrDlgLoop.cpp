@@ -19,7 +19,6 @@
 namespace talvex::app {
 namespace {
 
-constexpr int kPollTimer = 1;
 constexpr int kAtOnceMs = 0;    // as soon as the event loop has handled what is pending
 constexpr int kPollGapMs = 50;  // from the end of one poll to the start of the next
 constexpr int kPollBufferEntries = 100;
@@ -48,25 +47,29 @@ bool CTalvexSnrDlg::IsPortOpen() const {
 }
 
 void CTalvexSnrDlg::OnButtonOpen() {
-    if (m_hPort == InvalidPortHandle() && !IsWaitingForPort()) {
-        const QByteArray portName = GetDlgItemText(IDC_COMBO_PORT).toUtf8();
-        const QByteArray baudText = GetDlgItemText(IDC_COMBO_BAUD).toUtf8();
-        m_hPort = OpenWatchedPort(portName, baudText);
-        if (IsPortOpen()) {
-            m_comboPort->setEnabled(false);
-            m_comboBaud->setEnabled(false);
-            for (int id : kPortControls) EnableDlgItem(id, true);
-            SetDlgItemText(IDC_BUTTON_OPEN, QStringLiteral("Close"));
-        } else {
-            // The box keeps its one text; why goes to its details and to the terminal.
-            const OpenFailure failure = LastOpenFailure(portName.constData(), baudText.constData());
-            ShowFailure(this, QString::fromUtf8("打开串口错误!"), OpenFailureDetails(failure),
-                        QString::fromLocal8Bit(DescribeOpenFailure(failure).c_str()));
-            m_hPort = InvalidPortHandle();
-        }
+    if (m_hPort != InvalidPortHandle() || IsWaitingForPort()) {
+        ClosePortAndControls();
         return;
     }
-    if (GetDlgItemText(IDC_BUTTON_START) == kStop) OnButtonStart();
+    const QByteArray portName = GetDlgItemText(IDC_COMBO_PORT).toUtf8();
+    const QByteArray baudText = GetDlgItemText(IDC_COMBO_BAUD).toUtf8();
+    m_hPort = OpenWatchedPort(portName, baudText);
+    if (IsPortOpen()) {
+        m_comboPort->setEnabled(false);
+        m_comboBaud->setEnabled(false);
+        for (int id : kPortControls) EnableDlgItem(id, true);
+        SetDlgItemText(IDC_BUTTON_OPEN, QStringLiteral("Close"));
+    } else {
+        // The box keeps its one text; why goes to its details and to the terminal.
+        const OpenFailure failure = LastOpenFailure(portName.constData(), baudText.constData());
+        ShowFailure(this, QString::fromUtf8("打开串口错误!"), OpenFailureDetails(failure),
+                    QString::fromLocal8Bit(DescribeOpenFailure(failure).c_str()));
+        m_hPort = InvalidPortHandle();
+    }
+}
+
+void CTalvexSnrDlg::ClosePortAndControls() {
+    if (GetDlgItemText(IDC_BUTTON_START) == kStop) StopTest();
     m_reader.ClosePort(m_hPort);
     m_hPort = InvalidPortHandle();
     m_comboPort->setEnabled(true);
@@ -100,6 +103,15 @@ void CTalvexSnrDlg::OnButtonStart() {
         ArmPoll(true);
         return;
     }
+    // Waiting for a device that has gone: no port is left to stay open, so Stop ends as Close.
+    if (IsWaitingForPort()) {
+        ClosePortAndControls();
+        return;
+    }
+    StopTest();
+}
+
+void CTalvexSnrDlg::StopTest() {
     EndWaitingForPort();
     test::EndTest(m_reader, m_hPort, kReaderAddress);
     KillTimer(kPollTimer);

@@ -13,6 +13,7 @@
 #include "Platform.h"
 #include "PortOpenError.h"
 #include "Subcommand.h"
+#include "TalvexVersion.h"
 #include "WriteSignals.h"
 
 namespace talvex::cli {
@@ -27,6 +28,7 @@ struct GlobalOptions {
     uint16_t address = kDefaultAddress;
     bool json = false;
     bool help = false;
+    bool version = false;
 };
 
 std::string Synopsis(const Subcommand& row) {
@@ -98,6 +100,7 @@ void PrintUsage(std::FILE* stream) {
                  "[ARGS...]\n"
                  "       talvexctl help COMMAND   (or COMMAND --help): one command, with an "
                  "example\n"
+                 "       talvexctl --version\n"
                  "  PORT: a device path or COMn; --baud: bits per second, default %s; "
                  "--address: 0 to 65535, default %u\n"
                  "  numbers: decimal or 0x-hex; byte strings: hex digits without separators\n"
@@ -158,6 +161,10 @@ std::string ParseGlobalOptions(int argc, const char* const* argv, GlobalOptions*
         }
         if (name == "--help" || name == "-h") {
             options->help = true;
+            continue;
+        }
+        if (name == "--version") {
+            options->version = true;
             continue;
         }
         if (name != "--port" && name != "--baud" && name != "--address") {
@@ -283,6 +290,10 @@ int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     if (!optionError.empty()) return UsageError(err, optionError, {});
     if (options.help) {
         PrintUsage(out);
+        return kExitAccepted;
+    }
+    if (options.version) {
+        std::fprintf(out, "talvexctl %s\n", TALVEX_VERSION_TEXT);
         return kExitAccepted;
     }
     if (next == argc) return UsageError(err, "missing COMMAND", {});

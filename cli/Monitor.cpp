@@ -42,26 +42,71 @@ constexpr StartStep kStartSteps[] = {{test::StartFailure::ConfigSystem, "config-
 
 enum class StartOutcome { Started, Failed, Refused };
 
-// The window's start branch; on a failure its message (nothing is undone). A step whose answer
+struct StartResult {
+    StartOutcome outcome = StartOutcome::Started;
+    test::StartFailure step = test::StartFailure::None;  // the step that failed or was refused
+    std::string message;                                 // what to say about it
+};
+
+// The window's start branch, saying why it failed (nothing is undone). A step whose answer
 // carries a status other than 0x00 is named with it.
-StartOutcome StartTest(const CReader& reader, PortHandle port, uint16_t address, std::FILE* err) {
+StartResult StartTest(const CReader& reader, PortHandle port, uint16_t address) {
     AnswerRecorder recorder(port);
     const test::StartFailure failure = test::StartTest(reader, &recorder, address);
     if (failure != test::StartFailure::None) {
-        std::fprintf(err, "%s\n", test::StartFailureText(failure));
-        return StartOutcome::Failed;
+        return {StartOutcome::Failed, failure, test::StartFailureText(failure)};
     }
     const auto& exchanges = recorder.Exchanges();
     for (size_t i = 0; i < exchanges.size() && i < std::size(kStartSteps); ++i) {
         const std::optional<uint8_t> status = AnswerStatus(exchanges[i], 0);
         if (!status || *status == kStatusOk) continue;
-        std::fprintf(err, "%s: talvexctl: monitor: the reader refused %s (answer status 0x%02X)\n",
-                     test::StartFailureText(kStartSteps[i].step), kStartSteps[i].request,
-                     static_cast<unsigned>(*status));
-        return StartOutcome::Refused;
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "%s: talvexctl: monitor: the reader refused %s (answer status 0x%02X)",
+                      test::StartFailureText(kStartSteps[i].step), kStartSteps[i].request,
+                      static_cast<unsigned>(*status));
+        return {StartOutcome::Refused, kStartSteps[i].step, text};
     }
-    return StartOutcome::Started;
+    return {};
 }
+
+// Reconnect attempts, their start judged as the first one was; a failure is said once until
+// it changes, and the waiting goes on.
+class Reconnector {
+  public:
+    Reconnector(const CReader& reader, const PortReopener& reopen, uint16_t address, std::FILE* err)
+        : reader_(reader), reopen_(reopen), address_(address), err_(err) {}
+
+    /// One attempt; the port with the test running, or null.
+    PortHandle Attempt() {
+        std::string message;
+        const StartSequence start = [&](PortHandle port) {
+            const StartResult result = StartTest(reader_, port, address_);
+            // As after a first start that was refused: the reader's test is stopped again.
+            if (result.outcome == StartOutcome::Refused) test::StopTest(reader_, port, address_);
+            message = result.message;
+            return result.step;
+        };
+        const PortHandle port = ReopenAndStart(reader_, reopen_, start, StopRequested);
+        if (port == nullptr) {
+            if (!message.empty() && message != said_ && !StopRequested()) {
+                std::fprintf(err_, "%s\ntalvexctl: monitor: still waiting for the device\n",
+                             message.c_str());
+            }
+            said_ = message;
+            return nullptr;
+        }
+        said_.clear();
+        return port;
+    }
+
+  private:
+    const CReader& reader_;
+    const PortReopener& reopen_;
+    uint16_t address_;
+    std::FILE* err_;
+    std::string said_;
+};
 
 // The one-line status on a terminal, rewritten in place.
 class StatusLine {
@@ -103,7 +148,11 @@ struct Limits {
             std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
         return left <= 0 ? 0 : static_cast<uint32_t>(std::min<int64_t>(left, atMost));
     }
-    bool CountReached(const MonitorStats& stats) const { return count && stats.Total() >= *count; }
+    bool CountReached(const MonitorStats& stats) const { return RowsLeft(stats) == 0; }
+    uint64_t RowsLeft(const MonitorStats& stats) const {
+        if (!count) return UINT64_MAX;
+        return stats.Total() >= *count ? 0 : *count - stats.Total();
+    }
 };
 
 Limits LimitsFrom(const MonitorOptions& options) {
@@ -173,9 +222,10 @@ int32_t PollAndWrite(const CReader& reader, WatchedPort& port, const Limits& lim
     int16_t paTemp[report::kMaxReportsPerPoll] = {};
     const int32_t n = reader.ReadReports(&port, records, channel, b20Temp, paTemp);
     const std::string timestamp = reportlog::FormatTimestamp(std::chrono::system_clock::now());
-    int32_t kept = 0;
-    for (; kept < n && !limits.CountReached(stats); ++kept) stats.Add(records[kept]);
+    const int32_t kept = static_cast<int32_t>(std::min<uint64_t>(n, limits.RowsLeft(stats)));
     writer.WritePoll(timestamp, kept, records, channel, b20Temp, paTemp);
+    // Only rows that reached the output count: a failed write may have taken part of a poll.
+    for (size_t i = 0; i < writer.LastPollRows(); ++i) stats.Add(records[i]);
     return n;
 }
 
@@ -203,28 +253,30 @@ int RunMonitor(const CReader& reader, PortHandle* port, const PortReopener& reop
                uint16_t address, const MonitorOptions& options, std::FILE* out, std::FILE* err) {
     InstallStopHandler();
     const Clock::time_point began = Clock::now();
-    const StartOutcome start = StartTest(reader, *port, address, err);
-    if (start == StartOutcome::Failed) return kExitRejected;
-    if (start == StartOutcome::Refused) {
+    const StartResult start = StartTest(reader, *port, address);
+    if (start.outcome != StartOutcome::Started) std::fprintf(err, "%s\n", start.message.c_str());
+    if (start.outcome == StartOutcome::Failed) return kExitRejected;
+    if (start.outcome == StartOutcome::Refused) {
         test::StopTest(reader, *port, address);
         return kExitRefused;
     }
 
     const Limits limits = LimitsFrom(options);
     reportlog::ReportLogWriter writer(out, options.format);
-    writer.WriteHeader();
+    const bool headerWritten = writer.WriteHeader();
     MonitorStats stats;
     StatusLine status(err);
     DeviceGoneWatch goneWatch;
+    Reconnector reconnector(reader, reopen, address, err);
     std::optional<WatchedPort> watched(std::in_place, *port);
     std::optional<Clock::time_point> stoppedAt;
     bool gone = false;
-    for (;;) {
+    while (headerWritten) {
         if (!watched) {  // waiting for the device to come back
             if (StopRequested() || limits.DeadlinePassed()) break;
             SleepUnlessStopped(limits.MsUntilDeadline(kReconnectIntervalMs));
             if (StopRequested() || limits.DeadlinePassed()) break;
-            *port = ReopenAndStart(reader, reopen, address);
+            *port = reconnector.Attempt();
             if (*port == nullptr) continue;
             watched.emplace(*port);
             std::fprintf(err, "talvexctl: monitor: the device is back, the test runs again\n");

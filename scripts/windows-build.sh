@@ -9,9 +9,11 @@ qt=$(scripts/windows-qt.sh)
 # Qt's toolchain file loads the MinGW one and adds Qt to the paths CMake searches.
 toolchain=$qt/lib/cmake/Qt6/qt.toolchain.cmake
 cache=build/windows/CMakeCache.txt
-if [[ -f $cache ]] && ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" "$cache" &&
-    ! grep -qxF "CMAKE_TOOLCHAIN_FILE:UNINITIALIZED=$toolchain" "$cache"; then
+if [[ -f $cache ]] && ! grep -qE "^CMAKE_TOOLCHAIN_FILE:[A-Z]+=$toolchain\$" "$cache"; then
     rm -rf build/windows  # configured against another Qt: CMake keeps a toolchain once chosen
 fi
-cmake --preset windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" >/dev/null
+# Configured once; the build configures again by itself when a CMakeLists.txt changes.
+if [[ ! -f $cache ]]; then
+    cmake --preset windows -DCMAKE_TOOLCHAIN_FILE="$toolchain" >/dev/null
+fi
 cmake --build --preset windows "$@"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows programs under Wine: cross-builds them, runs the unit tests as Windows programs (the
-# window's and the views' on Qt's offscreen platform), then
+# window's and the views' on Qt's offscreen platform; tests/windows/wine-excluded.txt lists those
+# left out, with the reason), then
 #   - tests/windows/commands.txt through talvexctl.exe on a COM port (a simulated reader on a
 #     pseudo-terminal behind dosdevices/comN), every result compared with the Linux talvexctl's
 #     against a second simulated reader;
@@ -85,7 +86,7 @@ cmake --build build/default --target "${linux_targets[@]}" >"$work/linux-build.l
 pty_pair=build/default/tests/windows/talvex-pty-pair
 sim=build/default/sim/talvex-sim
 linux_ctl=build/default/cli/talvexctl
-windows_ctl=build/windows/cli/talvexctl.exe
+windows_ctl=build/windows/talvexctl.exe  # Qt puts a Windows build's programs in one folder
 
 step "Wine prefix"
 mkdir -p "$WINEPREFIX"
@@ -99,14 +100,20 @@ helper_pids+=($!)
 read -r pair_a pair_b < <(wait_for_line "$work/pair.out" "$work/pair.err")
 ln -sfn "$pair_a" "$WINEPREFIX/dosdevices/com8"
 ln -sfn "$pair_b" "$WINEPREFIX/dosdevices/com9"
-mapfile -t unit_tests < <(find build/windows/tests -name '*_tests.exe' | sort)
+mapfile -t unit_tests < <(find build/windows -maxdepth 1 -name '*_tests.exe' | sort)
 if ((${#unit_tests[@]} == 0)); then
-    echo "windows-test: no unit-test programs in build/windows/tests" >&2
+    echo "windows-test: no unit-test programs in build/windows" >&2
     exit 1
 fi
+# The graphs' Ming font for Qt's offscreen platform, which under Windows reads one font folder.
+fonts='Z:\usr\share\fonts\truetype\arphic'
 for exe in "${unit_tests[@]}"; do
-    if ! TALVEX_COM_A=COM8 TALVEX_COM_B=COM9 QT_QPA_PLATFORM=offscreen \
-        scripts/windows-wine.sh "$root/$exe" --gtest_brief=1 >"$work/unit.log" 2>&1; then
+    name=${exe##*/}
+    excluded=$(awk -v p="${name%.exe}" '$1 == p { printf "%s%s", sep, $2; sep = ":" }' \
+        tests/windows/wine-excluded.txt)
+    if ! TALVEX_COM_A=COM8 TALVEX_COM_B=COM9 QT_QPA_PLATFORM=offscreen QT_QPA_FONTDIR="$fonts" \
+        scripts/windows-wine.sh "$root/$exe" --gtest_brief=1 ${excluded:+"--gtest_filter=-$excluded"} \
+        >"$work/unit.log" 2>&1; then
         tr -d '\r' <"$work/unit.log"
         echo "windows-test: FAILED $exe" >&2
         exit 1
@@ -211,8 +218,9 @@ step "window: TalvexSnr on Linux, then TalvexSnr.exe on COM5, through a whole te
 e2e=(tests/windows/window_e2e.py --sim build/default/tests/windows/talvex-recording-sim
     --render build/default/render/talvex-render)
 "${e2e[@]}" --work "$work/window-linux" -- build/default/app/TalvexSnr
-"${e2e[@]}" --work "$work/window-wine" --wine "$root/scripts/windows-wine.sh" --com 5 \
-    --requests "$work/window-linux/requests.hex" -- "$root/build/windows/app/TalvexSnr.exe"
+# The read-out's Latin text is not drawn under Wine as on Linux: compared outside its rows.
+"${e2e[@]}" --work "$work/window-wine" --wine "$root/scripts/windows-wine.sh" --com 5 --mask-text \
+    --requests "$work/window-linux/requests.hex" -- "$root/build/windows/TalvexSnr.exe"
 
 step "packages: the zip unpacked, the installer, the installed program, the uninstaller"
 scripts/windows-package.sh
@@ -223,6 +231,9 @@ mkdir "$work/unpacked"
 "${e2e[@]}" --work "$work/zip" --wine "$wine" --start-only -- \
     "$work/unpacked/TalvexSnr-$version-win64/TalvexSnr.exe"
 "$wine" "$root/build/TalvexSnr-$version-win64-setup.exe" /S
+# The installer's session has no display; the next program's windows must not join it.
+"$wineserver" -k >/dev/null 2>&1 || true
+"$wineserver" -p >/dev/null 2>&1
 installed="$WINEPREFIX/drive_c/Program Files/TalvexSnr"
 start_menu=$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name 'TalvexSnr.lnk' | head -1)
 if [[ ! -f "$installed/TalvexSnr.exe" || -z "$start_menu" ]]; then

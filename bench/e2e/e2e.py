@@ -188,7 +188,7 @@ def run_window(build, xvfb, folder, rate, seconds, slice_s=None, sim=None, extra
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     result = {"program": "window under Wine" if wine else "window", "rate": rate}
     # Wine's windows carry no process id: its window is the only one on its display.
-    find = ["--name", "^Brisca TalvexSnr$"] if wine else ["--pid", str(proc.pid)]
+    find = ["--name", "^Brisca TalvexSnr"] if wine else ["--pid", str(proc.pid)]
     try:
         wid = xdotool(env, "search", "--sync", "--onlyvisible", *find, timeout=60)
         wid = wid.splitlines()[0] if wid else ""
@@ -376,8 +376,7 @@ def main():
     parser.add_argument("--json", help="also write the rows as JSON to this file")
     parser.add_argument("--baud", type=int, default=230400, help="line pace (keepup)")
     parser.add_argument("--programs", help="build folder of the programs measured (keepup)")
-    parser.add_argument("--windows-exe", default=str(ROOT / "build" / "windows" / "app" /
-                                                     "TalvexSnr.exe"),
+    parser.add_argument("--windows-exe", default=str(ROOT / "build" / "windows" / "TalvexSnr.exe"),
                         help="TalvexSnr.exe of the windows build (wine)")
     args = parser.parse_args()
 

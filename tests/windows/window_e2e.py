@@ -11,10 +11,10 @@ filling, Stop, a setting (the modulation depth's Set), Close, Esc. Checked:
   - the recording (--log) against the reports the reader sent, row for row, less those that
     came after the last poll,
   - each of the three graphs on screen against talvex-render's picture of that recording,
-    pixel for pixel (--mask-text: outside the read-out cells, for a build whose read-out text
-    is not drawn as on Linux),
-  - with --wine, the About entry's menu from the system menu: Alt+Space opens it and its About
-    entry opens the About box.
+    pixel for pixel (--mask-text: the plot exactly, the frame outside the rows that hold text,
+    for a build whose read-out text is not drawn as on Linux),
+  - with --about-menu, the window's menu: Alt+Space opens it (on Windows the system menu) and
+    its About entry opens the About box.
 Writes DIR/requests.hex (for --requests of another run) and DIR/screen-*.png on a failure.
 --start-only: the window (no reader, no options) is shown and Esc ends it with status 0.
 """
@@ -34,9 +34,10 @@ from Xlib import X, display as xdisplay
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "bench" / "e2e"))
 from e2e import Xvfb, xdotool  # noqa: E402
 
-CAPTION = "Brisca TalvexSnr"
-ABOUT_CAPTION = "关于 TalvexSnr"
-MESSAGE_CAPTION = "TalvexSnr"
+# Captions as xdotool patterns: the main window's gains a mark while it records.
+CAPTION = "^Brisca TalvexSnr"
+ABOUT_CAPTION = "^关于 TalvexSnr$"
+MESSAGE_CAPTION = "^TalvexSnr$"
 FILL_S = 3.0  # graphs filling between Start and Stop
 UNREAD_AT_STOP_MAX = 4  # reports sent after the last poll: 50 ms gap, a poll, Stop's answer
 
@@ -49,11 +50,10 @@ def log(text):
     print(f"window-e2e: {text}", file=sys.stderr, flush=True)
 
 
-def find_window(env, name, seconds):
-    out = xdotool(env, "search", "--sync", "--onlyvisible", "--name", f"^{name}$",
-                  timeout=seconds)
+def find_window(env, pattern, seconds):
+    out = xdotool(env, "search", "--sync", "--onlyvisible", "--name", pattern, timeout=seconds)
     if not out:
-        raise Failure(f'no window "{name}" appeared')
+        raise Failure(f'no window "{pattern}" appeared')
     return out.splitlines()[0]
 
 
@@ -120,28 +120,64 @@ def read_png(path):
     return w, h, rows
 
 
-def find_picture(screen, picture):
-    """Where picture lies on screen, pixel for pixel, or None."""
-    sw, sh, srows = screen
-    pw, ph, prows = picture
-    for y in range(sh - ph + 1):
-        start = 0
-        while (x := srows[y].find(prows[0], start)) >= 0:
-            start = x + 1
-            if x % 3 == 0 and all(srows[y + i][x:x + pw * 3] == prows[i] for i in range(ph)):
-                return x // 3, y
-    return None
+NAVY = bytes.fromhex("000080")  # the graphs' frame
+MIN_GRAPH_WIDTH = 500
 
 
-def differing_pixels(screen, picture, at):
+def graph_boxes(screen):
+    """The graphs on screen, top to bottom, as (x, y, width, height): the navy rectangles whose
+    left edge is that of the first row with a long navy run."""
     sw, sh, srows = screen
+    def navy(x, y):
+        return srows[y][x * 3:x * 3 + 3] == NAVY
+    left = next((srows[y].find(NAVY * MIN_GRAPH_WIDTH) // 3 for y in range(sh)
+                 if srows[y].find(NAVY * MIN_GRAPH_WIDTH) % 3 == 0), None)
+    if left is None:
+        raise Failure("no graph on screen")
+    boxes, y = [], 0
+    while y < sh:
+        if not navy(left + 1, y):
+            y += 1
+            continue
+        bottom = y
+        while bottom < sh and navy(left + 1, bottom):
+            bottom += 1
+        right = left
+        while right < sw and navy(right, y):
+            right += 1
+        boxes.append((left, y, right - left, bottom - y))
+        y = bottom
+    return boxes
+
+
+def plot_and_text_rows(rows, width, height):
+    """The plot (the box of black pixels) and the rows whose margin outside it holds anything
+    but the frame's navy (the read-out's and the titles' text)."""
+    black = [(x, y) for y in range(height) for x in range(width)
+             if rows[y][x * 3:x * 3 + 3] == bytes(3)]
+    box = (min(x for x, _ in black), min(y for _, y in black),
+           max(x for x, _ in black), max(y for _, y in black))
+    def in_plot(x, y):
+        return box[0] <= x <= box[2] and box[1] <= y <= box[3]
+    text = {y for y in range(height)
+            if any(rows[y][x * 3:x * 3 + 3] != NAVY for x in range(width) if not in_plot(x, y))}
+    return in_plot, text
+
+
+def differing_pixels(screen, picture, at, mask_text):
+    """Pixels of picture that differ from the screen at at; with mask_text, those in text rows
+    (of either) outside the plot are not counted."""
     pw, ph, prows = picture
     x0, y0 = at
-    count = 0
-    for i in range(ph):
-        s = srows[y0 + i][x0 * 3:(x0 + pw) * 3]
-        count += sum(1 for j in range(pw) if s[j * 3:j * 3 + 3] != prows[i][j * 3:j * 3 + 3])
-    return count
+    shown = [screen[2][y0 + i][x0 * 3:(x0 + pw) * 3] for i in range(ph)]
+    skip = lambda x, y: False  # noqa: E731
+    if mask_text:
+        in_plot, text = plot_and_text_rows(prows, pw, ph)
+        text |= plot_and_text_rows(shown, pw, ph)[1]
+        skip = lambda x, y: y in text and not in_plot(x, y)  # noqa: E731
+    return sum(1 for i in range(ph) if shown[i] != prows[i]
+               for j in range(pw)
+               if shown[i][j * 3:j * 3 + 3] != prows[i][j * 3:j * 3 + 3] and not skip(j, i))
 
 
 # ---- The run ----
@@ -243,17 +279,27 @@ def check_requests(work, expected_path):
 
 
 def check_graphs(args, env, work, recording, xvfb):
-    pictures = work / "pictures"
-    subprocess.run([args.render, "--out", str(pictures), str(recording)], check=True,
-                   env=dict(env, QT_QPA_PLATFORM="offscreen"), stdout=subprocess.DEVNULL)
+    """Each graph on screen against talvex-render's picture of the recording at its size."""
     screen = screen_rgb(xvfb.display)
-    for name in ("snr", "channel", "pa"):
+    boxes = graph_boxes(screen)
+    if len(boxes) != 3:
+        save_screen(work, screen)
+        raise Failure(f"{len(boxes)} graphs on screen, not 3")
+    for name, (x, y, w, h) in zip(("snr", "channel", "pa"), boxes):
+        pictures = work / f"pictures-{w}x{h}"
+        if not pictures.exists():
+            subprocess.run([args.render, "--size", f"{w}x{h}", "--out", str(pictures),
+                            str(recording)], check=True, stdout=subprocess.DEVNULL,
+                           env=dict(env, QT_QPA_PLATFORM="offscreen"))
         picture = read_png(pictures / f"{name}.png")
-        at = find_picture(screen, picture)
-        if at is None:
+        if picture[:2] != (w, h):
+            raise Failure(f"{name}: talvex-render draws it at {picture[:2]}, the window {w}x{h}")
+        differing = differing_pixels(screen, picture, (x, y), args.mask_text)
+        if differing:
             save_screen(work, screen)
-            raise Failure(f"{name}: the graph on screen is not talvex-render's {name}.png")
-        log(f"graph {name}: on screen at {at}, pixel for pixel")
+            raise Failure(f"{name}: {differing} pixels differ from talvex-render's {name}.png")
+        how = "outside the rows of text" if args.mask_text else "pixel for pixel"
+        log(f"graph {name}: {w}x{h} at ({x}, {y}), as talvex-render draws it, {how}")
 
 
 def save_screen(work, screen):
@@ -308,7 +354,7 @@ def run(args):
             xdotool(env, "mousemove", "1279", "799")  # off the graphs: no cursor in them
             xdotool(env, "windowfocus", "--sync", wid)
             time.sleep(1.0)
-            if args.wine:
+            if args.about_menu:
                 check_about_menu(env, wid)
             drive_cycle(env, wid)
             check_graphs(args, env, work, recording, xvfb)
@@ -334,6 +380,10 @@ def main():
     parser.add_argument("--wine", help="the program that runs Windows programs")
     parser.add_argument("--com", type=int, default=5)
     parser.add_argument("--requests", help="the expected requests, as DIR/requests.hex")
+    parser.add_argument("--mask-text", action="store_true",
+                        help="compare the graphs outside the rows of their read-out text")
+    parser.add_argument("--about-menu", action="store_true",
+                        help="also open the About box from the window's menu (Alt+Space)")
     parser.add_argument("--start-only", action="store_true",
                         help="only start the window, see it shown and end it by Esc")
     parser.add_argument("window", nargs="+")

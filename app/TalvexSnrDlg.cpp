@@ -15,16 +15,13 @@
 #include "ControlIds.h"
 #include "DataExchange.h"
 #include "DropDownList.h"
+#include "Language.h"
 #include "OutsideClose.h"
 #include "PortList.h"
 #include "WindowMenu.h"
+#include "WindowTexts.h"
 
 namespace talvex::app {
-namespace {
-
-const char kAboutMenuText[] = "关于 TalvexSnr(&A)...";  // string 101
-
-}  // namespace
 
 CTalvexSnrDlg::CTalvexSnrDlg(QWidget* parent)
     : CDialog(MainWindowTemplate(), parent), m_hIcon(AppIcon()) {
@@ -179,10 +176,19 @@ void CTalvexSnrDlg::SelectRequestedPort() {
 
 void CTalvexSnrDlg::AddAboutEntry() {
     m_windowMenu = std::make_unique<WindowMenu>(this, [this](unsigned id) { OnSysCommand(id); });
-    const QString text = QString::fromUtf8(kAboutMenuText);
+    const QString text = Tr(texts::kAboutMenu);
     if (text.isEmpty()) return;
     m_windowMenu->AddSeparator();
     m_windowMenu->AddEntry(text, IDM_ABOUTBOX);
+}
+
+void CTalvexSnrDlg::OnLanguageChange() {
+    m_windowMenu->SetEntry(IDM_ABOUTBOX, Tr(texts::kAboutMenu), false);
+    UpdateInstrumentEntries();
+}
+
+bool CTalvexSnrDlg::CaptionShowsState(int id) const {
+    return id == IDC_BUTTON_START || id == IDC_BUTTON_OPEN;
 }
 
 QMenu* CTalvexSnrDlg::SystemMenu() const {
@@ -202,6 +208,10 @@ void CTalvexSnrDlg::OnSysCommand(unsigned nID) {
             return OnSavePicturesCommand();
         case IDM_RECONNECT:
             return SetReconnect(!m_reconnect);
+        case IDM_ENGLISH:
+            SetLanguage(CurrentLanguage() == Language::English ? Language::Chinese
+                                                               : Language::English);
+            return;
         default:
             return;
     }

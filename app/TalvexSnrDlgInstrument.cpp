@@ -9,30 +9,18 @@
 #include "ControlIds.h"
 #include "FailureDetails.h"
 #include "FileDialogs.h"
+#include "Language.h"
 #include "MessageBox.h"
 #include "OutsideClose.h"
 #include "PictureFiles.h"
 #include "TalvexSnrDlg.h"
 #include "WindowMenu.h"
+#include "WindowTexts.h"
 
 namespace talvex::app {
 namespace {
 
-const char kRecordText[] = "记录到文件...";
-const char kStopRecordingText[] = "停止记录";
-const char kSavePicturesText[] = "保存图像...";
-const char kReconnectText[] = "断线自动重连";
-const char kRecordingSuffix[] = "（记录中）";
-const char kWaitingSuffix[] = "（等待重连）";
-
-const char kCannotRecord[] = "无法创建记录文件：";
-const char kRecordingFailed[] = "写入记录文件失败，记录已停止：";
-const char kCannotSavePictures[] = "保存图像失败：";
-const char kPicturesSaved[] = "图像已保存到文件夹：";
-
-QString Utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
+using namespace texts;
 
 // "20261222-072200": the default names of a recording and of a picture folder.
 QString NowStamp() {
@@ -48,25 +36,28 @@ QString Caption() {
 void CTalvexSnrDlg::AddInstrumentEntries() {
     m_instrumentEntries = true;
     m_windowMenu->AddSeparator();
-    m_windowMenu->AddEntry(Utf8(kRecordText), IDM_RECORD);
-    m_windowMenu->AddEntry(Utf8(kSavePicturesText), IDM_SAVEPICTURES);
-    m_windowMenu->AddEntry(Utf8(kReconnectText), IDM_RECONNECT, true);
+    m_windowMenu->AddEntry(Tr(kRecord), IDM_RECORD);
+    m_windowMenu->AddEntry(Tr(kSavePictures), IDM_SAVEPICTURES);
+    m_windowMenu->AddEntry(Tr(kReconnect), IDM_RECONNECT, true);
+    m_windowMenu->AddEntry(QString::fromLatin1(kEnglish), IDM_ENGLISH, true);
     UpdateInstrumentEntries();
 }
 
 void CTalvexSnrDlg::UpdateTitle() {
     QString title = Caption();
-    if (IsRecording()) title += Utf8(kRecordingSuffix);
-    if (IsWaitingForPort()) title += Utf8(kWaitingSuffix);
+    if (IsRecording()) title += Tr(kRecordingSuffix);
+    if (IsWaitingForPort()) title += Tr(kWaitingSuffix);
     if (windowTitle() != title) setWindowTitle(title);
 }
 
 void CTalvexSnrDlg::UpdateInstrumentEntries() {
     UpdateTitle();
     if (!m_instrumentEntries) return;  // set before the window opens: shown once it does
-    m_windowMenu->SetEntry(IDM_RECORD, Utf8(IsRecording() ? kStopRecordingText : kRecordText),
-                           false);
-    m_windowMenu->SetEntry(IDM_RECONNECT, Utf8(kReconnectText), m_reconnect);
+    m_windowMenu->SetEntry(IDM_RECORD, Tr(IsRecording() ? kStopRecording : kRecord), false);
+    m_windowMenu->SetEntry(IDM_SAVEPICTURES, Tr(kSavePictures), false);
+    m_windowMenu->SetEntry(IDM_RECONNECT, Tr(kReconnect), m_reconnect);
+    m_windowMenu->SetEntry(IDM_ENGLISH, QString::fromLatin1(kEnglish),
+                           CurrentLanguage() == Language::English);
 }
 
 // ---- Recording ----
@@ -77,7 +68,7 @@ void CTalvexSnrDlg::OnRecordCommand() {
         return;
     }
     const QString path = AskSavePath(
-        this, {Utf8(kRecordText).remove(QStringLiteral("...")),
+        this, {Tr(kRecord).remove(QStringLiteral("...")),
                QDir::current().filePath(QStringLiteral("TalvexSnr-%1.csv").arg(NowStamp())),
                QStringLiteral("CSV (*.csv);;* (*)")});
     if (!path.isEmpty()) StartRecording(path);
@@ -87,7 +78,7 @@ bool CTalvexSnrDlg::StartRecording(const QString& path) {
     const QString reason = m_recording.Start(path);
     UpdateInstrumentEntries();
     if (reason.isEmpty()) return true;
-    ShowFailure(this, Utf8(kCannotRecord) + path + u'\n' + reason,
+    ShowFailure(this, Tr(kCannotRecord) + path + u'\n' + reason,
                 FileFailureDetails(FileFailure::CreateRecording, path, reason),
                 QStringLiteral("cannot record to %1: %2").arg(path, reason));
     return false;
@@ -110,7 +101,7 @@ void CTalvexSnrDlg::RecordPoll(int count, const SnrRecord* records, const int16_
     // Shown once the poll is over and the next one armed: the test goes on under the box.
     QTimer::singleShot(0, this, [this, path, reason] {
         if (IsDestroyed()) return;
-        ShowMessageBox(this, {Utf8(kRecordingFailed) + path + u'\n' + reason,
+        ShowMessageBox(this, {Tr(kRecordingFailed) + path + u'\n' + reason,
                               {},
                               MessageButtons::Ok,
                               MessageIcon::None,
@@ -122,7 +113,7 @@ void CTalvexSnrDlg::RecordPoll(int count, const SnrRecord* records, const int16_
 
 void CTalvexSnrDlg::OnSavePicturesCommand() {
     const QString folder =
-        AskSavePath(this, {Utf8(kSavePicturesText).remove(QStringLiteral("...")),
+        AskSavePath(this, {Tr(kSavePictures).remove(QStringLiteral("...")),
                            QDir::current().filePath(QStringLiteral("TalvexSnr-%1").arg(NowStamp())),
                            {}});
     if (!folder.isEmpty()) SavePictures(folder);
@@ -144,10 +135,10 @@ bool CTalvexSnrDlg::SavePictures(const QString& folder) {
         if (!reason.isEmpty()) failed = path;
     }
     if (reason.isEmpty()) {
-        ShowMessageBox(this, Utf8(kPicturesSaved) + QDir::toNativeSeparators(dir.absolutePath()));
+        ShowMessageBox(this, Tr(kPicturesSaved) + QDir::toNativeSeparators(dir.absolutePath()));
         return true;
     }
-    ShowFailure(this, Utf8(kCannotSavePictures) + failed + u'\n' + reason,
+    ShowFailure(this, Tr(kCannotSavePictures) + failed + u'\n' + reason,
                 FileFailureDetails(FileFailure::SavePicture, failed, reason),
                 QStringLiteral("cannot save %1: %2").arg(failed, reason));
     return false;
@@ -158,8 +149,7 @@ bool CTalvexSnrDlg::SavePictures(const QString& folder) {
 void CTalvexSnrDlg::SetReconnect(bool on) {
     m_reconnect = on;
     UpdateInstrumentEntries();
-    const bool testRunning = GetDlgItemText(IDC_BUTTON_START) == QStringLiteral("Stop");
-    if (on && testRunning && !IsPortOpen() && !IsWaitingForPort()) {
+    if (on && m_testRunning && !IsPortOpen() && !IsWaitingForPort()) {
         // Checked again after the device went: the waiting resumes.
         WaitForPort();
         return;
@@ -211,10 +201,10 @@ void CTalvexSnrDlg::TryReconnect() {
     if (!IsPortHandle(port)) {
         // Back but not starting: said once per refusal, then tried again at the next tick.
         if (refused != test::StartFailure::None && refused != m_reconnectRefusal) {
-            TellStderr(QStringLiteral("the device on %1 is back but the start failed (%2); trying "
-                                      "again every second")
-                           .arg(QString::fromUtf8(name),
-                                QString::fromUtf8(test::StartFailureText(refused))));
+            TellStderr(
+                QStringLiteral("the device on %1 is back but the start failed (%2); trying "
+                               "again every second")
+                    .arg(QString::fromUtf8(name), QString::fromLatin1(StartStepName(refused))));
         }
         m_reconnectRefusal = refused;
         return;

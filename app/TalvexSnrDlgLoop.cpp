@@ -9,12 +9,14 @@
 
 #include "ControlIds.h"
 #include "FailureDetails.h"
+#include "Language.h"
 #include "MessageBox.h"
 #include "OutsideClose.h"
 #include "PortOpenError.h"
 #include "ReportLayout.h"
 #include "TalvexSnrDlg.h"
 #include "TestSequence.h"
+#include "WindowTexts.h"
 
 namespace talvex::app {
 namespace {
@@ -62,14 +64,14 @@ void CTalvexSnrDlg::OnButtonOpen() {
     } else {
         // The box keeps its one text; why goes to its details and to the terminal.
         const OpenFailure failure = LastOpenFailure(portName.constData(), baudText.constData());
-        ShowFailure(this, QString::fromUtf8("打开串口错误!"), OpenFailureDetails(failure),
+        ShowFailure(this, Tr(texts::kOpenError), OpenFailureDetails(failure),
                     QString::fromLocal8Bit(DescribeOpenFailure(failure).c_str()));
         m_hPort = InvalidPortHandle();
     }
 }
 
 void CTalvexSnrDlg::ClosePortAndControls() {
-    if (GetDlgItemText(IDC_BUTTON_START) == kStop) StopTest();
+    if (m_testRunning) StopTest();
     m_reader.ClosePort(m_hPort);
     m_hPort = InvalidPortHandle();
     m_comboPort->setEnabled(true);
@@ -92,12 +94,13 @@ void CTalvexSnrDlg::ClosePortAndControls() {
 }
 
 void CTalvexSnrDlg::OnButtonStart() {
-    if (GetDlgItemText(IDC_BUTTON_START) == kStart) {
+    if (!m_testRunning) {
         const test::StartFailure failure = test::StartTest(m_reader, m_hPort, kReaderAddress);
         if (failure != test::StartFailure::None) {
-            MessageBox(test::StartFailureText(failure));
+            MessageBox(StartFailureText(failure));
             return;
         }
+        m_testRunning = true;
         SetDlgItemText(IDC_BUTTON_START, kStop);
         for (int id : kSettingsButtons) EnableDlgItem(id, false);
         ArmPoll(true);
@@ -115,6 +118,7 @@ void CTalvexSnrDlg::StopTest() {
     EndWaitingForPort();
     test::EndTest(m_reader, m_hPort, kReaderAddress);
     KillTimer(kPollTimer);
+    m_testRunning = false;
     SetDlgItemText(IDC_BUTTON_START, kStart);
     for (int id : kSettingsButtons) EnableDlgItem(id, true);
     test::ResetAfterTest(m_reader, m_hPort, kReaderAddress);
@@ -219,12 +223,12 @@ int CTalvexSnrDlg::TimerElapse(int id) const {
 }
 
 void CTalvexSnrDlg::MessageBox(const char* text) {
-    ShowMessageBox(this, QString::fromUtf8(text));
+    ShowMessageBox(this, Tr(text));
 }
 
 bool CTalvexSnrDlg::AskYesNo(const char* text) {
-    return ShowMessageBox(this, QString::fromUtf8(text), QString::fromUtf8("提示"),
-                          MessageButtons::YesNo, MessageIcon::Question) == MessageAnswer::Yes;
+    return ShowMessageBox(this, Tr(text), Tr(texts::kQuestionCaption), MessageButtons::YesNo,
+                          MessageIcon::Question) == MessageAnswer::Yes;
 }
 
 }  // namespace talvex::app

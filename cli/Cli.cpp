@@ -262,15 +262,31 @@ int RunSubcommand(const Subcommand& row, const std::vector<Arg>& args, const Glo
                                           : FormatTextLine(row.name, result, shown, status);
     std::fprintf(out, "%s\n", line.c_str());
     std::fflush(out);
-    return ExitStatusFor(result, status);
+    const int exitStatus = ExitStatusFor(result, status);
+    if (exitStatus == kExitRejected) {
+        const auto& exchanges = recorder.Exchanges();
+        const size_t received = exchanges.empty() ? 0 : exchanges.back().received.size();
+        const std::string hint =
+            NoAnswerHint(row.name, received, {options.port, options.baud, options.address});
+        std::fprintf(err, "%s\n", hint.c_str());
+    }
+    return exitStatus;
 }
 
 int RunMonitorCommand(const MonitorOptions& monitorOptions, const GlobalOptions& options,
                       std::FILE* out, std::FILE* err) {
     const CReader reader;
-    const PortHandle port = OpenOrReport(reader, options, err);
-    if (port == nullptr) return kExitNoPort;
-    PortHandle current = port;
+    PortHandle current = reader.OpenPort(options.port.c_str(), options.baud.c_str());
+    if (current == nullptr) {
+        // With --reconnect a port that is not there yet is waited for, as one that went.
+        const bool absent = OpenFailedForAbsentPort();
+        const std::string message = DescribeOpenFailure(options.port.c_str(), options.baud.c_str());
+        if (!monitorOptions.reconnect || !absent) {
+            std::fprintf(err, "talvexctl: %s\n", message.c_str());
+            return kExitNoPort;
+        }
+        MonitorEvent(err, message + "; waiting for it to appear");
+    }
     const PortReopener reopen = [&reader, &options] {
         return reader.OpenPort(options.port.c_str(), options.baud.c_str());
     };

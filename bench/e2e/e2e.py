@@ -8,6 +8,9 @@
   e2e.py wine [--seconds 30] [--rate 20]             the window natively and TalvexSnr.exe
                                                       under Wine side by side (the windows
                                                       build's, scripts/windows-build.sh)
+  e2e.py compare --against SRC [--trials 2] [--cpu N] this tree's window beside the window of
+                                                      the tree at SRC (a clone or worktree),
+                                                      trials alternating, in one run
   e2e.py keepup [--seconds 20] [--rates 200,250,500] [--baud 230400] [--programs BUILD]
                                                       delay from the reader to the rows and the
                                                       reports lost, window (--log) and monitor,
@@ -26,6 +29,7 @@ import json
 import os
 import pathlib
 import signal
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -41,11 +45,12 @@ def log(text):
 
 
 class Build:
-    def __init__(self, folder):
+    def __init__(self, folder, source=ROOT):
         self.folder = pathlib.Path(folder)
+        self.source = pathlib.Path(source)
 
     def make(self):
-        subprocess.run(["cmake", "-S", str(ROOT), "-B", str(self.folder), "-G", "Ninja",
+        subprocess.run(["cmake", "-S", str(self.source), "-B", str(self.folder), "-G", "Ninja",
                         "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DTALVEX_TESTS=OFF",
                         "-DTALVEX_BENCH=ON", "-DTALVEX_GUI=ON"],
                        check=True, stdout=subprocess.DEVNULL)
@@ -173,18 +178,20 @@ def gaps(counts):
     return sum(1 for a, b in zip(counts, counts[1:]) if b != a + 1)
 
 
-def run_window(build, xvfb, folder, rate, seconds, slice_s=None, sim=None, extra=(),
+def run_window(build, xvfb, folder, rate, seconds, slice_s=None, sim=None, extra=(), cpu=None,
                wine=None):
-    """The window: start, wait until shown, select 115200, Open, Start, measure, Esc. With wine
-    (a WinePrefix), TalvexSnr.exe under Wine on a COM port linked to the reader."""
+    """The window: start, wait until shown, select 115200, Open, Start, measure, Esc; pinned to
+    core cpu (taskset) when given. With wine (a WinePrefix), TalvexSnr.exe under Wine on a COM
+    port linked to the reader."""
     sim = sim or Sim(build, folder, rate)
     env = xvfb.env()
+    pin = ["taskset", "-c", str(cpu)] if cpu is not None else []
     command = [build.exe("TalvexSnr"), "--port", sim.link, *extra]
     if wine:
         command = wine.command(sim.link, extra)
         env.update(wine.env())
     t0 = time.monotonic()
-    proc = subprocess.Popen(command, env=env,
+    proc = subprocess.Popen([*pin, *command], env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     result = {"program": "window under Wine" if wine else "window", "rate": rate}
     # Wine's windows carry no process id: its window is the only one on its display.
@@ -364,10 +371,36 @@ def table(rows, cols=("program", "rate", "cpu_per_s", "received", "sent", "gaps"
         print(" | ".join("-" if r.get(c) is None else str(r.get(c)) for c in cols))
 
 
+def compare(build, xvfb, folder, args):
+    """This tree's window and the other tree's, trials alternating (ABBA) so that a drifting
+    load falls on both alike; a fresh process for every trial, one X server."""
+    if not args.against:
+        sys.exit("e2e: compare needs --against SRC")
+    builds = {"this": build, "other": Build(pathlib.Path(args.against) / "build" / "e2e",
+                                            args.against)}
+    builds["other"].make()
+    rows = []
+    for rate in [int(r) for r in args.rates.split(",")]:
+        for trial in range(args.trials):
+            for name in ("other", "this") if trial % 2 == 0 else ("this", "other"):
+                log(f"e2e compare: {rate}/s, {name}, trial {trial + 1}, {args.seconds:g} s")
+                r = run_window(builds[name], xvfb, folder, rate, args.seconds, cpu=args.cpu)
+                r.update(program=f"window {name}", load=round(os.getloadavg()[0], 1))
+                rows.append(r)
+    table(rows, ("program", "rate", "cpu_per_s", "peak_rss_kib", "load"))
+    for rate in sorted({r["rate"] for r in rows}):
+        mean = {name: statistics.mean(r["cpu_per_s"] for r in rows if r["rate"] == rate and
+                                      r["program"] == f"window {name}") for name in builds}
+        print(f"{rate}/s: this {mean['this'] * 100:.3f} % of a core, other "
+              f"{mean['other'] * 100:.3f} %, this / other {mean['this'] / mean['other']:.3f}")
+    if args.json:
+        pathlib.Path(args.json).write_text(json.dumps(rows, indent=1))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("what", choices=["bench", "soak", "fill", "keepup", "wine"])
+    parser.add_argument("what", choices=["bench", "soak", "fill", "keepup", "compare", "wine"])
     parser.add_argument("--seconds", type=float, default=30)
     parser.add_argument("--rates", default="20,100,200")
     parser.add_argument("--rate", type=float, default=20)
@@ -378,10 +411,17 @@ def main():
     parser.add_argument("--programs", help="build folder of the programs measured (keepup)")
     parser.add_argument("--windows-exe", default=str(ROOT / "build" / "windows" / "TalvexSnr.exe"),
                         help="TalvexSnr.exe of the windows build (wine)")
+    parser.add_argument("--against", help="source tree of the other window (compare)")
+    parser.add_argument("--trials", type=int, default=2, help="trials per tree and rate (compare)")
+    parser.add_argument("--cpu", type=int, help="core the windows are pinned to (compare)")
     args = parser.parse_args()
 
     build = Build(args.build)
     build.make()
+    if args.what == "compare":
+        with tempfile.TemporaryDirectory() as folder, Xvfb() as xvfb:
+            compare(build, xvfb, folder, args)
+        return
     if args.what == "keepup":
         programs = Build(args.programs) if args.programs else build
         rows = []

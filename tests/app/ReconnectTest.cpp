@@ -100,9 +100,7 @@ TEST_F(Reconnect, OnThePortIsOpenedAgainOnceASecondUntilTheStartSequenceIsAccept
     ::testing::internal::CaptureStderr();
     ASSERT_TRUE(RunUntil([&] { return !dlg->IsWaitingForPort(); }, 8000));
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("is back but the start failed (" + std::string("开始测试失败") + ")"),
-              std::string::npos)
-        << err;
+    EXPECT_NE(err.find("is back but the start failed (RunTest 1)"), std::string::npos) << err;
     ASSERT_EQ(names.size(), 4u);
     for (const std::string& name : names) EXPECT_EQ(name, names[0]) << "the same port name";
     for (size_t i = 2; i < at.size(); ++i) {

@@ -30,6 +30,21 @@ TEST(ResultLine, TextAndJsonCarryTheResultAndEveryOutput) {
     EXPECT_EQ(JsonString("a\"b\\c\n"), R"("a\"b\\c\u000a")");
 }
 
+TEST(ResultLine, NoAnswerSaysWhatToCheckByWhatCameBack) {
+    const LineSettings line{"/dev/ttyUSB0", "38400", 1};
+    EXPECT_EQ(NoAnswerHint("get-alarm", 0, line),
+              "talvexctl: get-alarm: nothing came back: check the reader address (--address, 1 "
+              "here), that the reader is connected and powered, the baud rate (--baud, 38400 "
+              "here; it must be the reader's) and that no other program has /dev/ttyUSB0 open "
+              "(on Linux: fuser -v /dev/ttyUSB0)");
+    // Bytes that hold no answer: most likely another baud rate, or another program reading.
+    EXPECT_EQ(NoAnswerHint("get-alarm", 37, line),
+              "talvexctl: get-alarm: 37 bytes came back, none of them an answer: check the baud "
+              "rate (--baud, 38400 here; it must be the reader's), that no other program has "
+              "/dev/ttyUSB0 open (on Linux: fuser -v /dev/ttyUSB0) and the reader address "
+              "(--address, 1 here)");
+}
+
 TEST(ResultLine, TheAnswersStatusWhereItHasOne) {
     Outputs out;
     out.Number("noAnswer", 0);
@@ -70,18 +85,32 @@ TEST(MonitorStats, SuccessRateAsTheSnrViewWordsIt) {
     }
 }
 
-TEST(MonitorStats, GapsInTheInventorySequence) {
+TEST(MonitorStats, GapsInTheInventorySequenceAndRestartsOfTheReadersCount) {
     MonitorStats stats;
     for (int32_t n : {5, 6, 7, 10, 11, 11, 2, 3}) stats.Add(WithCounts(n, 0));
     EXPECT_EQ(stats.Total(), 8u);
-    EXPECT_EQ(stats.Gaps(), 3u);     // 7->10, 11->11, 11->2
-    EXPECT_EQ(stats.Missing(), 2u);  // 8 and 9
+    EXPECT_EQ(stats.Gaps(), 2u);      // 7->10, 11->11
+    EXPECT_EQ(stats.Missing(), 2u);   // 8 and 9
+    EXPECT_EQ(stats.Restarts(), 1u);  // 11->2: how many were missed is not known
     EXPECT_EQ(stats.StatusLine(2000),
-              "4.0 reports/s, total 8, UID success 0.00%, gaps 3 (2 missing)");
-    EXPECT_EQ(stats.StatusLine(1000),
-              "0.0 reports/s, total 8, UID success 0.00%, gaps 3 (2 missing)");
+              "4.0 reports/s, total 8, UID success 0.00%, gaps 2 (2 missing), count restarted "
+              "1 time");
     EXPECT_EQ(stats.Summary(12.34),
-              "8 rows written, 3 gaps (2 reports missing) in inventoryCount, 12.3 s");
+              "8 rows written, 2 gaps (2 reports missing) in inventoryCount, reader restarted "
+              "its count 1 time (missing unknown), 12.3 s");
+
+    MonitorStats plain;
+    for (int32_t n : {1, 2, 4}) plain.Add(WithCounts(n, 0));
+    EXPECT_EQ(plain.StatusLine(1000),
+              "3.0 reports/s, total 3, UID success 0.00%, gaps 1 (1 missing)");
+    EXPECT_EQ(plain.Summary(1.0),
+              "3 rows written, 1 gaps (1 reports missing) in inventoryCount, 1.0 s");
+    plain.AddReconnect();
+    plain.AddReconnect();
+    plain.AddTimeWithoutData(4.31);
+    EXPECT_EQ(plain.Summary(9.0),
+              "3 rows written, 1 gaps (1 reports missing) in inventoryCount, 2 reconnects, 4.3 s "
+              "without data, 9.0 s");
 }
 
 }  // namespace

@@ -123,14 +123,15 @@ TEST_F(Talvexctl, CommandsPrintTheirOutcomeAndExitByIt) {
          R"(send-data-block: ok, result \d+\n)",
          ""},
         // Reader 2 is not on the line: no answer is accepted.
+        // Standard error says what to check.
         {{"--address", "2", "run-test", "1"},
          1,
          R"(run-test: failed, result 0 \(no accepted answer\)\n)",
-         ""},
+         "talvexctl: run-test: nothing came back: check the reader address (--address, 2 here)"},
         {{"--address", "2", "--json", "probe-f5"},
          1,
          R"(\{"command":"probe-f5","result":0,"noAnswer":1\}\n)",
-         ""},
+         "probe-f5: nothing came back"},
         // Usage errors name the argument and its accepted form; the port is not touched.
         {{"set-timing", "256", "500"},
          2,
@@ -260,8 +261,7 @@ TEST_F(Talvexctl, ARefusedCommandShowsItsStatusAndExitsFour) {
     EXPECT_EQ(monitor.exitStatus, 4);
     EXPECT_EQ(monitor.out, "");
     EXPECT_EQ(monitor.err,
-              "配置系统失败: talvexctl: monitor: the reader refused config-system 1 (answer status "
-              "0x05)\n");
+              "talvexctl: monitor: the reader refused config-system 1 (answer status 0x05)\n");
     EXPECT_EQ(server_->ReceivedRequests(), kStartAndStop);
 }
 
@@ -391,8 +391,18 @@ TEST_F(Talvexctl, ListenCollectsTheCommand55TrafficBySlot) {
     ExpectRow({{"listen-cmd55"},
                1,
                R"(listen-cmd55: failed, result 0 \(no accepted answer\): slots \[\]\n)",
-               ""},
+               "listen-cmd55: nothing came back"},
               Talk({"listen-cmd55"}));
+
+    // Frames for another command than the one asked: bytes came, but no answer among them.
+    sim::Options unasked;
+    unasked.cmd55EveryMs = 20;
+    Serve(unasked);
+    ExpectRow({{"--address", "2", "get-alarm"},
+               1,
+               R"(get-alarm: failed, result 0 \(no accepted answer\)\n)",
+               " bytes came back, none of them an answer: check the baud rate (--baud, 38400 here"},
+              Talk({"--address", "2", "get-alarm"}));
 }
 
 // Splits text into lines (each must end with a newline).
@@ -554,7 +564,7 @@ TEST_F(Talvexctl, StatusLineOnlyOnATerminal) {
     EXPECT_EQ(NewlineCount(r.out), 4u);  // rows go to standard output alone
 }
 
-TEST_F(Talvexctl, MonitorThatCannotStartPrintsTheWindowsMessage) {
+TEST_F(Talvexctl, MonitorThatCannotStartNamesTheStep) {
     struct Case {
         int dropAnswerEveryN;  // the simulator leaves this answer out (a report would also
                                // answer RunTest: the first one comes late enough)
@@ -562,9 +572,9 @@ TEST_F(Talvexctl, MonitorThatCannotStartPrintsTheWindowsMessage) {
         size_t requestsSent;  // the sequence ends at the failing command
     };
     const Case cases[] = {
-        {1, "配置系统失败\n", 1},
-        {2, "射频复位失败\n", 2},
-        {3, "开始测试失败\n", 3},
+        {1, "talvexctl: monitor: config-system 1 failed: no answer accepted\n", 1},
+        {2, "talvexctl: monitor: control-rf 2 failed: no answer accepted\n", 2},
+        {3, "talvexctl: monitor: run-test 1 failed: no answer accepted\n", 3},
     };
     for (const Case& c : cases) {
         sim::Options options;

@@ -72,21 +72,18 @@ TEST(TestSequence, StartStopsAtTheFirstRefusedStepAndNamesIt) {
         uint8_t refused;
         test::StartFailure failure;
         size_t requests;
-        const char* text;
     };
     const Case cases[] = {
-        {cmd::kConfigSystem, test::StartFailure::ConfigSystem, 1, "配置系统失败"},
-        {cmd::kControlRf, test::StartFailure::ControlRf, 2, "射频复位失败"},
-        {cmd::kRunTest, test::StartFailure::RunTest, 3, "开始测试失败"},
+        {cmd::kConfigSystem, test::StartFailure::ConfigSystem, 1},
+        {cmd::kControlRf, test::StartFailure::ControlRf, 2},
+        {cmd::kRunTest, test::StartFailure::RunTest, 3},
     };
     for (const Case& c : cases) {
         FakePort port;
         AnswerAllBut(port, {c.refused});
         EXPECT_EQ(test::StartTest(CReader(), &port, 1), c.failure);
         EXPECT_EQ(port.Writes().size(), c.requests);
-        EXPECT_STREQ(test::StartFailureText(c.failure), c.text);
     }
-    EXPECT_EQ(test::StartFailureText(test::StartFailure::None), nullptr);
 }
 
 TEST(TestSequence, StopAndShutDownSendEverythingInTheirOrderEvenWhenRefused) {

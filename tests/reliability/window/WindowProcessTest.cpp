@@ -170,8 +170,8 @@ TEST_F(WindowProcess, WithNoPortOpenASignalEndsItAtOnceSendingNothing) {
 }
 
 // A recording whose writes fail (a pipe whose reader has gone, the file size limit) ends with
-// its message, the test going on; a hang-up ignored at start (nohup) stays ignored. Each time the
-// window still ends on SIGTERM with the shutdown.
+// its message, the test going on (a message that stderr cannot take is dropped); a hang-up ignored
+// at start (nohup) stays ignored. Each time the window still ends on SIGTERM with the shutdown.
 TEST_F(WindowProcess, FailedWritesAndAnIgnoredHangUpLeaveItRunning) {
     char folder[] = "/tmp/talvex-window-signals-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
@@ -191,6 +191,8 @@ TEST_F(WindowProcess, FailedWritesAndAnIgnoredHangUpLeaveItRunning) {
          "stopped: Broken pipe",
          0},
         {"file size limit", {"--log", log}, "ulimit -f 8", "", "stopped: File too large", 0},
+        // Its message then goes to a stderr whose reader has gone: the line is dropped.
+        {"stderr's reader gone", {"--log", log}, "ulimit -f 8", "2> >(true)", "", 0},
         {"hang-up under nohup", {}, "trap '' HUP", "", "", SIGHUP},
     };
     for (const Case& c : cases) {
@@ -266,6 +268,14 @@ TEST(WindowCommandLine, QtOptionsStartTheWindowOursAreChecked) {
     const Exit ran = offscreen.Wait(10s);
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(ran.err.find("Unknown option"), std::string::npos) << ran.err;
+
+    // The attached form too, with neither a display nor QT_QPA_PLATFORM to fall back on.
+    Process attached({"/usr/bin/env", "-u", "DISPLAY", "-u", "QT_QPA_PLATFORM", TALVEXSNR_PATH,
+                      "-platform=offscreen", "--port", "/dev/null"});
+    std::this_thread::sleep_for(1500ms);
+    attached.Signal(SIGTERM);
+    const Exit ranAttached = attached.Wait(10s);
+    EXPECT_EQ(ranAttached.status, 0) << ranAttached.err;
 
     Process refused({TALVEXSNR_PATH, "-platform", "offscreen", "--bogus"});
     const Exit bad = refused.Wait(10s);

@@ -48,8 +48,9 @@ bool WriteReports(const std::string& path, const std::vector<std::vector<uint8_t
     writer.WriteHeader();
     const auto outcome =
         talvex::render::ReadReportStream(hex, [&](const talvex::render::ReportBatch& b) {
-            writer.WritePoll("-", b.count, b.records.data(), b.channel.data(), b.b20Temp.data(),
-                             b.paTemp.data());
+            talvex::render::ReportBatch stamped = b;
+            stamped.timestamp = "-";
+            writer.WritePoll(stamped, stamped.count);
         });
     const bool closed = std::fclose(out) == 0;
     return closed && !writer.Failed() && outcome.errorCount == 0;

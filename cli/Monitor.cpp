@@ -15,6 +15,7 @@
 #include "MonitorStats.h"
 #include "Platform.h"
 #include "Reconnect.h"
+#include "ReportBatch.h"
 #include "ReportLayout.h"
 #include "ReportLog.h"
 #include "TestSequence.h"
@@ -232,17 +233,13 @@ namespace {
 // One poll: reads the queued reports and writes them as rows, no more than the count allows.
 int32_t PollAndWrite(const CReader& reader, WatchedPort& port, const Limits& limits,
                      reportlog::ReportLogWriter& writer, MonitorStats& stats) {
-    SnrRecord records[report::kMaxReportsPerPoll] = {};
-    int16_t channel[report::kMaxReportsPerPoll] = {};
-    int16_t b20Temp[report::kMaxReportsPerPoll] = {};
-    int16_t paTemp[report::kMaxReportsPerPoll] = {};
-    const int32_t n = reader.ReadReports(&port, records, channel, b20Temp, paTemp);
-    const std::string timestamp = reportlog::FormatTimestamp(std::chrono::system_clock::now());
-    const int32_t kept = static_cast<int32_t>(std::min<uint64_t>(n, limits.RowsLeft(stats)));
-    writer.WritePoll(timestamp, kept, records, channel, b20Temp, paTemp);
+    report::ReportBatch poll = report::ReadBatch(reader, &port);
+    poll.timestamp = reportlog::FormatTimestamp(std::chrono::system_clock::now());
+    const auto kept = static_cast<int32_t>(std::min<uint64_t>(poll.count, limits.RowsLeft(stats)));
+    writer.WritePoll(poll, kept);
     // Only rows that reached the output count: a failed write may have taken part of a poll.
-    for (size_t i = 0; i < writer.LastPollRows(); ++i) stats.Add(records[i]);
-    return n;
+    for (size_t i = 0; i < writer.LastPollRows(); ++i) stats.Add(poll.records[i]);
+    return poll.count;
 }
 
 // One run: the port it polls (or waits for), its rows, figures and status line.

@@ -11,12 +11,15 @@
 #include <optional>
 #include <thread>
 
+#include "ChildProcess.h"
 #include "LineDevices.h"
-#include "Process.h"
 #include "Usage.h"
 
 namespace talvex::reliability {
 namespace {
+
+using talvex::testing::ChildExit;
+using talvex::testing::ChildProcess;
 
 using namespace std::chrono_literals;
 
@@ -42,7 +45,7 @@ TEST(MonitorReconnect, WhatComesBackIsJudgedAsAtTheFirstStartAndStopsAtOnce) {
         ASSERT_TRUE(line.Ok());
         SwappedLink link;
         link.PointAt(healthy.Path());
-        Process monitor(
+        ChildProcess monitor(
             {TALVEXCTL_PATH, "--port", link.Path(), "--baud", "115200", "monitor", "--reconnect"});
         ASSERT_TRUE(WaitUntil([&] { return healthy.Server().ReportsSent() >= 20; }, 10.0));
         link.PointAt(c.trickling ? line.SlavePath() : refusing.Path());
@@ -53,7 +56,7 @@ TEST(MonitorReconnect, WhatComesBackIsJudgedAsAtTheFirstStartAndStopsAtOnce) {
         std::this_thread::sleep_for(3500ms);
         const double stopAt = NowSeconds();
         monitor.Signal(SIGTERM);
-        const Exit exit = monitor.Wait(60s);
+        const ChildExit exit = monitor.Wait(60s);
         const double stopSeconds = NowSeconds() - stopAt;
         ASSERT_FALSE(exit.timedOut);
         EXPECT_EQ(exit.status, 0) << exit.err;

@@ -18,14 +18,17 @@
 #include <string>
 #include <thread>
 
+#include "ChildProcess.h"
 #include "LineDevices.h"
-#include "Process.h"
 #include "ReportLog.h"
 #include "SequenceFrames.h"
 #include "Usage.h"
 
 namespace talvex::reliability {
 namespace {
+
+using talvex::testing::ChildExit;
+using talvex::testing::ChildProcess;
 
 using namespace std::chrono_literals;
 using Frames = std::vector<std::string>;
@@ -44,7 +47,7 @@ class WindowProcess : public ::testing::Test {
     static void SetUpTestSuite() {
         if (access(kXvfb, X_OK) != 0 || access(kXdotool, X_OK) != 0) return;
         if (access(TALVEXSNR_PATH, X_OK) != 0) return;
-        display_ = new Process(
+        display_ = new ChildProcess(
             {kXvfb, "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
         if (!WaitUntil([] { return display_->Out().find('\n') != std::string::npos; }, 10.0)) {
             return;
@@ -67,7 +70,7 @@ class WindowProcess : public ::testing::Test {
     /// xdotool with these arguments; its first output line.
     static std::string Xdotool(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), kXdotool);
-        Process tool(arguments);
+        ChildProcess tool(arguments);
         return FirstLine(tool.Wait(20s).out);
     }
 
@@ -83,7 +86,7 @@ class WindowProcess : public ::testing::Test {
             argv.insert(argv.begin(),
                         {"/bin/bash", "-c", shell + "; exec \"$0\" \"$@\" " + redirect});
         }
-        window_ = std::make_unique<Process>(argv);
+        window_ = std::make_unique<ChildProcess>(argv);
         id_ = Xdotool({"search", "--sync", "--onlyvisible", "--pid", std::to_string(window_->Pid()),
                        "--name", "TalvexSnr"});
         ASSERT_FALSE(id_.empty()) << "the window did not appear";
@@ -99,15 +102,15 @@ class WindowProcess : public ::testing::Test {
             << "the test did not start";
     }
 
-    static Process* display_;
+    static ChildProcess* display_;
     static bool ready_;
 
   public:
-    std::unique_ptr<Process> window_;
+    std::unique_ptr<ChildProcess> window_;
     std::string id_;
 };
 
-Process* WindowProcess::display_ = nullptr;
+ChildProcess* WindowProcess::display_ = nullptr;
 bool WindowProcess::ready_ = false;
 
 // One way of ending the window from outside; each runs as a test of its own, so in parallel.
@@ -139,7 +142,7 @@ TEST_P(WindowEndedFromOutside, ItShutsTheReaderDown) {
     OpenAndStart(device);
     const size_t before = device.Server().ReceivedRequests().size();
     GetParam().end(*this);
-    const Exit exit = window_->Wait(30s);
+    const ChildExit exit = window_->Wait(30s);
     EXPECT_FALSE(exit.timedOut) << "the process did not end";
     EXPECT_EQ(exit.status, GetParam().status) << exit.err;
     using namespace talvex::testing;
@@ -163,7 +166,7 @@ TEST_F(WindowProcess, WithNoPortOpenASignalEndsItAtOnceSendingNothing) {
     ASSERT_TRUE(device.Start());
     StartWindow(device.Path());
     window_->Signal(SIGTERM);
-    const Exit exit = window_->Wait(10s);
+    const ChildExit exit = window_->Wait(10s);
     EXPECT_FALSE(exit.timedOut);
     EXPECT_EQ(exit.status, 0) << exit.err;
     EXPECT_TRUE(device.Server().ReceivedRequests().empty());
@@ -208,7 +211,7 @@ TEST_P(WindowInTrouble, ItGoesOnAndStillEndsWithTheShutdown) {
     EXPECT_TRUE(device.Server().TestRunning());
     const size_t before = device.Server().ReceivedRequests().size();
     window_->Signal(SIGTERM);
-    const Exit exit = window_->Wait(30s);
+    const ChildExit exit = window_->Wait(30s);
     ASSERT_FALSE(exit.timedOut);
     EXPECT_EQ(exit.status, 0) << exit.err;
     EXPECT_NE(exit.err.find(c.said), std::string::npos) << exit.err;
@@ -273,24 +276,24 @@ TEST_F(WindowProcess, KilledMidTestItsRecordingHoldsWholeRows) {
 // Without a display: Qt's options reach Qt, an unknown option of ours is still refused.
 TEST(WindowCommandLine, QtOptionsStartTheWindowOursAreChecked) {
     if (access(TALVEXSNR_PATH, X_OK) != 0) GTEST_SKIP() << "TalvexSnr is not built";
-    Process offscreen(
+    ChildProcess offscreen(
         {TALVEXSNR_PATH, "-platform", "offscreen", "-style", "fusion", "--port", "/dev/null"});
     std::this_thread::sleep_for(1500ms);  // up and waiting in its event loop
     offscreen.Signal(SIGTERM);
-    const Exit ran = offscreen.Wait(10s);
+    const ChildExit ran = offscreen.Wait(10s);
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(ran.err.find("Unknown option"), std::string::npos) << ran.err;
 
     // The attached form too, with neither a display nor QT_QPA_PLATFORM to fall back on.
-    Process attached({"/usr/bin/env", "-u", "DISPLAY", "-u", "QT_QPA_PLATFORM", TALVEXSNR_PATH,
-                      "-platform=offscreen", "--port", "/dev/null"});
+    ChildProcess attached({"/usr/bin/env", "-u", "DISPLAY", "-u", "QT_QPA_PLATFORM", TALVEXSNR_PATH,
+                           "-platform=offscreen", "--port", "/dev/null"});
     std::this_thread::sleep_for(1500ms);
     attached.Signal(SIGTERM);
-    const Exit ranAttached = attached.Wait(10s);
+    const ChildExit ranAttached = attached.Wait(10s);
     EXPECT_EQ(ranAttached.status, 0) << ranAttached.err;
 
-    Process refused({TALVEXSNR_PATH, "-platform", "offscreen", "--bogus"});
-    const Exit bad = refused.Wait(10s);
+    ChildProcess refused({TALVEXSNR_PATH, "-platform", "offscreen", "--bogus"});
+    const ChildExit bad = refused.Wait(10s);
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("Unknown option '--bogus'"), std::string::npos) << bad.err;
     EXPECT_NE(bad.err.find("Usage: TalvexSnr"), std::string::npos) << bad.err;

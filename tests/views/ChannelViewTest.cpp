@@ -9,11 +9,7 @@
 #include "ViewTestSupport.h"
 
 using namespace talvex::views;
-using talvex::views::testing::ColumnRuns;
-using talvex::views::testing::FillChannel;
-using talvex::views::testing::HasColour;
-using talvex::views::testing::kTemperatureSize;
-using talvex::views::testing::RowRuns;
+using namespace talvex::views::testing;
 
 TEST(ChannelView, DotsEveryFifthSampleWithTheWhiteFill) {
     CStaticChannel view;

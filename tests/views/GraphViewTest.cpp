@@ -17,16 +17,7 @@
 #include "ViewTestSupport.h"
 
 using namespace talvex::views;
-using talvex::views::testing::ColumnRuns;
-using talvex::views::testing::ExampleRecord;
-using talvex::views::testing::Fill;
-using talvex::views::testing::FillChannel;
-using talvex::views::testing::FillPa;
-using talvex::views::testing::HasColour;
-using talvex::views::testing::kSnrSize;
-using talvex::views::testing::kTemperatureSize;
-using talvex::views::testing::Readings;
-using talvex::views::testing::RowRuns;
+using namespace talvex::views::testing;
 
 // A clear, and a batch that restarts the storage, leave nothing of the samples held before in
 // any series: every entry behind the count reads 0.

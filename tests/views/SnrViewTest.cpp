@@ -10,13 +10,7 @@
 #include "ViewTestSupport.h"
 
 using namespace talvex::views;
-using talvex::views::testing::ColumnRuns;
-using talvex::views::testing::ExampleRecord;
-using talvex::views::testing::Fill;
-using talvex::views::testing::HasColour;
-using talvex::views::testing::kSnrSize;
-using talvex::views::testing::Readings;
-using talvex::views::testing::RowRuns;
+using namespace talvex::views::testing;
 
 namespace {
 

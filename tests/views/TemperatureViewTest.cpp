@@ -13,10 +13,7 @@
 #include "ViewTestSupport.h"
 
 using namespace talvex::views;
-using talvex::views::testing::ColumnRuns;
-using talvex::views::testing::FillChannel;
-using talvex::views::testing::FillPa;
-using talvex::views::testing::kTemperatureSize;
+using namespace talvex::views::testing;
 
 TEST(TemperatureViews, FilterOverwritesTheStorageAndDrawsTheFilteredBars) {
     struct Case {

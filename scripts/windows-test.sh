@@ -112,8 +112,8 @@ for exe in "${unit_tests[@]}"; do
     excluded=$(awk -v p="${name%.exe}" '$1 == p { printf "%s%s", sep, $2; sep = ":" }' \
         tests/windows/wine-excluded.txt)
     if ! TALVEX_COM_A=COM8 TALVEX_COM_B=COM9 QT_QPA_PLATFORM=offscreen QT_QPA_FONTDIR="$fonts" \
-        scripts/windows-wine.sh "$root/$exe" --gtest_brief=1 ${excluded:+"--gtest_filter=-$excluded"} \
-        >"$work/unit.log" 2>&1; then
+        scripts/windows-wine.sh "$root/$exe" --gtest_brief=1 \
+        ${excluded:+"--gtest_filter=-$excluded"} >"$work/unit.log" 2>&1; then
         tr -d '\r' <"$work/unit.log"
         echo "windows-test: FAILED $exe" >&2
         exit 1

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "PendingInput.h"
+
 namespace talvex {
 
 class SerialPort {
@@ -27,6 +29,12 @@ class SerialPort {
     virtual uint32_t TickMs() = 0;
     /// Ends the handle. Backends that allocated themselves in OpenPort free themselves here.
     virtual void Close() = 0;
+    /// The bytes read off the line and held for the report stream (see PendingInput); a port
+    /// that wraps another one hands out the wrapped port's.
+    virtual PendingInput& Pending() { return pending_; }
+
+  private:
+    PendingInput pending_;
 };
 
 /// Opens a port by name with the line settings of OpenPort; nullptr on failure.

@@ -2,9 +2,12 @@
 
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <cstdio>
 
 namespace talvex::app {
 namespace {
+
+constexpr char kStderrPrefix[] = "TalvexSnr: ";
 
 MessageBoxHandler& Handler() {
     static MessageBoxHandler handler;
@@ -18,6 +21,7 @@ MessageAnswer ShowRealBox(QWidget* owner, const MessageRequest& request) {
     const bool yesNo = request.buttons == MessageButtons::YesNo;
     QMessageBox box(icon, request.caption, request.text,
                     yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, owner);
+    if (!request.details.isEmpty()) box.setDetailedText(request.details);
     const int result = box.exec();
     if (!yesNo) return MessageAnswer::Ok;
     return result == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
@@ -27,8 +31,11 @@ MessageAnswer ShowRealBox(QWidget* owner, const MessageRequest& request) {
 
 MessageAnswer ShowMessageBox(QWidget* owner, const QString& text, const QString& caption,
                              MessageButtons buttons, MessageIcon icon) {
-    const MessageRequest request{
-        text, caption.isEmpty() ? QCoreApplication::applicationName() : caption, buttons, icon};
+    return ShowMessageBox(owner, MessageRequest{text, caption, buttons, icon, {}});
+}
+
+MessageAnswer ShowMessageBox(QWidget* owner, MessageRequest request) {
+    if (request.caption.isEmpty()) request.caption = QCoreApplication::applicationName();
     if (Handler()) return Handler()(owner, request);
     return ShowRealBox(owner, request);
 }
@@ -37,6 +44,20 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
     MessageBoxHandler previous = std::move(Handler());
     Handler() = std::move(handler);
     return previous;
+}
+
+QString WithProgramName(const QString& text) {
+    return QString::fromLatin1(kStderrPrefix) + text;
+}
+
+void TellStderr(const QString& line) {
+    const QByteArray bytes = WithProgramName(line + u'\n').toLocal8Bit();
+    std::fputs(bytes.constData(), stderr);
+}
+
+void ShowFailure(QWidget* owner, const QString& text, const QString& details, const QString& line) {
+    TellStderr(line);
+    ShowMessageBox(owner, MessageRequest{text, {}, MessageButtons::Ok, MessageIcon::None, details});
 }
 
 }  // namespace talvex::app

@@ -16,8 +16,9 @@ enum class MessageAnswer { Ok, Yes, No };
 struct MessageRequest {
     QString text;
     QString caption;  // already resolved: the application name when none was given
-    MessageButtons buttons;
-    MessageIcon icon;
+    MessageButtons buttons = MessageButtons::Ok;
+    MessageIcon icon = MessageIcon::None;
+    QString details;  // the box's "show details" part; none when empty
 };
 
 using MessageBoxHandler = std::function<MessageAnswer(QWidget* owner, const MessageRequest&)>;
@@ -26,8 +27,17 @@ using MessageBoxHandler = std::function<MessageAnswer(QWidget* owner, const Mess
 MessageAnswer ShowMessageBox(QWidget* owner, const QString& text, const QString& caption = {},
                              MessageButtons buttons = MessageButtons::Ok,
                              MessageIcon icon = MessageIcon::None);
+MessageAnswer ShowMessageBox(QWidget* owner, MessageRequest request);
 
 /// Replaces the real box (an empty handler restores it); returns the handler it replaced.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+
+/// text with the program's name in front, as stderr lines start: "TalvexSnr: text".
+QString WithProgramName(const QString& text);
+/// One line on stderr with the program's name in front.
+void TellStderr(const QString& line);
+
+/// A failure said twice: line on stderr (TellStderr), then the box with text and details.
+void ShowFailure(QWidget* owner, const QString& text, const QString& details, const QString& line);
 
 }  // namespace talvex::app

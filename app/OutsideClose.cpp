@@ -12,6 +12,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include "WriteSignals.h"
 #endif
 
 namespace talvex::app {
@@ -19,8 +21,10 @@ namespace {
 
 #ifndef Q_OS_WIN
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr size_t kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
 int g_signalPipe[2] = {-1, -1};
-struct sigaction g_previous[sizeof(kSignals) / sizeof(kSignals[0])];
+struct sigaction g_previous[kSignalCount];
+bool g_handled[kSignalCount] = {};
 
 void OnSignal(int) {
     const int saved = errno;
@@ -71,8 +75,10 @@ CloseOnSignals::CloseOnSignals(std::function<void()> close) : m_close(std::move(
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (size_t i = 0; i < sizeof(kSignals) / sizeof(kSignals[0]); ++i) {
-        sigaction(kSignals[i], &action, &g_previous[i]);
+    for (size_t i = 0; i < kSignalCount; ++i) {
+        // Started under nohup (or trap '' HUP): a logout is to leave the window alone.
+        if (kSignals[i] == SIGHUP && process::HangUpIgnored()) continue;
+        g_handled[i] = sigaction(kSignals[i], &action, &g_previous[i]) == 0;
     }
 #endif
 }
@@ -80,8 +86,9 @@ CloseOnSignals::CloseOnSignals(std::function<void()> close) : m_close(std::move(
 CloseOnSignals::~CloseOnSignals() {
 #ifndef Q_OS_WIN
     if (!m_notifier) return;
-    for (size_t i = 0; i < sizeof(kSignals) / sizeof(kSignals[0]); ++i) {
-        sigaction(kSignals[i], &g_previous[i], nullptr);
+    for (size_t i = 0; i < kSignalCount; ++i) {
+        if (g_handled[i]) sigaction(kSignals[i], &g_previous[i], nullptr);
+        g_handled[i] = false;
     }
     m_notifier.reset();
     close(g_signalPipe[0]);

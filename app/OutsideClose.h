@@ -3,7 +3,7 @@
 // the shutdown of the reader runs.
 // - CloseOnSignals: SIGTERM, SIGINT and SIGHUP (logout, kill, Ctrl-C in the terminal) write a
 //   byte to a pipe; a QSocketNotifier reads it on the GUI thread and calls the closer there.
-//   POSIX only; on Windows it installs nothing.
+//   A SIGHUP ignored at start (nohup) stays ignored. POSIX only; on Windows it installs nothing.
 // - NativeDestroyWatch: another X11 client destroyed the window (xdotool windowclose): the
 //   DestroyNotify of its native window calls the closer. Installed only on the xcb platform.
 // - SetExitShutdown: the platform layer itself ends the process with exit() (Qt does when its

@@ -5,10 +5,13 @@
 // polls. One header per file, whatever the Start/Stop cycles.
 //
 // Choices:
-// - Starting replaces an existing file (the window's file dialog asks first).
-// - After a failed write the file is cut back to its last whole poll, so that it ends with a
-//   whole row; nothing more is written.
-// - A file removed while it is written counts as a failed write (POSIX would accept the rows).
+// - Starting replaces an existing file (the window's file dialog asks first). The file is
+//   written at its end (a file emptied from outside gets a header again, no hole); a FIFO or a
+//   pipe is written only while a program reads it, and never waited for.
+// - After a failed write the file is cut back to its last whole poll, through its own
+//   descriptor, so that it ends with a whole row; nothing more is written.
+// - A file removed or replaced while it is written ends the recording (POSIX would accept the
+//   rows into nowhere).
 
 #include <QString>
 #include <cstdint>
@@ -41,13 +44,13 @@ class CRecording {
     const QString& Reason() const { return m_reason; }
 
   private:
-    void Fail(int errorNumber);
+    /// Ends the recording for reason, cutting the file back to wholeSize (-1: not at all).
+    void Fail(const QString& reason, int64_t wholeSize);
 
     std::FILE* m_file = nullptr;
     std::unique_ptr<reportlog::ReportLogWriter> m_writer;
     QString m_path;
     QString m_reason;
-    long m_wholeSize = 0;  // bytes up to the end of the last whole poll
 };
 
 }  // namespace talvex::app

@@ -1,6 +1,5 @@
 #include "TalvexSnr.h"
 
-#include <cstdio>
 #include <memory>
 
 #include "MessageBox.h"
@@ -42,8 +41,8 @@ bool CTalvexSnrApp::InitInstance() {
     if (m_options.demo) {
         demo = StartDemoReader();
         if (!demo) {
-            std::fputs("TalvexSnr: the simulated reader could not be started\n", stderr);
-            ShowMessageBox(nullptr, QString::fromUtf8("模拟读写器启动失败"));
+            ShowFailure(nullptr, QString::fromUtf8("模拟读写器启动失败"), {},
+                        QStringLiteral("the simulated reader could not be started"));
             m_exitCode = 1;
             return false;
         }

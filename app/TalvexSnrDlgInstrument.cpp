@@ -7,9 +7,9 @@
 #include <QDir>
 #include <QMenu>
 #include <QTimer>
-#include <cstdio>
 
 #include "ControlIds.h"
+#include "FailureDetails.h"
 #include "FileDialogs.h"
 #include "MessageBox.h"
 #include "PictureFiles.h"
@@ -101,9 +101,9 @@ bool CTalvexSnrDlg::StartRecording(const QString& path) {
     const QString reason = m_recording.Start(path);
     UpdateInstrumentEntries();
     if (reason.isEmpty()) return true;
-    std::fprintf(stderr, "TalvexSnr: cannot record to %s: %s\n", qPrintable(path),
-                 qPrintable(reason));
-    ShowMessageBox(this, Utf8(kCannotRecord) + path + u'\n' + reason);
+    ShowFailure(this, Utf8(kCannotRecord) + path + u'\n' + reason,
+                FileFailureDetails(FileFailure::CreateRecording, path, reason),
+                QStringLiteral("cannot record to %1: %2").arg(path, reason));
     return false;
 }
 
@@ -120,11 +120,15 @@ void CTalvexSnrDlg::RecordPoll(int count, const SnrRecord* records, const int16_
     UpdateInstrumentEntries();
     const QString path = m_recording.Path();
     const QString reason = m_recording.Reason();
-    std::fprintf(stderr, "TalvexSnr: recording to %s stopped: %s\n", qPrintable(path),
-                 qPrintable(reason));
+    TellStderr(QStringLiteral("recording to %1 stopped: %2").arg(path, reason));
     // Shown once the poll is over and the next one armed: the test goes on under the box.
     QTimer::singleShot(0, this, [this, path, reason] {
-        if (!IsDestroyed()) ShowMessageBox(this, Utf8(kRecordingFailed) + path + u'\n' + reason);
+        if (IsDestroyed()) return;
+        ShowMessageBox(this, {Utf8(kRecordingFailed) + path + u'\n' + reason,
+                              {},
+                              MessageButtons::Ok,
+                              MessageIcon::None,
+                              FileFailureDetails(FileFailure::WriteRecording, path, reason)});
     });
 }
 
@@ -158,8 +162,9 @@ bool CTalvexSnrDlg::SavePictures(const QString& folder) {
         if (!reason.isEmpty()) failed = path;
     }
     if (reason.isEmpty()) return true;
-    std::fprintf(stderr, "TalvexSnr: cannot save %s: %s\n", qPrintable(failed), qPrintable(reason));
-    ShowMessageBox(this, Utf8(kCannotSavePictures) + failed + u'\n' + reason);
+    ShowFailure(this, Utf8(kCannotSavePictures) + failed + u'\n' + reason,
+                FileFailureDetails(FileFailure::SavePicture, failed, reason),
+                QStringLiteral("cannot save %1: %2").arg(failed, reason));
     return false;
 }
 
@@ -188,8 +193,8 @@ bool CTalvexSnrDlg::WaitIfPortGone() {
     const bool failing =
         m_watchedPort != nullptr && m_hPort == m_watchedPort.get() && m_watchedPort->ReadsFailing();
     if (!m_goneWatch.AfterPoll(failing) || !m_reconnect) return false;
-    std::fprintf(stderr, "TalvexSnr: the device on %s has gone; opening it again every second\n",
-                 m_openPortName.constData());
+    TellStderr(QStringLiteral("the device on %1 has gone; opening it again every second")
+                   .arg(QString::fromUtf8(m_openPortName)));
     m_reader.ClosePort(m_hPort);
     m_hPort = InvalidPortHandle();
     m_goneWatch.Reset();
@@ -207,8 +212,8 @@ void CTalvexSnrDlg::TryReconnect() {
     if (!IsPortHandle(port)) return;  // again at the next tick
     EndWaitingForPort();
     m_hPort = port;
-    std::fprintf(stderr, "TalvexSnr: the device on %s is back; the test goes on\n",
-                 m_openPortName.constData());
+    TellStderr(QStringLiteral("the device on %1 is back; the test goes on")
+                   .arg(QString::fromUtf8(m_openPortName)));
     ArmPoll(true);
 }
 

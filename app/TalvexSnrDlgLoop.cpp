@@ -6,10 +6,9 @@
 #include <QComboBox>
 #include <QTimer>
 #include <QTimerEvent>
-#include <cstdio>
-#include <string>
 
 #include "ControlIds.h"
+#include "FailureDetails.h"
 #include "MessageBox.h"
 #include "OutsideClose.h"
 #include "PortOpenError.h"
@@ -59,10 +58,10 @@ void CTalvexSnrDlg::OnButtonOpen() {
             for (int id : kPortControls) EnableDlgItem(id, true);
             SetDlgItemText(IDC_BUTTON_OPEN, QStringLiteral("Close"));
         } else {
-            // The box keeps its one text; the terminal is told why, right after the failure.
-            const std::string why = DescribeOpenFailure(portName.constData(), baudText.constData());
-            std::fprintf(stderr, "TalvexSnr: %s\n", why.c_str());
-            MessageBox("打开串口错误!");
+            // The box keeps its one text; why goes to its details and to the terminal.
+            const OpenFailure failure = LastOpenFailure(portName.constData(), baudText.constData());
+            ShowFailure(this, QString::fromUtf8("打开串口错误!"), OpenFailureDetails(failure),
+                        QString::fromLocal8Bit(DescribeOpenFailure(failure).c_str()));
             m_hPort = InvalidPortHandle();
         }
         return;

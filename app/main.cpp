@@ -5,8 +5,11 @@
 #include <optional>
 
 #include "CommandLine.h"
+#include "Language.h"
 #include "MessageBox.h"
+#include "NativePath.h"
 #include "TalvexSnr.h"
+#include "WriteSignals.h"
 
 namespace {
 
@@ -23,9 +26,7 @@ void Tell(const QString& text, bool isError) {
 #endif
 }
 
-CommandLine ReadCommandLine(int argc, char* argv[]) {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+CommandLine ReadCommandLine(const QStringList& arguments) {
     CommandLine commandLine = talvex::app::ParseCommandLine(arguments);
     if (commandLine.action == CommandLine::Action::Run && commandLine.options.demo &&
         !talvex::app::HasDemo()) {
@@ -40,24 +41,33 @@ CommandLine ReadCommandLine(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // A recording into a pipe whose reader has gone, or past the file size limit, fails its
+    // write and ends with its message; the window and its shutdown go on.
+    talvex::process::LetWritesFail();
     // Elsewhere the GUI starts only once the command line is good, so --help needs no display.
+    // Read before QApplication takes its own options out of argv.
+    const QStringList arguments = talvex::views::ProgramArguments(argc, argv);
     std::optional<QApplication> application;
+    auto startGui = [&] {
+        application.emplace(argc, argv);
+        talvex::app::InstallQtTexts();
+    };
 #ifdef Q_OS_WIN
-    application.emplace(argc, argv);
+    startGui();
 #endif
-    const CommandLine commandLine = ReadCommandLine(argc, argv);
+    const CommandLine commandLine = ReadCommandLine(arguments);
     switch (commandLine.action) {
         case CommandLine::Action::Help:
         case CommandLine::Action::Version:
             Tell(commandLine.message, false);
             return 0;
         case CommandLine::Action::Error:
-            Tell(QStringLiteral("TalvexSnr: ") + commandLine.message, true);
+            Tell(talvex::app::WithProgramName(commandLine.message), true);
             return talvex::app::kUsageExitCode;
         case CommandLine::Action::Run:
             break;
     }
-    if (!application) application.emplace(argc, argv);
+    if (!application) startGui();
     QApplication::setApplicationVersion(QString::fromLatin1(talvex::app::kAppVersion));
     talvex::app::theApp.m_options = commandLine.options;
     talvex::app::theApp.InitInstance();

@@ -13,6 +13,7 @@
 #include "Platform.h"
 #include "PortOpenError.h"
 #include "Subcommand.h"
+#include "WriteSignals.h"
 
 namespace talvex::cli {
 namespace {
@@ -275,7 +276,7 @@ int RunMonitorCommand(const MonitorOptions& monitorOptions, const GlobalOptions&
 }  // namespace
 
 int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
-    IgnoreBrokenPipe();
+    process::LetWritesFail();
     GlobalOptions options;
     int next = argc;
     const std::string optionError = ParseGlobalOptions(argc, argv, &options, &next);

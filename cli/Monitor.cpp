@@ -103,7 +103,11 @@ struct Limits {
             std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
         return left <= 0 ? 0 : static_cast<uint32_t>(std::min<int64_t>(left, atMost));
     }
-    bool CountReached(const MonitorStats& stats) const { return count && stats.Total() >= *count; }
+    bool CountReached(const MonitorStats& stats) const { return RowsLeft(stats) == 0; }
+    uint64_t RowsLeft(const MonitorStats& stats) const {
+        if (!count) return UINT64_MAX;
+        return stats.Total() >= *count ? 0 : *count - stats.Total();
+    }
 };
 
 Limits LimitsFrom(const MonitorOptions& options) {
@@ -173,9 +177,10 @@ int32_t PollAndWrite(const CReader& reader, WatchedPort& port, const Limits& lim
     int16_t paTemp[report::kMaxReportsPerPoll] = {};
     const int32_t n = reader.ReadReports(&port, records, channel, b20Temp, paTemp);
     const std::string timestamp = reportlog::FormatTimestamp(std::chrono::system_clock::now());
-    int32_t kept = 0;
-    for (; kept < n && !limits.CountReached(stats); ++kept) stats.Add(records[kept]);
+    const int32_t kept = static_cast<int32_t>(std::min<uint64_t>(n, limits.RowsLeft(stats)));
     writer.WritePoll(timestamp, kept, records, channel, b20Temp, paTemp);
+    // Only rows that reached the output count: a failed write may have taken part of a poll.
+    for (size_t i = 0; i < writer.LastPollRows(); ++i) stats.Add(records[i]);
     return n;
 }
 
@@ -212,14 +217,14 @@ int RunMonitor(const CReader& reader, PortHandle* port, const PortReopener& reop
 
     const Limits limits = LimitsFrom(options);
     reportlog::ReportLogWriter writer(out, options.format);
-    writer.WriteHeader();
+    const bool headerWritten = writer.WriteHeader();
     MonitorStats stats;
     StatusLine status(err);
     DeviceGoneWatch goneWatch;
     std::optional<WatchedPort> watched(std::in_place, *port);
     std::optional<Clock::time_point> stoppedAt;
     bool gone = false;
-    for (;;) {
+    while (headerWritten) {
         if (!watched) {  // waiting for the device to come back
             if (StopRequested() || limits.DeadlinePassed()) break;
             SleepUnlessStopped(limits.MsUntilDeadline(kReconnectIntervalMs));

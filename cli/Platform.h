@@ -19,8 +19,6 @@ void RequestStop();
 /// Lets the console show UTF-8 text (the window's Chinese messages); a no-op off Windows.
 void PrepareConsole();
 
-/// Writes to a closed pipe fail with EPIPE instead of ending the process.
-void IgnoreBrokenPipe();
 /// True when a write failed with this errno because its reader has gone (closed pipe).
 bool IsClosedPipeError(int errorNumber);
 

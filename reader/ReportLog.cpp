@@ -4,12 +4,12 @@
 
 #include <array>
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <limits>
 #include <vector>
 
 #include "TextFields.h"
+#include "WholeRows.h"
 
 namespace talvex::reportlog {
 namespace {
@@ -213,28 +213,38 @@ std::string ParseJsonRow(std::string_view line, ReportSample* sample) {
 }
 
 bool ReportLogWriter::WriteHeader() {
-    return format_ == RowFormat::Csv ? Write(std::string(kCsvHeader) + "\n") : !failed_;
+    if (format_ != RowFormat::Csv) return !failed_;
+    const std::string header = std::string(kCsvHeader) + "\n";
+    Write(header, {header.size()});
+    return !failed_;
 }
 
 bool ReportLogWriter::WritePoll(const std::string& timestamp, int32_t count,
                                 const SnrRecord* records, const int16_t* channel,
                                 const int16_t* b20Temp, const int16_t* paTemp) {
+    lastPollRows_ = 0;
     std::string batch;
+    std::vector<size_t> rowEnds;
     for (int32_t i = 0; i < count; ++i) {
         batch += FormatRow({timestamp, channel[i], b20Temp[i], paTemp[i], records[i]}, format_);
         batch += '\n';
+        rowEnds.push_back(batch.size());
     }
-    return Write(batch);
+    if (batch.empty()) return !failed_;
+    lastPollRows_ = Write(batch, rowEnds);
+    rowsWritten_ += lastPollRows_;
+    return !failed_;
 }
 
-bool ReportLogWriter::Write(const std::string& text) {
-    if (failed_) return false;
-    errno = 0;
-    if (std::fwrite(text.data(), 1, text.size(), out_) != text.size() || std::fflush(out_) != 0) {
+size_t ReportLogWriter::Write(const std::string& text, const std::vector<size_t>& rowEnds) {
+    if (failed_) return 0;
+    int error = 0;
+    const size_t whole = WriteWholeRows(out_, text, rowEnds, &error);
+    if (error != 0) {
         failed_ = true;
-        errorNumber_ = errno;
+        errorNumber_ = error;
     }
-    return !failed_;
+    return whole;
 }
 
 }  // namespace talvex::reportlog

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Reader.h"
 #include "ReportLayout.h"
@@ -47,8 +48,9 @@ std::string ParseCsvRow(std::string_view line, ReportSample* sample);
 /// each exactly once). "" or the reason.
 std::string ParseJsonRow(std::string_view line, ReportSample* sample);
 
-/// Writes rows to a stream, a whole poll at a time and flushed, and remembers the first failure
-/// (after which it writes nothing more).
+/// Writes rows to a stream, a whole poll at a time straight to its descriptor (WholeRows.h),
+/// and remembers the first failure, after which it writes nothing more. A failed write leaves
+/// a regular file ending with its last whole row (or line of the header), whatever the format.
 class ReportLogWriter {
   public:
     ReportLogWriter(std::FILE* out, RowFormat format) : out_(out), format_(format) {}
@@ -60,16 +62,22 @@ class ReportLogWriter {
                    const int16_t* channel, const int16_t* b20Temp, const int16_t* paTemp);
 
     bool Failed() const { return failed_; }
-    /// errno of the failed write or flush.
+    /// errno of the failed write.
     int ErrorNumber() const { return errorNumber_; }
+    /// Rows written whole so far (the header not counted).
+    uint64_t RowsWritten() const { return rowsWritten_; }
+    /// Rows of the last WritePoll written whole: all of them unless it failed.
+    size_t LastPollRows() const { return lastPollRows_; }
 
   private:
-    bool Write(const std::string& text);
+    size_t Write(const std::string& text, const std::vector<size_t>& rowEnds);
 
     std::FILE* out_;
     RowFormat format_;
     bool failed_ = false;
     int errorNumber_ = 0;
+    uint64_t rowsWritten_ = 0;
+    size_t lastPollRows_ = 0;
 };
 
 }  // namespace talvex::reportlog

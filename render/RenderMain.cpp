@@ -19,8 +19,10 @@
 #include <optional>
 #include <string>
 
+#include "NativePath.h"
 #include "RenderPictures.h"
 #include "ReportInput.h"
+#include "WriteSignals.h"
 
 using namespace talvex::render;
 
@@ -42,7 +44,7 @@ const char* const kUsage =
 struct Arguments {
     QString outDir = QStringLiteral(".");
     RenderOptions options;
-    std::string file;
+    QString file;
     bool help = false;
 };
 
@@ -61,11 +63,12 @@ bool ParsePair(const std::string& text, char separator, int* first, int* second)
 }
 
 // The arguments, or nullopt with the reason in *error.
-std::optional<Arguments> ParseArguments(int argc, char** argv, std::string* error) {
+std::optional<Arguments> ParseArguments(const QStringList& argv, std::string* error) {
     Arguments args;
     bool haveFile = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+    const qsizetype argc = argv.size();
+    for (qsizetype i = 1; i < argc; ++i) {
+        const std::string arg = argv[i].toStdString();
         const bool hasValue = i + 1 < argc;
         int a = 0;
         int b = 0;
@@ -74,16 +77,16 @@ std::optional<Arguments> ParseArguments(int argc, char** argv, std::string* erro
             return args;
         }
         if (arg == "--out" && hasValue) {
-            args.outDir = QString::fromLocal8Bit(argv[++i]);
+            args.outDir = argv[++i];
         } else if (arg == "--cursor" && hasValue) {
-            const std::string value = argv[++i];
+            const std::string value = argv[++i].toStdString();
             if (!ParsePair(value, ',', &a, &b)) {
                 *error = "--cursor: '" + value + "' is not X,Y";
                 return std::nullopt;
             }
             args.options.cursor = QPoint(a, b);
         } else if (arg == "--size" && hasValue) {
-            const std::string value = argv[++i];
+            const std::string value = argv[++i].toStdString();
             if (!ParsePair(value, 'x', &a, &b) || a <= 0 || b <= 0 || a > kMaxPictureSize.width() ||
                 b > kMaxPictureSize.height()) {
                 *error = "--size: '" + value + "' is not WxH with W 1 to " +
@@ -93,7 +96,7 @@ std::optional<Arguments> ParseArguments(int argc, char** argv, std::string* erro
             }
             args.options.size = QSize(a, b);
         } else if (!haveFile && (arg == "-" || arg.rfind("--", 0) != 0)) {
-            args.file = arg;
+            args.file = argv[i];
             haveFile = true;
         } else if (arg == "--out" || arg == "--cursor" || arg == "--size") {
             *error = arg + " needs a value";
@@ -110,25 +113,27 @@ std::optional<Arguments> ParseArguments(int argc, char** argv, std::string* erro
 
 // Reads the input into the views; false (with the reason on standard error) when it cannot be
 // read, holds a bad line or no report.
-bool FeedInput(const std::string& file, ViewSet& views) {
-    const std::string name = file == "-" ? "<stdin>" : file;
+bool FeedInput(const QString& file, ViewSet& views) {
+    const bool standardInput = file == QStringLiteral("-");
+    const std::string name = standardInput ? "<stdin>" : file.toStdString();
     std::ifstream opened;
-    if (file != "-") {
+    if (!standardInput) {
+        const std::filesystem::path path = talvex::views::NativePath(file);
         std::error_code ignored;
-        if (std::filesystem::is_directory(file, ignored)) {
-            std::cerr << "talvex-render: cannot read " << file << ": " << std::strerror(EISDIR)
+        if (std::filesystem::is_directory(path, ignored)) {
+            std::cerr << "talvex-render: cannot read " << name << ": " << std::strerror(EISDIR)
                       << "\n";
             return false;
         }
         errno = 0;
-        opened.open(file, std::ios::binary);
+        opened.open(path, std::ios::binary);
         if (!opened) {
-            std::cerr << "talvex-render: cannot read " << file << ": "
+            std::cerr << "talvex-render: cannot read " << name << ": "
                       << std::strerror(errno != 0 ? errno : EIO) << "\n";
             return false;
         }
     }
-    std::istream& in = file == "-" ? std::cin : opened;
+    std::istream& in = standardInput ? std::cin : opened;
     const ReadOutcome outcome =
         ReadReportStream(in, [&views](const ReportBatch& batch) { views.Add(batch); });
     if (outcome.errorCount > 0) {
@@ -147,6 +152,9 @@ bool FeedInput(const std::string& file, ViewSet& views) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A full disk or a file size limit fails the picture's write (EFBIG), which is then said and
+    // its partial file removed, instead of SIGXFSZ ending the program on the spot.
+    talvex::process::LetWritesFail();
     // A command-line tool: no display needed unless the caller chose a platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt wants a private runtime folder and warns without one: give it a temporary one.
@@ -156,7 +164,8 @@ int main(int argc, char** argv) {
         if (runtimeDir->isValid()) qputenv("XDG_RUNTIME_DIR", runtimeDir->path().toLocal8Bit());
     }
     std::string error;
-    const std::optional<Arguments> args = ParseArguments(argc, argv, &error);
+    const std::optional<Arguments> args =
+        ParseArguments(talvex::views::ProgramArguments(argc, argv), &error);
     if (!args) {
         std::cerr << "talvex-render: " << error << "\n" << kUsage;
         return kExitUsage;
@@ -170,7 +179,7 @@ int main(int argc, char** argv) {
     if (!FeedInput(args->file, views)) return EXIT_FAILURE;
     const QDir dir(args->outDir);
     std::error_code made;
-    std::filesystem::create_directories(args->outDir.toStdString(), made);
+    std::filesystem::create_directories(talvex::views::NativePath(args->outDir), made);
     if (made || !dir.exists()) {
         const std::string reason = made ? made.message() : std::strerror(ENOTDIR);
         std::cerr << "talvex-render: cannot create " << args->outDir.toStdString() << ": " << reason

@@ -9,7 +9,7 @@ packages=(
     g++ cmake ninja-build pkg-config python3
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev clang-format
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
     fonts-arphic-uming fonts-arphic-ukai
     xvfb xauth xdotool imagemagick python3-xlib
     dpkg-dev file desktop-file-utils groff-base

@@ -64,8 +64,10 @@ void LinePacer::Queue(Bytes bytes, bool report, Time now) {
     line_.push_back({std::move(bytes), report});
 }
 
-bool LinePacer::ReportOnLine() const {
-    return std::any_of(line_.begin(), line_.end(), [](const Frame& f) { return f.report; });
+LinePacer::Time LinePacer::LineFreeAt() const {
+    Time free = nextByteAt_;
+    for (const Frame& f : line_) free += FrameTime(f.bytes.size());
+    return free;
 }
 
 void LinePacer::ScheduleReports(Time now) {
@@ -85,15 +87,20 @@ void LinePacer::ScheduleReports(Time now) {
         Queue(model_.Cmd55Answer(), false, now);
         nextCmd55At_ = now + Ms(options_.cmd55EveryMs);
     }
-    if (!running || now < nextReportAt_ || options_.reportsPerSecond <= 0) return;
-    // The next report waits for the line: a rate above what it carries is capped by it.
-    if (ReportOnLine()) return;
+    if (!running || options_.reportsPerSecond <= 0) return;
     const int group = std::max(1, options_.burstReports);
-    const double seconds = std::chrono::duration<double>(now).count();
-    for (int i = 0; i < group; ++i) Queue(model_.NextReport(seconds), true, now);
-    const auto period = std::chrono::duration<double>(group / options_.reportsPerSecond);
-    nextReportAt_ += std::chrono::duration_cast<Time>(period);
-    if (nextReportAt_ < now) nextReportAt_ = now;
+    const auto period = std::chrono::duration_cast<Time>(
+        std::chrono::duration<double>(group / options_.reportsPerSecond));
+    // A report begins at its due time, or once the line is free when that is later: a rate
+    // above what the line carries is capped by it, and a late call delays a report's delivery
+    // but not the schedule, so the rate holds however coarse the caller's wake-ups are.
+    for (;;) {
+        const Time begin = std::max(nextReportAt_, LineFreeAt());
+        if (begin > now) return;
+        const double seconds = std::chrono::duration<double>(begin).count();
+        for (int i = 0; i < group; ++i) Queue(model_.NextReport(seconds), true, begin);
+        nextReportAt_ = std::max(nextReportAt_ + period, begin);
+    }
 }
 
 void LinePacer::SetBaud(int baud) {
@@ -120,7 +127,9 @@ LinePacer::Time LinePacer::NextEvent(Time now, Time latest) const {
     Time next = latest;
     if (!line_.empty()) next = std::min(next, nextByteAt_ + FrameTime(line_.front().bytes.size()));
     if (!scheduled_.empty()) next = std::min(next, scheduled_.front().due);
-    if (model_.TestRunning() && !ReportOnLine()) next = std::min(next, nextReportAt_);
+    if (model_.TestRunning() && options_.reportsPerSecond > 0) {
+        next = std::min(next, std::max(nextReportAt_, LineFreeAt()));
+    }
     if (options_.cmd55EveryMs > 0) next = std::min(next, nextCmd55At_);
     return std::max(next, now);
 }

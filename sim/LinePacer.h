@@ -67,7 +67,8 @@ class LinePacer {
   private:
     void Queue(Bytes bytes, bool report, Time now);
     void ScheduleReports(Time now);
-    bool ReportOnLine() const;
+    /// When the line has sent every frame on it.
+    Time LineFreeAt() const;
     void NoticeRateCap(int baud);
     Time FrameTime(size_t bytes) const { return byteTime_ * static_cast<int64_t>(bytes); }
 

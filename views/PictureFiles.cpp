@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "NativePath.h"
+
 namespace talvex::views {
 
 QString SavePicture(const QImage& image, const QString& path) {
@@ -22,11 +24,11 @@ QString SavePicture(const QImage& image, const QString& path) {
     // Written beside the target and renamed once complete, every call checked: a full disk may
     // show only at the flush or the close, and QSaveFile was measured to commit a file cut
     // short by a file size limit.
-    const std::filesystem::path target(path.toStdString());
-    std::filesystem::path partial = target;
-    partial += ".partial";
+    const QString partialPath = path + QStringLiteral(".partial");
+    const std::filesystem::path target = NativePath(path);
+    const std::filesystem::path partial = NativePath(partialPath);
     errno = 0;
-    std::FILE* file = std::fopen(partial.string().c_str(), "wb");
+    std::FILE* file = OpenFile(partialPath, "wb");
     if (file == nullptr) return QString::fromLocal8Bit(std::strerror(errno));
     const auto size = static_cast<size_t>(png.size());
     bool ok = std::fwrite(png.constData(), 1, size, file) == size;

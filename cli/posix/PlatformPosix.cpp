@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../Platform.h"
+#include "WriteSignals.h"
 
 namespace talvex::cli {
 namespace {
@@ -26,14 +27,11 @@ void InstallStopHandler() {
     action.sa_flags = 0;  // no SA_RESTART: a pause in progress ends at once
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);  // the terminal closed: end as on SIGTERM
+    // The terminal closed: end as on SIGTERM; unless started under nohup (ignored: stays so).
+    if (!process::HangUpIgnored()) sigaction(SIGHUP, &action, nullptr);
 }
 
 void PrepareConsole() {}
-
-void IgnoreBrokenPipe() {
-    signal(SIGPIPE, SIG_IGN);
-}
 
 bool IsClosedPipeError(int errorNumber) {
     return errorNumber == EPIPE;

@@ -40,8 +40,6 @@ void PrepareConsole() {
     SetConsoleOutputCP(CP_UTF8);
 }
 
-void IgnoreBrokenPipe() {}
-
 bool IsClosedPipeError(int errorNumber) {
     return errorNumber == EPIPE ||
            errorNumber == EINVAL;  // the CRT reports a closed pipe as either

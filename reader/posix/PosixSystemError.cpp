@@ -1,4 +1,4 @@
-// POSIX side of PortOpenError.h: errno's text and hints.
+// POSIX side of PortOpenError.h: errno's text and the cause it names.
 
 #include <cerrno>
 #include <cstring>
@@ -11,18 +11,12 @@ std::string LastSystemErrorText() {
     return std::strerror(errno);
 }
 
-std::string LastOpenFailureReason() {
+OpenFailureCause LastOpenFailureCause() {
     const int error = errno;
-    std::string reason = LastSystemErrorText();
     // The exclusive lock of an open port fails with EWOULDBLOCK, the kernel's own with EBUSY.
-    if (error == EWOULDBLOCK || error == EAGAIN || error == EBUSY) {
-        reason += " (is another program using the port?)";
-    } else if (error == EACCES) {
-        reason +=
-            " (serial ports usually belong to the dialout group: "
-            "sudo usermod -aG dialout $USER, then log in again)";
-    }
-    return reason;
+    if (error == EWOULDBLOCK || error == EAGAIN || error == EBUSY) return OpenFailureCause::Busy;
+    if (error == EACCES) return OpenFailureCause::Permission;
+    return OpenFailureCause::Other;
 }
 
 }  // namespace talvex

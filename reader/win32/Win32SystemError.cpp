@@ -1,4 +1,4 @@
-// Win32 side of PortOpenError.h: FormatMessage's text and hints.
+// Win32 side of PortOpenError.h: FormatMessage's text and the cause it names.
 
 #include <windows.h>
 
@@ -22,11 +22,9 @@ std::string LastSystemErrorText() {
     return message;
 }
 
-std::string LastOpenFailureReason() {
-    const bool busy = GetLastError() == ERROR_ACCESS_DENIED;  // what a port held elsewhere gives
-    std::string reason = LastSystemErrorText();
-    if (busy) reason += " (is another program using the port?)";
-    return reason;
+OpenFailureCause LastOpenFailureCause() {
+    // What a port held by another program gives.
+    return GetLastError() == ERROR_ACCESS_DENIED ? OpenFailureCause::Busy : OpenFailureCause::Other;
 }
 
 }  // namespace talvex

@@ -1,10 +1,13 @@
 // The window as a test instrument, against the simulated reader: the menu entries below About,
 // recording (every report handed to the views in the file once, in order, across Start/Stop;
-// --log replaces a file; a full disk or a removed file ends only the recording), the pictures
+// --log replaces a file; a full disk, a removed or replaced file ends only the recording, and
+// never touches another file; a file emptied from outside; FIFOs), the pictures
 // (equal to the views' own grab, and to what talvex-render makes of the recording).
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -17,13 +20,13 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <csignal>
 #include <cstring>
 
 #include "FileDialogs.h"
 #include "PictureFiles.h"
 #include "ReportLog.h"
 #include "SimReader.h"
+#include "WriteSignals.h"
 
 namespace talvex::app::testing {
 namespace {
@@ -225,6 +228,10 @@ TEST_F(Instrument, AFileThatCannotBeCreatedIsSaidAndNothingRecords) {
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_EQ(messages.Texts()[0],
               QString::fromUtf8("无法创建记录文件：") + nextPath + "\nNo such file or directory");
+    EXPECT_EQ(messages.Requests()[0].details,
+              QString::fromUtf8("文件：") + nextPath +
+                  QString::fromUtf8(
+                      "\n原因：No such file or directory\n请选择一个存在且可写入的文件夹。"));
     EXPECT_NE(err.find("TalvexSnr: cannot record to"), std::string::npos) << err;
     EXPECT_NE(Entry(kRecord), nullptr);
 }
@@ -236,7 +243,7 @@ class SmallDisk {
         QDir().mkpath(folder);
         m_mounted = mount("tmpfs", m_folder.constData(), "tmpfs", 0, "size=8k") == 0;
         if (m_mounted) return;
-        std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
+        process::LetWritesFail();  // as the program does: a write past the limit fails (EFBIG)
         getrlimit(RLIMIT_FSIZE, &m_previous);
         rlimit limit = m_previous;
         limit.rlim_cur = 8 * 1024;
@@ -257,16 +264,25 @@ class SmallDisk {
 };
 
 TEST_F(Instrument, AWriteErrorEndsOnlyTheRecordingWithOneMessage) {
+    enum class Fault { FullDisk, Removed, ReplacedByRename };
     struct Case {
         const char* name;
-        bool fullDisk;  // else the file is removed while recorded
+        Fault fault;
+        const char* reason;  // the message's last line ("": the system's, not checked)
     };
-    for (const Case c : {Case{"full disk", true}, Case{"file removed", false}}) {
+    // Another program's file renamed onto the recording, as an editor's atomic save does.
+    const QByteArray otherFile(660000, 'x');
+    for (const Case c : {Case{"full disk", Fault::FullDisk, ""},
+                         Case{"file removed", Fault::Removed, "the file was removed"},
+                         Case{"replaced by another file", Fault::ReplacedByRename,
+                              "another file has taken its name (the recording's own file was "
+                              "replaced)"}}) {
         SCOPED_TRACE(c.name);
         StartFast(100);
-        const QString folder = dir.filePath(c.fullDisk ? "small" : "plain");
+        const bool fullDisk = c.fault == Fault::FullDisk;
+        const QString folder = dir.filePath(fullDisk ? "small" : "plain");
         std::unique_ptr<SmallDisk> disk;
-        if (c.fullDisk) {
+        if (fullDisk) {
             disk = std::make_unique<SmallDisk>(folder);
             ASSERT_TRUE(disk->Ok());
             std::printf("[figures] full disk simulated with a %s\n", disk->Kind());
@@ -277,9 +293,18 @@ TEST_F(Instrument, AWriteErrorEndsOnlyTheRecordingWithOneMessage) {
         ASSERT_TRUE(dlg->StartRecording(path));
         Click(IDC_BUTTON_OPEN);
         Click(IDC_BUTTON_START);
-        if (!c.fullDisk) {
+        if (!fullDisk) {
             ASSERT_TRUE(RunUntil([&] { return dlg->m_viewSnr.SampleCount() >= 5; }));
-            ASSERT_TRUE(QFile::remove(path));
+            if (c.fault == Fault::Removed) {
+                ASSERT_TRUE(QFile::remove(path));
+            } else {
+                const QString other = QDir(folder).filePath("other.tmp");
+                QFile file(other);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                ASSERT_EQ(file.write(otherFile), otherFile.size());
+                file.close();
+                ASSERT_EQ(std::rename(QFile::encodeName(other), QFile::encodeName(path)), 0);
+            }
         }
         ::testing::internal::CaptureStderr();
         ASSERT_TRUE(RunUntil([&] { return !dlg->IsRecording(); }, 20000));
@@ -294,17 +319,91 @@ TEST_F(Instrument, AWriteErrorEndsOnlyTheRecordingWithOneMessage) {
         ASSERT_EQ(messages.Texts().size(), 1u);
         EXPECT_TRUE(messages.Texts()[0].startsWith(kRecordingFailed + path + "\n"))
             << messages.Texts()[0].toStdString();
-        if (c.fullDisk) {
+        EXPECT_TRUE(messages.Requests()[0].details.startsWith(QString::fromUtf8("文件：") + path +
+                                                              QString::fromUtf8("\n原因：")))
+            << messages.Requests()[0].details.toStdString();
+        if (*c.reason != '\0') {
+            EXPECT_TRUE(messages.Texts()[0].endsWith(QString::fromUtf8(c.reason)))
+                << messages.Texts()[0].toStdString();
+        }
+        if (fullDisk) {
             // What was written ends with a whole row: every line is a row or the header.
             const Recorded recorded = ReadRecording(path);
             EXPECT_TRUE(recorded.endsWithNewline);
             EXPECT_GT(recorded.rows.size(), 10u);
             EXPECT_LT(static_cast<int>(recorded.rows.size()), samples);
         }
+        if (c.fault == Fault::ReplacedByRename) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(file.readAll() == otherFile) << "the other program's file is untouched";
+        }
         SimReaderTest::TearDown();
         messages.Clear();
         disk.reset();
     }
+}
+
+// Emptied from outside while recorded (": > file"): the rows go on at the start of the file
+// under a header again, with no hole of NUL bytes before them.
+TEST_F(Instrument, AFileEmptiedFromOutsideGoesOnWithAHeaderAndNoHole) {
+    StartFast(100);
+    const QString path = dir.filePath("test.csv");
+    ASSERT_TRUE(dlg->StartRecording(path));
+    Click(IDC_BUTTON_OPEN);
+    Click(IDC_BUTTON_START);
+    ASSERT_TRUE(RunUntil([&] { return dlg->m_viewSnr.SampleCount() >= 20; }));
+    ASSERT_TRUE(QFile::resize(path, 0));
+    const int emptiedAt = dlg->m_viewSnr.SampleCount();
+    ASSERT_TRUE(RunUntil([&] { return dlg->m_viewSnr.SampleCount() >= emptiedAt + 20; }));
+    dlg->StopRecording();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray all = file.readAll();
+    EXPECT_FALSE(all.contains('\0'));
+    const Recorded recorded = ReadRecording(path);
+    ASSERT_FALSE(recorded.lines.empty());
+    EXPECT_EQ(recorded.lines[0], reportlog::kCsvHeader);
+    EXPECT_GE(recorded.rows.size(), 15u);
+    EXPECT_TRUE(dlg->IsRecording() == false && messages.Requests().empty());
+}
+
+// A FIFO is written only while a program reads it: without a reader it is refused at once
+// (the GUI thread never waits in open()); a reader that goes ends the recording (EPIPE).
+TEST_F(Instrument, AFifoIsRecordedOnlyWhileItHasAReader) {
+    process::LetWritesFail();
+    StartFast(100);
+    const QString path = dir.filePath("fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(dlg->StartRecording(path));
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(messages.Texts().size(), 1u);
+    EXPECT_EQ(messages.Texts()[0], QString::fromUtf8("无法创建记录文件：") + path +
+                                       "\nno program reads this FIFO (start its reader first)");
+    messages.Clear();
+
+    const int reader = open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_TRUE(dlg->StartRecording(path));
+    Click(IDC_BUTTON_OPEN);
+    Click(IDC_BUTTON_START);
+    QByteArray received;
+    ASSERT_TRUE(RunUntil([&] {
+        char bytes[4096];
+        for (ssize_t n; (n = read(reader, bytes, sizeof bytes)) > 0;) received.append(bytes, n);
+        return received.count('\n') >= 10;
+    }));
+    EXPECT_TRUE(received.startsWith(QByteArray(reportlog::kCsvHeader) + '\n'));
+    close(reader);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(RunUntil([&] { return !dlg->IsRecording(); }));
+    ASSERT_TRUE(RunUntil([&] { return !messages.Requests().empty(); }));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(messages.Texts()[0],
+              kRecordingFailed + path + '\n' + QString::fromLocal8Bit(std::strerror(EPIPE)));
+    const int samples = dlg->m_viewSnr.SampleCount();
+    ASSERT_TRUE(RunUntil([&] { return dlg->m_viewSnr.SampleCount() >= samples + 10; }));
 }
 
 TEST_F(Instrument, SavedPicturesAreWhatTheViewsShowAndWhatTalvexRenderMakesOfTheRecording) {
@@ -360,9 +459,12 @@ TEST_F(Instrument, PicturesThatCannotBeSavedAreSaid) {
     blocker.close();
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(dlg->SavePictures(dir.filePath("a-file")));
-    ::testing::internal::GetCapturedStderr();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("TalvexSnr: cannot save "), std::string::npos) << err;
     ASSERT_EQ(messages.Texts().size(), 1u);
     EXPECT_TRUE(messages.Texts()[0].startsWith(QString::fromUtf8("保存图像失败：")));
+    EXPECT_TRUE(messages.Requests()[0].details.startsWith(QString::fromUtf8("文件：")))
+        << messages.Requests()[0].details.toStdString();
 }
 
 // Qt's own dialog asks before an existing file is replaced; No keeps it open, Yes chooses it.

@@ -201,8 +201,9 @@ TEST_F(Cycle, APortHeldByAnotherProcessDoesNotOpen) {
     ExpectState(kIdle);
 }
 
-// The box says only "打开串口错误!"; stderr says why, in talvexctl's words.
-TEST_F(Cycle, AFailedOpenNamesPortAndReasonOnStderr) {
+// The box says "打开串口错误!" and, in its details, why and what to do; stderr says why in
+// talvexctl's words.
+TEST_F(Cycle, AFailedOpenSaysWhyInTheBoxDetailsAndOnStderr) {
     StartWith();
     const std::string head = "TalvexSnr: cannot open port ";
     struct Case {
@@ -210,6 +211,7 @@ TEST_F(Cycle, AFailedOpenNamesPortAndReasonOnStderr) {
         std::function<PortHandle(const char*, const char*)> opener;  // empty: the real one
         QString port;
         std::string expected;  // after head
+        QString details;
     };
     auto failingWith = [](int error) {
         return [error](const char*, const char*) {
@@ -221,12 +223,21 @@ TEST_F(Cycle, AFailedOpenNamesPortAndReasonOnStderr) {
         {"missing device",
          {},
          "/dev/talvex-missing",
-         "/dev/talvex-missing at 115200 baud: No such file or directory\n"},
+         "/dev/talvex-missing at 115200 baud: No such file or directory\n",
+         QString::fromUtf8("串口：/dev/talvex-missing\n设备：/dev/talvex-missing\n"
+                           "原因：No such file or directory\n"
+                           "请检查读写器是否已连接、串口名是否正确。")},
         {"no permission", failingWith(EACCES), "/dev/ttyUSB7",
          "/dev/ttyUSB7 at 115200 baud: Permission denied (serial ports usually belong to the "
-         "dialout group: sudo usermod -aG dialout $USER, then log in again)\n"},
-        {"COM name", failingWith(ENOENT), "COM3",
-         "COM3 (/dev/ttyS2) at 115200 baud: No such file or directory\n"},
+         "dialout group: sudo usermod -aG dialout $USER, then log in again)\n",
+         QString::fromUtf8("串口：/dev/ttyUSB7\n设备：/dev/ttyUSB7\n原因：Permission denied\n"
+                           "串口设备通常属于 dialout 组：执行 sudo usermod -aG dialout $USER，"
+                           "然后注销并重新登录。")},
+        {"COM name, busy", failingWith(EBUSY), "COM3",
+         "COM3 (/dev/ttyS2) at 115200 baud: Device or resource busy (is another program using "
+         "the port?)\n",
+         QString::fromUtf8("串口：COM3\n设备：/dev/ttyS2\n原因：Device or resource busy\n"
+                           "另一个程序正在使用该串口：fuser -v /dev/ttyS2 列出占用它的进程。")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,6 +250,8 @@ TEST_F(Cycle, AFailedOpenNamesPortAndReasonOnStderr) {
         Click(IDC_BUTTON_OPEN);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), head + c.expected);
         EXPECT_EQ(messages.Texts(), std::vector<QString>{kOpenError});
+        ASSERT_EQ(messages.Requests().size(), 1u);
+        EXPECT_EQ(messages.Requests()[0].details, c.details);
         ExpectState(kNoPort);
     }
     PortHolder holder(device);
@@ -246,11 +259,15 @@ TEST_F(Cycle, AFailedOpenNamesPortAndReasonOnStderr) {
     Combo(IDC_COMBO_PORT)->setCurrentText(device);
     dlg->SetPortOpener(
         [this](const char* name, const char* baud) { return dlg->m_reader.OpenPort(name, baud); });
+    messages.Clear();
     ::testing::internal::CaptureStderr();
     Click(IDC_BUTTON_OPEN);
     const std::string held = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(held.rfind(head + device.toStdString() + " at 115200 baud: ", 0), 0u) << held;
     EXPECT_NE(held.find("(is another program using the port?)\n"), std::string::npos) << held;
+    ASSERT_EQ(messages.Requests().size(), 1u);
+    EXPECT_TRUE(messages.Requests()[0].details.contains(QStringLiteral("fuser -v ") + device))
+        << messages.Requests()[0].details.toStdString();
 }
 
 TEST_F(Cycle, OpenPassesTheChosenTexts) {

@@ -5,6 +5,14 @@
 
 #include <chrono>
 #include <cstdio>
+#include <sstream>
+#include <string>
+
+#ifdef __linux__
+#include <sys/resource.h>
+
+#include <csignal>
+#endif
 
 #include "ReportLog.h"
 
@@ -136,7 +144,75 @@ TEST(ReportLogWriter, AFailedWriteIsRememberedWithItsErrorAndStopsWriting) {
     EXPECT_TRUE(writer.Failed());
     EXPECT_EQ(writer.ErrorNumber(), ENOSPC);
     EXPECT_FALSE(writer.WritePoll("T", 1, &s.record, &s.channel, &s.b20Temp, &s.paTemp));
+    EXPECT_EQ(writer.RowsWritten(), 0u) << "nothing reached the device";
     std::fclose(full);
+}
+
+// The file size limit (ulimit -f) for this process while it lives; writes past it fail with
+// EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+  private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+};
+
+TEST(ReportLogWriter, AWriteCutShortLeavesOnlyWholeRowsAndCountsThem) {
+    constexpr rlim_t kLimit = 1000;  // bytes: a few polls, then a row cut in the middle
+    for (const RowFormat format : {RowFormat::Csv, RowFormat::JsonLines}) {
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        ReportSample s = ExampleSample();
+        const SnrRecord records[3] = {s.record, s.record, s.record};
+        const int16_t channel[3] = {1, 2, 3}, b20[3] = {25, 26, 27}, pa[3] = {-10, 7, 8};
+        ReportLogWriter writer(file, format);
+        uint64_t rowsByPoll = 0;
+        {
+            const FileSizeLimit limit(kLimit);
+            ASSERT_TRUE(writer.WriteHeader());
+            for (int poll = 0; poll < 100 && !writer.Failed(); ++poll) {
+                writer.WritePoll(s.timestamp, 3, records, channel, b20, pa);
+                rowsByPoll += writer.LastPollRows();
+            }
+        }
+        ASSERT_TRUE(writer.Failed());
+        EXPECT_EQ(writer.ErrorNumber(), EFBIG);
+        EXPECT_EQ(writer.RowsWritten(), rowsByPoll);
+
+        std::rewind(file);
+        std::string text(2 * kLimit, '\0');
+        text.resize(std::fread(text.data(), 1, text.size(), file));
+        std::fclose(file);
+        ASSERT_FALSE(text.empty());
+        EXPECT_LE(text.size(), kLimit);
+        EXPECT_EQ(text.back(), '\n') << "a cut row was left at the end";
+        std::istringstream lines(text);
+        std::string line;
+        if (format == RowFormat::Csv) {
+            std::getline(lines, line);
+            EXPECT_EQ(line, kCsvHeader);
+        }
+        uint64_t rows = 0;
+        for (; std::getline(lines, line); ++rows) {
+            ReportSample back;
+            EXPECT_EQ(
+                format == RowFormat::Csv ? ParseCsvRow(line, &back) : ParseJsonRow(line, &back),
+                "");
+        }
+        EXPECT_EQ(rows, writer.RowsWritten()) << "rows counted must be the rows in the file";
+    }
 }
 #endif
 

@@ -24,9 +24,10 @@ function(expect_failure name status part)
     endif()
 endfunction()
 
-# A file size limit stands in for a full disk (writes fail with EFBIG; the signal is ignored).
+# A file size limit stands in for a full disk: the program ignores SIGXFSZ itself, so the write
+# fails with EFBIG instead of the signal ending it.
 expect_failure("full disk" 1 "cannot write ${WORK}/out/snr.png: File too large"
-               sh -c "ulimit -f 4 && trap '' XFSZ && exec \"$0\" --out \"$1\" \"$2\""
+               sh -c "ulimit -f 4 && exec \"$0\" --out \"$1\" \"$2\""
                ${RENDER} ${WORK}/out ${example})
 expect_failure("folder as input" 1 "cannot read ${WORK}/input-folder: Is a directory"
                ${RENDER} --out ${WORK}/out ${WORK}/input-folder)

@@ -2,7 +2,8 @@
 // Open and Start as a user would: a signal (SIGTERM, SIGINT, SIGHUP), the window destroyed by
 // another client (xdotool windowclose) and the client's display connection killed (xdotool
 // windowkill, as xkill or a window manager's kill) each end the process, the shutdown on the
-// wire. Killed (SIGKILL) while recording, it leaves a file of whole rows. Qt's own options
+// wire. Killed (SIGKILL) while recording, it leaves a file of whole rows. Failed writes (SIGPIPE,
+// SIGXFSZ) and a hang-up under nohup do not end it. Qt's own options
 // (-platform) start the window. Skipped without Xvfb or xdotool.
 
 #include <gtest/gtest.h>
@@ -70,9 +71,16 @@ class WindowProcess : public ::testing::Test {
     }
 
     /// Starts the window on device (Qt's own -platform given first) and finds its X window.
-    void StartWindow(const std::string& device, std::vector<std::string> more = {}) {
+    /// With shell code, bash runs that code and then execs the window with its output going
+    /// where redirect sends it.
+    void StartWindow(const std::string& device, std::vector<std::string> more = {},
+                     const std::string& shell = {}, const std::string& redirect = {}) {
         std::vector<std::string> argv{TALVEXSNR_PATH, "-platform", "xcb", "--port", device};
         argv.insert(argv.end(), more.begin(), more.end());
+        if (!shell.empty()) {
+            argv.insert(argv.begin(),
+                        {"/bin/bash", "-c", shell + "; exec \"$0\" \"$@\" " + redirect});
+        }
         window_ = std::make_unique<Process>(argv);
         id_ = Xdotool({"search", "--sync", "--onlyvisible", "--pid", std::to_string(window_->Pid()),
                        "--name", "TalvexSnr"});
@@ -153,6 +161,59 @@ TEST_F(WindowProcess, WithNoPortOpenASignalEndsItAtOnceSendingNothing) {
     EXPECT_FALSE(exit.timedOut);
     EXPECT_EQ(exit.status, 0) << exit.err;
     EXPECT_TRUE(device.Server().ReceivedRequests().empty());
+}
+
+// A recording whose writes fail (a pipe whose reader has gone, the file size limit) ends with
+// its message, the test going on; a hang-up ignored at start (nohup) stays ignored. Each time the
+// window still ends on SIGTERM with the shutdown.
+TEST_F(WindowProcess, FailedWritesAndAnIgnoredHangUpLeaveItRunning) {
+    char folder[] = "/tmp/talvex-window-signals-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string log = std::string(folder) + "/limited.csv";
+    struct Case {
+        const char* name;
+        std::vector<std::string> more;
+        std::string shell, redirect;
+        const char* said;  // on stderr, "" for nothing
+        int signal;        // sent once the test runs, 0 for none
+    };
+    const Case cases[] = {
+        {"reader of the pipe gone",
+         {"--log", "/dev/stdout"},
+         "true",
+         "> >(head -c 300 > /dev/null)",
+         "stopped: Broken pipe",
+         0},
+        {"file size limit", {"--log", log}, "ulimit -f 8", "", "stopped: File too large", 0},
+        {"hang-up under nohup", {}, "trap '' HUP", "", "", SIGHUP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Options options;
+        options.reportsPerSecond = 100;
+        SimDevice device(options);
+        ASSERT_TRUE(device.Start());
+        StartWindow(device.Path(), c.more, c.shell, c.redirect);
+        OpenAndStart(device);
+        if (c.signal != 0) window_->Signal(c.signal);
+        const uint32_t sent = device.Server().ReportsSent();
+        // 8 KiB of rows take about 1.2 s at 100 reports/s.
+        ASSERT_TRUE(WaitUntil([&] { return device.Server().ReportsSent() >= sent + 300; }, 10.0));
+        EXPECT_TRUE(device.Server().TestRunning());
+        const size_t before = device.Server().ReceivedRequests().size();
+        window_->Signal(SIGTERM);
+        const Exit exit = window_->Wait(30s);
+        ASSERT_FALSE(exit.timedOut);
+        EXPECT_EQ(exit.status, 0) << exit.err;
+        EXPECT_NE(exit.err.find(c.said), std::string::npos) << exit.err;
+        using namespace talvex::testing;
+        EXPECT_EQ(HexFrames(device.Server().ReceivedRequests(), before),
+                  (Frames{kConfigSystem0, kControlRfReset, kRunTest0}));
+    }
+    std::ifstream in(log, std::ios::binary | std::ios::ate);
+    EXPECT_LE(static_cast<long>(in.tellg()), 8192L) << "within the limit";
+    std::remove(log.c_str());
+    rmdir(folder);
 }
 
 // Rows are flushed after every poll: a process killed mid-test leaves a file of whole rows.

@@ -16,6 +16,7 @@
 #include "CjkFont.h"
 #include "ControlIds.h"
 #include "DataExchange.h"
+#include "DropDownList.h"
 #include "GroupFrame.h"
 #include "NumberEdit.h"
 
@@ -48,7 +49,7 @@ Qt::FocusPolicy FocusPolicyFor(const ControlTemplate& control) {
 
 QComboBox* MakeDropDownList(const ControlTemplate& control, const DialogUnits& units,
                             QWidget* parent) {
-    auto* combo = new QComboBox(parent);
+    auto* combo = new CDropDownList(parent);
     combo->setEditable(false);
     for (const std::string& item : control.items) combo->addItem(QString::fromStdString(item));
     // As many items as the opened list's height holds.

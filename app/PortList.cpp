@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <map>
+
+#include "SerialPort.h"
 
 #ifdef __linux__
 #include <fcntl.h>
@@ -39,6 +42,30 @@ bool NaturalLess(const QString& a, const QString& b) {
     return split(a) < split(b);
 }
 
+// The tty names of the serial devices under sysClassTty, in natural order.
+std::vector<QString> SerialDeviceNames(const QString& sysClassTty) {
+    std::vector<QString> names;
+    const QDir dir(sysClassTty);
+    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
+        if (!QFileInfo::exists(dir.filePath(name) + QStringLiteral("/device"))) continue;
+        if (name.startsWith(QStringLiteral("ttyS")) && !HasUartType(sysClassTty, name)) continue;
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end(), NaturalLess);
+    return names;
+}
+
+// Device file name -> its serial/by-id path, for the devices that have one.
+std::map<QString, QString> StableNames(const DeviceTree& tree) {
+    std::map<QString, QString> byId;
+    const QDir dir(tree.dev + QStringLiteral("/serial/by-id"));
+    for (const QString& link : dir.entryList(QDir::Files | QDir::System, QDir::Name)) {
+        const QString target = QFileInfo(dir.filePath(link)).canonicalFilePath();
+        if (!target.isEmpty()) byId.emplace(QFileInfo(target).fileName(), dir.filePath(link));
+    }
+    return byId;
+}
+
 }  // namespace
 
 bool HasUartType(const QString& sysClassTty, const QString& name) {
@@ -57,14 +84,35 @@ bool HasUartType(const QString& sysClassTty, const QString& name) {
 
 std::vector<QString> SerialDevicePaths(const QString& sysClassTty) {
     std::vector<QString> paths;
-    const QDir dir(sysClassTty);
-    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
-        if (!QFileInfo::exists(dir.filePath(name) + QStringLiteral("/device"))) continue;
-        if (name.startsWith(QStringLiteral("ttyS")) && !HasUartType(sysClassTty, name)) continue;
+    for (const QString& name : SerialDeviceNames(sysClassTty)) {
         paths.push_back(QStringLiteral("/dev/") + name);
     }
-    std::sort(paths.begin(), paths.end(), NaturalLess);
     return paths;
+}
+
+QString DeviceOf(const QString& portName, const DeviceTree& tree) {
+    constexpr int32_t kPathCapacity = 64;
+    char buffer[kPathCapacity] = {};
+    const QByteArray name = portName.toUtf8();
+    QString path = QString::fromUtf8(PlatformPortPath(name.constData(), buffer, kPathCapacity));
+    // A COM name maps into the machine's /dev; it is looked for in the tree's.
+    if (path != portName && path.startsWith(u"/dev/")) path = tree.dev + path.mid(4);
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    return resolved.isEmpty() ? path : resolved;
+}
+
+std::vector<QString> DeviceEntries(const QStringList& listed, const DeviceTree& tree) {
+    const std::map<QString, QString> byId = StableNames(tree);
+    QStringList reached;
+    for (const QString& name : listed) reached << DeviceOf(name, tree);
+    std::vector<QString> entries;
+    for (const QString& name : SerialDeviceNames(tree.sysClassTty)) {
+        const QString path = tree.dev + u'/' + name;
+        if (reached.contains(DeviceOf(path, tree))) continue;
+        const auto stable = byId.find(name);
+        entries.push_back(stable != byId.end() ? stable->second : path);
+    }
+    return entries;
 }
 
 }  // namespace talvex::app

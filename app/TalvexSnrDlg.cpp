@@ -9,11 +9,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QShortcut>
+#include <QSignalBlocker>
 
 #include "AboutDlg.h"
 #include "AppIcon.h"
 #include "ControlIds.h"
 #include "DataExchange.h"
+#include "DropDownList.h"
 #include "OutsideClose.h"
 #include "PortList.h"
 
@@ -101,7 +103,7 @@ void CTalvexSnrDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 bool CTalvexSnrDlg::OnInitDialog() {
-    FillPortList();
+    InitPortList();
     CDialog::OnInitDialog();
     AddAboutEntry();
     AddInstrumentEntries();
@@ -130,29 +132,59 @@ bool CTalvexSnrDlg::OnInitDialog() {
     return true;
 }
 
-void CTalvexSnrDlg::FillPortList() {
-    auto* ports = qobject_cast<QComboBox*>(GetDlgItem(IDC_COMBO_PORT));
-    const std::vector<QString> devices = m_portDevices ? *m_portDevices : SerialDevicePaths();
-    for (const QString& device : devices) {
-        if (ports->findText(device) < 0) ports->addItem(device);
-    }
-    if (!m_requestedPort.isEmpty() && ports->findText(m_requestedPort) < 0) {
-        ports->addItem(m_requestedPort);
-    }
-    // Device paths are wider than the list: the opened list and a tool tip show them whole.
-    int widest = 0;
-    for (int i = 0; i < ports->count(); ++i) {
-        widest = std::max(widest, ports->fontMetrics().horizontalAdvance(ports->itemText(i)));
-    }
-    constexpr int kListMargin = 32;  // item padding and the scroll bar
-    ports->view()->setMinimumWidth(widest + kListMargin);
+void CTalvexSnrDlg::InitPortList() {
+    auto* ports = dynamic_cast<CDropDownList*>(GetDlgItem(IDC_COMBO_PORT));
+    m_designedPortCount = ports->count();
+    FillPortList();
+    // Read again whenever the list opens: adapters come and go while the window is open.
+    ports->SetBeforeOpen([this] { FillPortList(); });
     connect(ports, &QComboBox::currentTextChanged, ports,
             [ports](const QString& text) { ports->setToolTip(text); });
 }
 
+void CTalvexSnrDlg::FillPortList() {
+    auto* ports = qobject_cast<QComboBox*>(GetDlgItem(IDC_COMBO_PORT));
+    const QString chosen = ports->currentText();
+    QStringList entries;
+    for (int i = 0; i < m_designedPortCount; ++i) entries << ports->itemText(i);
+    const std::vector<QString> devices =
+        m_portDevices ? *m_portDevices : DeviceEntries(entries, m_deviceTree);
+    for (const QString& device : devices) {
+        if (!entries.contains(device)) entries << device;
+    }
+    // The requested port and the chosen one stay listed, unless an entry reaches their device.
+    for (const QString& name : {m_requestedPort, chosen}) {
+        if (!name.isEmpty() && PortIndexOf(entries, name) < 0) entries << name;
+    }
+    const QSignalBlocker quiet(ports);
+    while (ports->count() > m_designedPortCount) ports->removeItem(ports->count() - 1);
+    for (qsizetype i = m_designedPortCount; i < entries.size(); ++i) ports->addItem(entries[i]);
+    ports->setCurrentIndex(std::max(0, PortIndexOf(entries, chosen)));
+    ports->setToolTip(ports->currentText());
+    // Device paths are wider than the list: the opened list and a tool tip show them whole.
+    int widest = 0;
+    for (const QString& entry : entries) {
+        widest = std::max(widest, ports->fontMetrics().horizontalAdvance(entry));
+    }
+    constexpr int kListMargin = 32;  // item padding and the scroll bar
+    ports->view()->setMinimumWidth(widest + kListMargin);
+}
+
+int CTalvexSnrDlg::PortIndexOf(const QStringList& entries, const QString& name) const {
+    const qsizetype same = entries.indexOf(name);
+    if (same >= 0 || name.isEmpty()) return static_cast<int>(same);
+    const QString device = DeviceOf(name, m_deviceTree);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (DeviceOf(entries[i], m_deviceTree) == device) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 void CTalvexSnrDlg::SelectRequestedPort() {
     if (!m_requestedPort.isEmpty()) {
-        m_comboPort->setCurrentIndex(m_comboPort->findText(m_requestedPort));
+        QStringList entries;
+        for (int i = 0; i < m_comboPort->count(); ++i) entries << m_comboPort->itemText(i);
+        m_comboPort->setCurrentIndex(PortIndexOf(entries, m_requestedPort));
     }
     m_comboPort->setToolTip(m_comboPort->currentText());
 }

@@ -21,7 +21,8 @@
 // - The PA alarm must fit the reader's unsigned byte: outside 0..255 it is refused with
 //   "数据错误" before the questions (a wider value would go out as its low byte).
 // - Port list: "COM1".."COM19", then the serial devices present (PortList.h), then a requested
-//   port that is not in the list yet.
+//   port that is not in the list yet. It is read again each time it opens; a device is listed
+//   once (/dev/ttyS0 is COM1; an adapter goes by its /dev/serial/by-id name).
 //
 // Additions for use as a test instrument, in the menu below the About entry after a separator,
 // and from the command line (--log FILE, --reconnect); unused, nothing changes:
@@ -48,6 +49,7 @@
 #include <vector>
 
 #include "Dialog.h"
+#include "PortList.h"
 #include "Reader.h"
 #include "Reconnect.h"
 #include "Recording.h"
@@ -77,8 +79,10 @@ class CTalvexSnrDlg : public CDialog {
 
     // Set before the window opens.
     /// Serial devices appended to the port list after "COM1".."COM19"; by default the devices
-    /// present on the machine are read when the window opens.
+    /// present on the machine are read when the window opens and each time the list opens.
     void SetPortDevices(std::vector<QString> devices) { m_portDevices = std::move(devices); }
+    /// Where the devices are read from (PortList.h) unless SetPortDevices fixed them.
+    void SetDeviceTree(DeviceTree tree) { m_deviceTree = std::move(tree); }
     /// A port name to add to the list (unless it is there) and select when the window opens.
     void SetRequestedPort(const QString& name) { m_requestedPort = name; }
     /// Replaces how Open opens a port (tests hand in a fake port this way).
@@ -197,7 +201,11 @@ class CTalvexSnrDlg : public CDialog {
     /// The shutdown a closing window sends to a reader still connected, then the port closed.
     void ShutDownReader();
     static void ShutDownAtExit(void* window);
+    void InitPortList();
+    /// The list: the template's "COMn", the devices present, the requested and the chosen port.
     void FillPortList();
+    /// Where entries holds name, or another name of its device; -1 when none.
+    int PortIndexOf(const QStringList& entries, const QString& name) const;
     void SelectRequestedPort();
     void SetTimer(int id, int elapseMs);
     void KillTimer(int id);
@@ -226,6 +234,8 @@ class CTalvexSnrDlg : public CDialog {
     QBasicTimer m_timer;
     int m_timerElapse = -1;
     std::optional<std::vector<QString>> m_portDevices;
+    DeviceTree m_deviceTree;
+    int m_designedPortCount = 0;
     QString m_requestedPort;
     PortOpener m_portOpener;
 };

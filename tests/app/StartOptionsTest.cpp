@@ -98,6 +98,109 @@ TEST(SerialDevices, AdaptersAndRealUartsOnly) {
     EXPECT_TRUE(SerialDevicePaths(tree.Path() + "/missing").empty());
 }
 
+// A machine of its own: /sys/class/tty entries, the device files in dev and the adapters'
+// stable names in dev/serial/by-id.
+class DeviceMachine {
+  public:
+    DeviceMachine() { QDir(m_dir.path()).mkpath("dev/serial/by-id"); }
+    void Plug(const QString& name, const QString& stableName = {}) {
+        QDir root(m_dir.path());
+        root.mkpath("sys/" + name + "/device");
+        if (name.startsWith("ttyS")) {
+            QFile type(root.filePath("sys/" + name + "/type"));
+            type.open(QIODevice::WriteOnly);
+            type.write("4\n");
+        }
+        QFile device(root.filePath("dev/" + name));
+        device.open(QIODevice::WriteOnly);
+        if (!stableName.isEmpty()) {
+            QFile::link("../../" + name, root.filePath("dev/serial/by-id/" + stableName));
+        }
+    }
+    void Unplug(const QString& name) {
+        QDir root(m_dir.path());
+        QDir(root.filePath("sys/" + name)).removeRecursively();
+        QFile::remove(root.filePath("dev/" + name));
+        for (const QFileInfo& link :
+             QDir(root.filePath("dev/serial/by-id")).entryInfoList(QDir::Files | QDir::System)) {
+            if (!link.exists()) QFile::remove(link.filePath());  // a dangling link
+        }
+    }
+    DeviceTree Tree() const { return {m_dir.filePath("sys"), Dev()}; }
+    QString Dev() const { return m_dir.filePath("dev"); }
+    QString ById(const QString& stableName) const { return Dev() + "/serial/by-id/" + stableName; }
+
+  private:
+    QTemporaryDir m_dir;
+};
+
+QStringList ComNames() {
+    QStringList com;
+    for (int n = 1; n <= 19; ++n) com << QStringLiteral("COM%1").arg(n);
+    return com;
+}
+
+TEST(SerialDevices, EachDeviceOnceAdaptersByTheirStableName) {
+    DeviceMachine machine;
+    machine.Plug("ttyS0");   // COM1
+    machine.Plug("ttyS18");  // COM19
+    machine.Plug("ttyS19");  // beyond the COM names
+    machine.Plug("ttyUSB0", "usb-FTDI_FT232R_USB_UART_A1B2C3D4-if00-port0");
+    machine.Plug("ttyUSB1");  // an adapter udev gave no stable name
+    machine.Plug("ttyACM0", "usb-Talvex_Reader_0001-if00");
+    const std::vector<QString> expected = {
+        machine.ById("usb-Talvex_Reader_0001-if00"), machine.Dev() + "/ttyS19",
+        machine.ById("usb-FTDI_FT232R_USB_UART_A1B2C3D4-if00-port0"), machine.Dev() + "/ttyUSB1"};
+    EXPECT_EQ(DeviceEntries(ComNames(), machine.Tree()), expected);
+    // A listed name that reaches a device leaves it out, whichever name it goes by.
+    EXPECT_EQ(DeviceEntries({machine.Dev() + "/ttyUSB1", machine.Dev() + "/ttyS19",
+                             machine.ById("usb-Talvex_Reader_0001-if00")},
+                            machine.Tree()),
+              (std::vector<QString>{machine.Dev() + "/ttyS0", machine.Dev() + "/ttyS18",
+                                    machine.ById("usb-FTDI_FT232R_USB_UART_A1B2C3D4-if00-port0")}));
+}
+
+// The list is read again each time it opens: an adapter plugged in later appears, one pulled
+// out goes (unless it is the chosen port), and the choice stays. The requested port is listed
+// unless another entry names its device.
+TEST(PortListFollowsTheHardware, ReadAgainEachTimeTheListOpens) {
+    DeviceMachine machine;
+    machine.Plug("ttyS0");
+    machine.Plug("ttyUSB0", "usb-A");
+    CTalvexSnrDlg dlg;
+    dlg.SetDeviceTree(machine.Tree());
+    dlg.SetRequestedPort(machine.Dev() + "/ttyUSB0");  // the adapter by its other name
+    dlg.Create();
+    auto* combo = qobject_cast<QComboBox*>(dlg.GetDlgItem(IDC_COMBO_PORT));
+    auto items = [combo] {
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
+        return texts;
+    };
+    auto open = [combo] {
+        combo->showPopup();
+        combo->hidePopup();
+    };
+    EXPECT_EQ(items(), ComNames() + QStringList{machine.ById("usb-A")});
+    EXPECT_EQ(combo->currentText(), machine.ById("usb-A"));
+    machine.Plug("ttyUSB1", "usb-B");
+    open();
+    EXPECT_EQ(items(), (ComNames() + QStringList{machine.ById("usb-A"), machine.ById("usb-B")}));
+    EXPECT_EQ(combo->currentText(), machine.ById("usb-A"));
+    EXPECT_EQ(combo->toolTip(), machine.ById("usb-A"));
+    // Gone, the adapter's stable name stays as the choice, and the requested name is listed
+    // again as when nothing answers to it.
+    machine.Unplug("ttyUSB0");
+    open();
+    EXPECT_EQ(items(), (ComNames() + QStringList{machine.ById("usb-B"), machine.Dev() + "/ttyUSB0",
+                                                 machine.ById("usb-A")}));
+    combo->setCurrentText("COM2");
+    open();
+    EXPECT_EQ(items(),
+              (ComNames() + QStringList{machine.ById("usb-B"), machine.Dev() + "/ttyUSB0"}));
+    EXPECT_EQ(combo->currentText(), "COM2");
+}
+
 class PortList : public ::testing::Test {
   protected:
     QStringList Ports(const std::vector<QString>& devices, const QString& requested,

@@ -63,6 +63,7 @@ class WindowProcess : public ::testing::Test {
         if (!ready_) GTEST_SKIP() << "needs Xvfb, xdotool and TalvexSnr built";
     }
 
+  public:
     /// xdotool with these arguments; its first output line.
     static std::string Xdotool(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), kXdotool);
@@ -70,6 +71,7 @@ class WindowProcess : public ::testing::Test {
         return FirstLine(tool.Wait(20s).out);
     }
 
+  protected:
     /// Starts the window on device (Qt's own -platform given first) and finds its X window.
     /// With shell code, bash runs that code and then execs the window with its output going
     /// where redirect sends it.
@@ -108,49 +110,53 @@ class WindowProcess : public ::testing::Test {
 Process* WindowProcess::display_ = nullptr;
 bool WindowProcess::ready_ = false;
 
-TEST_F(WindowProcess, EndedFromOutsideItShutsTheReaderDown) {
-    struct Case {
-        const char* name;
-        std::function<void(WindowProcess&)> end;
-        int status;  // Qt itself exits 1 when its display connection is gone
-    };
-    auto signal = [](int number) {
-        return [number](WindowProcess& t) { t.window_->Signal(number); };
-    };
-    const Case cases[] = {
-        {"SIGTERM", signal(SIGTERM), 0},
-        {"SIGINT", signal(SIGINT), 0},
-        {"SIGHUP", signal(SIGHUP), 0},
-        {"windowclose",
-         [](WindowProcess& t) {
-             Xdotool({"windowclose", t.id_});
-         },
-         0},
-        {"windowkill",
-         [](WindowProcess& t) {
-             Xdotool({"windowkill", t.id_});
-         },
-         1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        sim::Options options;
-        options.reportsPerSecond = 20;
-        SimDevice device(options);
-        ASSERT_TRUE(device.Start());
-        StartWindow(device.Path());
-        OpenAndStart(device);
-        const size_t before = device.Server().ReceivedRequests().size();
-        c.end(*this);
-        const Exit exit = window_->Wait(30s);
-        EXPECT_FALSE(exit.timedOut) << "the process did not end";
-        EXPECT_EQ(exit.status, c.status) << exit.err;
-        using namespace talvex::testing;
-        EXPECT_EQ(HexFrames(device.Server().ReceivedRequests(), before),
-                  (Frames{kConfigSystem0, kControlRfReset, kRunTest0}));
-        EXPECT_FALSE(device.Server().TestRunning());
-    }
+// One way of ending the window from outside; each runs as a test of its own, so in parallel.
+struct Ending {
+    const char* name;
+    std::function<void(WindowProcess&)> end;
+    int status;  // Qt itself exits 1 when its display connection is gone
+};
+void PrintTo(const Ending& ending, std::ostream* out) {
+    *out << ending.name;
 }
+
+class WindowEndedFromOutside : public WindowProcess,
+                               public ::testing::WithParamInterface<Ending> {};
+
+std::function<void(WindowProcess&)> SendSignal(int number) {
+    return [number](WindowProcess& t) { t.window_->Signal(number); };
+}
+std::function<void(WindowProcess&)> XdotoolOnWindow(const char* command) {
+    return [command](WindowProcess& t) { WindowProcess::Xdotool({command, t.id_}); };
+}
+
+TEST_P(WindowEndedFromOutside, ItShutsTheReaderDown) {
+    sim::Options options;
+    options.reportsPerSecond = 20;
+    SimDevice device(options);
+    ASSERT_TRUE(device.Start());
+    StartWindow(device.Path());
+    OpenAndStart(device);
+    const size_t before = device.Server().ReceivedRequests().size();
+    GetParam().end(*this);
+    const Exit exit = window_->Wait(30s);
+    EXPECT_FALSE(exit.timedOut) << "the process did not end";
+    EXPECT_EQ(exit.status, GetParam().status) << exit.err;
+    using namespace talvex::testing;
+    EXPECT_EQ(HexFrames(device.Server().ReceivedRequests(), before),
+              (Frames{kConfigSystem0, kControlRfReset, kRunTest0}));
+    EXPECT_FALSE(device.Server().TestRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, WindowEndedFromOutside,
+                         ::testing::Values(Ending{"SIGTERM", SendSignal(SIGTERM), 0},
+                                           Ending{"SIGINT", SendSignal(SIGINT), 0},
+                                           Ending{"SIGHUP", SendSignal(SIGHUP), 0},
+                                           Ending{"windowclose", XdotoolOnWindow("windowclose"), 0},
+                                           Ending{"windowkill", XdotoolOnWindow("windowkill"), 1}),
+                         [](const ::testing::TestParamInfo<Ending>& way) {
+                             return std::string(way.param.name);
+                         });
 
 TEST_F(WindowProcess, WithNoPortOpenASignalEndsItAtOnceSendingNothing) {
     SimDevice device(sim::Options{});

@@ -27,8 +27,10 @@
 // Additions for use as a test instrument, in the menu below the About entry after a separator,
 // and from the command line (--log FILE, --reconnect); unused, nothing changes:
 // - "记录到文件..." records every report handed to the views (Recording.h); while recording
-//   the entry reads "停止记录". A failed write shows one message and ends the recording only.
-// - "保存图像..." writes the three views' pictures as rendered for their client areas.
+//   the entry reads "停止记录" and the title ends in "（记录中）". A failed write shows one
+//   message and ends the recording only.
+// - "保存图像..." writes the three views' pictures as rendered for their client areas, then
+//   names the folder in a box ("图像已保存到文件夹：").
 // - "断线自动重连" (checkable): when reads fail on two polls in a row during a test, the dead
 //   port is closed and the same port name opened again once a second (a timer; nothing polls
 //   meanwhile), then the start sequence sent and the polls go on; the graphs keep their
@@ -96,7 +98,7 @@ class CTalvexSnrDlg : public CDialog {
     void StopRecording();
     bool IsRecording() const { return m_recording.IsOn(); }
     /// Writes snr.png, channel.png and pa.png of the views as shown into folder (created if
-    /// missing); false after its message.
+    /// missing), then says so with the folder's name; false after its failure message.
     bool SavePictures(const QString& folder);
     /// Reconnecting after the device has gone during a test (off unless --reconnect).
     void SetReconnect(bool on);
@@ -183,6 +185,9 @@ class CTalvexSnrDlg : public CDialog {
 
     void AddAboutEntry();
     void AddInstrumentEntries();
+    /// The caption, then "（记录中）" while recording and "（等待重连）" while waiting for the
+    /// port.
+    void UpdateTitle();
     void UpdateInstrumentEntries();
     void OnRecordCommand();
     void OnSavePicturesCommand();

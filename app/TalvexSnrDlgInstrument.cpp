@@ -26,11 +26,13 @@ const char kRecordText[] = "记录到文件...";
 const char kStopRecordingText[] = "停止记录";
 const char kSavePicturesText[] = "保存图像...";
 const char kReconnectText[] = "断线自动重连";
+const char kRecordingSuffix[] = "（记录中）";
 const char kWaitingSuffix[] = "（等待重连）";
 
 const char kCannotRecord[] = "无法创建记录文件：";
 const char kRecordingFailed[] = "写入记录文件失败，记录已停止：";
 const char kCannotSavePictures[] = "保存图像失败：";
+const char kPicturesSaved[] = "图像已保存到文件夹：";
 
 QString Utf8(const char* text) {
     return QString::fromUtf8(text);
@@ -69,7 +71,15 @@ void CTalvexSnrDlg::AddInstrumentEntries() {
     UpdateInstrumentEntries();
 }
 
+void CTalvexSnrDlg::UpdateTitle() {
+    QString title = Caption();
+    if (IsRecording()) title += Utf8(kRecordingSuffix);
+    if (IsWaitingForPort()) title += Utf8(kWaitingSuffix);
+    if (windowTitle() != title) setWindowTitle(title);
+}
+
 void CTalvexSnrDlg::UpdateInstrumentEntries() {
+    UpdateTitle();
     if (!m_instrumentEntries) return;  // set before the window opens: shown once it does
     const QString recordText = Utf8(IsRecording() ? kStopRecordingText : kRecordText);
 #ifdef Q_OS_WIN
@@ -161,7 +171,10 @@ bool CTalvexSnrDlg::SavePictures(const QString& folder) {
         reason = views::SavePicture(view->Render(view->contentsRect().size()), path);
         if (!reason.isEmpty()) failed = path;
     }
-    if (reason.isEmpty()) return true;
+    if (reason.isEmpty()) {
+        ShowMessageBox(this, Utf8(kPicturesSaved) + QDir::toNativeSeparators(dir.absolutePath()));
+        return true;
+    }
     ShowFailure(this, Utf8(kCannotSavePictures) + failed + u'\n' + reason,
                 FileFailureDetails(FileFailure::SavePicture, failed, reason),
                 QStringLiteral("cannot save %1: %2").arg(failed, reason));
@@ -199,7 +212,7 @@ bool CTalvexSnrDlg::WaitIfPortGone() {
     m_hPort = InvalidPortHandle();
     m_goneWatch.Reset();
     m_waitingForPort = true;
-    setWindowTitle(Caption() + Utf8(kWaitingSuffix));
+    UpdateTitle();
     m_reconnectTimer.start(static_cast<int>(kReconnectIntervalMs), this);
     return true;
 }
@@ -221,7 +234,7 @@ void CTalvexSnrDlg::EndWaitingForPort() {
     if (!m_waitingForPort) return;
     m_waitingForPort = false;
     m_reconnectTimer.stop();
-    setWindowTitle(Caption());
+    UpdateTitle();
 }
 
 }  // namespace talvex::app

@@ -131,9 +131,11 @@ TEST_F(Instrument, TheMenuHoldsTheEntriesBelowAboutAndTheRecordEntryFollowsTheRe
     EXPECT_TRUE(dialogRequests[0].proposedPath.endsWith(".csv"));
     EXPECT_TRUE(dlg->IsRecording());
     EXPECT_EQ(actions[2]->text(), kStopRecording);
+    EXPECT_EQ(dlg->windowTitle(), QString::fromUtf8("Brisca TalvexSnr（记录中）"));
     actions[2]->trigger();
     EXPECT_FALSE(dlg->IsRecording());
     EXPECT_EQ(actions[2]->text(), kRecord);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Brisca TalvexSnr"));
     EXPECT_EQ(dialogRequests.size(), 1u) << "stopping asks nothing";
 
     nextPath.clear();  // a cancelled dialog records nothing
@@ -425,7 +427,8 @@ TEST_F(Instrument, SavedPicturesAreWhatTheViewsShowAndWhatTalvexRenderMakesOfThe
     Entry(kSavePictures)->trigger();
     ASSERT_EQ(dialogRequests.size(), 1u);
     EXPECT_TRUE(dialogRequests[0].proposedPath.contains("TalvexSnr-"));
-    EXPECT_TRUE(messages.Requests().empty());
+    EXPECT_EQ(messages.Texts(),
+              std::vector<QString>{QString::fromUtf8("图像已保存到文件夹：") + nextPath});
     dlg->StopRecording();
 
     QTemporaryDir rendered;

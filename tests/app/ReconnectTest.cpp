@@ -4,6 +4,7 @@
 // Stop ends the waiting.
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include "FakeReader.h"
 
@@ -115,6 +116,27 @@ TEST_F(Reconnect, OnThePortIsOpenedAgainOnceASecondUntilTheStartSequenceIsAccept
                                                     kConfigSystem, kControlRf}));
     Click(IDC_BUTTON_OPEN);
     EXPECT_TRUE(healthy.Closed());
+}
+
+// Recording and waiting both show in the title, each for as long as it lasts.
+TEST_F(Reconnect, TheTitleSaysRecordingAndWaitingTogether) {
+    dlg->SetPortOpener([&, opens = 0](const char*, const char*) mutable -> PortHandle {
+        return ++opens == 1 ? &observed : nullptr;
+    });
+    QTemporaryDir dir;
+    ASSERT_TRUE(dlg->StartRecording(dir.filePath("test.csv")));
+    const QString recording = QString::fromUtf8("（记录中）");
+    EXPECT_EQ(dlg->windowTitle(), kTitle + recording);
+    dlg->SetReconnect(true);
+    RunThenVanish();
+    Poll(2);
+    ASSERT_TRUE(dlg->IsWaitingForPort());
+    EXPECT_EQ(dlg->windowTitle(),
+              kWaitingTitle.left(kTitle.size()) + recording + kWaitingTitle.mid(kTitle.size()));
+    dlg->StopRecording();
+    EXPECT_EQ(dlg->windowTitle(), kWaitingTitle);
+    Click(IDC_BUTTON_START);  // Stop
+    EXPECT_EQ(dlg->windowTitle(), kTitle);
 }
 
 TEST_F(Reconnect, StopCloseOrUncheckingEndTheWaiting) {

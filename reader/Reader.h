@@ -49,6 +49,13 @@
 //   looked for once 200 ms have passed. Worst case of one ReadReports: 200 + 270 = 470 ms, and
 //   200 ms plus one report's line time (44 ms for 42 bytes at 9600 baud) when reports straddle.
 // Commands
+// - Nothing a command's read window takes but its answer is lost: the bytes before and after the
+//   accepted answer (reports of a running test, late answers) stay pending in the port, in the
+//   order they came, for the next ReadReports. The purge before a request takes what is queued
+//   into the pending bytes first, then discards the queue as designed (a byte arriving between
+//   the two is the only one lost); RunTest's purge discards the pending bytes too, for a test
+//   begins or ends there. The command's result, timing and bytes on the wire are unchanged.
+//   SendRequest, called by itself, discards everything received, pending bytes included.
 // - SelectAntenna with a count whose low byte exceeds 247 sends nothing and returns 0.
 // - GetAlarm passes over an answer too short to hold its three data bytes before the CRC;
 //   GetF5Status passes over an answer of 11 or 12 bytes, whose position 10 is a CRC byte.

@@ -37,6 +37,26 @@ class SerialPort {
     PendingInput pending_;
 };
 
+/// Discards everything received and not yet taken: the driver's queue and the bytes held pending.
+inline void DiscardReceived(SerialPort& port) {
+    port.DiscardInput();
+    port.Pending().Clear();
+}
+
+/// The purge before a command that keeps what was received for the report stream: the bytes
+/// queued on the line are taken into the pending ones first (up to what those hold), then the
+/// queue is discarded as usual, so that what is read next came after this instant.
+inline void SetReceivedAside(SerialPort& port) {
+    uint8_t chunk[1024];
+    for (size_t taken = 0; taken < PendingInput::kCapacity;) {
+        const int32_t n = port.ReadQueued(chunk, static_cast<int32_t>(sizeof chunk));
+        if (n <= 0 || n > static_cast<int32_t>(sizeof chunk)) break;
+        port.Pending().Append(chunk, n);
+        taken += static_cast<size_t>(n);
+    }
+    port.DiscardInput();
+}
+
 /// Opens a port by name with the line settings of OpenPort; nullptr on failure.
 /// Implemented by the platform backend chosen at build time.
 SerialPort* OpenPlatformPort(const char* portName, const char* baudText);

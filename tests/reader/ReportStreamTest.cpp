@@ -22,6 +22,7 @@ using talvex::testing::ExampleReportRequestForm;
 using talvex::testing::FakePort;
 using talvex::testing::Hex;
 using talvex::testing::Join;
+using talvex::testing::NumberedReport;
 using talvex::testing::ReportWith;
 using Bytes = FakePort::Bytes;
 
@@ -560,20 +561,10 @@ TEST(ReadReports, MissingArraysDecodeNothing) {
 
 // ---- Resynchronising: nothing read is dropped before it was examined as a possible start ----
 
-// The example report carrying inventoryCount n.
-Bytes Numbered(uint32_t n) {
-    uint8_t count[4];
-    talvex::WriteLe32(count, n);
-    return ReportWith(20, Bytes(count, count + 4));
-}
-
 using PollFn = std::function<std::vector<int32_t>(FakePort&)>;
 
 std::vector<int32_t> RealPoll(FakePort& port) {
-    const Poll poll(port);
-    std::vector<int32_t> counts;
-    for (int i = 0; i < poll.count; ++i) counts.push_back(poll.records[i].inventoryCount);
-    return counts;
+    return talvex::testing::PolledCounts(&port);
 }
 
 // The report stream as first described, byte by byte: a rejected frame leaves the machine in
@@ -654,7 +645,7 @@ TEST(ReadReports, DamagedReportCostsNoGoodOne) {
         std::vector<int32_t> good;
         Bytes all;
         for (uint32_t slot = 0; slot < 30; ++slot) {
-            const Bytes report = Numbered(slot + 1);
+            const Bytes report = NumberedReport(slot + 1);
             const Bytes sent = slot % 3 == 1 ? d.damage(report) : report;
             if (slot % 3 != 1) good.push_back(static_cast<int32_t>(slot + 1));
             ArriveAtBaud(paced, sent, 5.0 + 1000.0 / 30 * slot, 38400);
@@ -669,7 +660,7 @@ TEST(ReadReports, DamagedReportCostsNoGoodOne) {
 // A frame still arriving at the deadline that turns out damaged: the good reports right behind
 // it, which the byte-by-byte algorithm delivers, are all delivered too, within the time bound.
 TEST(ReadReports, DamagedFrameAtTheDeadlineCostsNoReportTheLiteralAlgorithmDelivers) {
-    const Bytes reports = Join({Numbered(1), Numbered(2), Numbered(3)});
+    const Bytes reports = Join({NumberedReport(1), NumberedReport(2), NumberedReport(3)});
     const Bytes example = ExampleReport();
     Bytes badLength = example;
     badLength[2] = 0x60;

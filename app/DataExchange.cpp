@@ -5,13 +5,12 @@
 
 #include "Dialog.h"
 #include "FieldParsing.h"
+#include "Language.h"
 #include "MessageBox.h"
+#include "WindowTexts.h"
 
 namespace talvex::app {
 namespace {
-
-const char kPromptInteger[] = "请键入一个整数。";
-const char kPromptPositive[] = "“请填入一个正整数。”";
 
 QLineEdit* Edit(CDataExchange* pDX, int id) {
     auto* edit = qobject_cast<QLineEdit*>(DialogItem(pDX->m_pDlgWnd, id));
@@ -43,7 +42,7 @@ void DDX_Text(CDataExchange* pDX, int id, int32_t& value) {
     }
     int32_t read = 0;
     if (!ParseSignedField(edit->text(), &read)) {
-        pDX->FailField(id, QString::fromUtf8(kPromptInteger));
+        pDX->FailField(id, Tr(texts::kPromptInteger));
         return;
     }
     value = read;
@@ -58,7 +57,7 @@ void DDX_Text(CDataExchange* pDX, int id, uint32_t& value) {
     }
     uint32_t read = 0;
     if (!ParseUnsignedField(edit->text(), &read)) {
-        pDX->FailField(id, QString::fromUtf8(kPromptPositive));
+        pDX->FailField(id, Tr(texts::kPromptPositive));
         return;
     }
     value = read;

@@ -3,12 +3,20 @@
 // the shutdown of the reader runs.
 // - CloseOnSignals: SIGTERM, SIGINT and SIGHUP (logout, kill, Ctrl-C in the terminal) write a
 //   byte to a pipe; a QSocketNotifier reads it on the GUI thread and calls the closer there.
-//   A SIGHUP ignored at start (nohup) stays ignored. POSIX only; on Windows it installs nothing.
-// - NativeDestroyWatch: another X11 client destroyed the window (xdotool windowclose): the
-//   DestroyNotify of its native window calls the closer. Installed only on the xcb platform.
+//   A SIGHUP ignored at start (nohup) stays ignored. POSIX only; on Windows it installs nothing
+//   (a windowed program has no console; taskkill without /F sends WM_CLOSE, the close box's
+//   own message).
+// - NativeCloseWatch: on X11, another client destroyed the window (xdotool windowclose): the
+//   DestroyNotify of its native window calls the closer (installed on the xcb platform only).
+//   On Windows, the session ends (WM_ENDSESSION at log-off or shutdown): Windows may end the
+//   process as soon as the message has been answered, so the closer and then the registered
+//   exit shutdown run before the answer (the shutdown only if the close left it to do, as when
+//   a box open over the window delays the close).
 // - SetExitShutdown: the platform layer itself ends the process with exit() (Qt does when its
 //   X11 connection is killed, as xkill or a window manager's kill do); the registered shutdown
 //   then runs from atexit. It must not use Qt: plain reader calls only.
+// OutsideClose.cpp holds what every platform shares; OutsideClosePosix.cpp and
+// OutsideCloseWin.cpp the rest (the build picks one).
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -34,13 +42,14 @@ class CloseOnSignals {
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
-class NativeDestroyWatch final : public QAbstractNativeEventFilter {
+class NativeCloseWatch final : public QAbstractNativeEventFilter {
   public:
     /// Watches window's native window while this object lives (nothing on other platforms).
-    NativeDestroyWatch(const QWidget* window, std::function<void()> close);
-    ~NativeDestroyWatch() override;
-    NativeDestroyWatch(const NativeDestroyWatch&) = delete;
-    NativeDestroyWatch& operator=(const NativeDestroyWatch&) = delete;
+    /// close must end the window at once when it can (CloseFromOutside).
+    NativeCloseWatch(const QWidget* window, std::function<void()> close);
+    ~NativeCloseWatch() override;
+    NativeCloseWatch(const NativeCloseWatch&) = delete;
+    NativeCloseWatch& operator=(const NativeCloseWatch&) = delete;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -50,8 +59,14 @@ class NativeDestroyWatch final : public QAbstractNativeEventFilter {
     bool m_installed = false;
 };
 
+/// True once one of CloseOnSignals' signals has arrived: a long exchange on the GUI thread can
+/// end early, before the closer gets to run.
+bool CloseSignalled();
+
 /// Registers what exit() is to do before the process ends (null: nothing). One at a time; the
 /// function is called at most once.
 void SetExitShutdown(void (*shutdown)(void* context), void* context);
+/// Runs the registered shutdown now, if one is registered and has not run yet.
+void RunExitShutdown();
 
 }  // namespace talvex::app

@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "Language.h"
 #include "MessageBox.h"
 #include "OutsideClose.h"
 #include "TalvexSnrDlg.h"
+#include "WindowTexts.h"
 
 #if TALVEX_HAVE_SIM
 #include "PtyServer.h"
@@ -41,7 +43,7 @@ bool CTalvexSnrApp::InitInstance() {
     if (m_options.demo) {
         demo = StartDemoReader();
         if (!demo) {
-            ShowFailure(nullptr, QString::fromUtf8("模拟读写器启动失败"), {},
+            ShowFailure(nullptr, Tr(texts::kDemoFailed), {},
                         QStringLiteral("the simulated reader could not be started"));
             m_exitCode = 1;
             return false;

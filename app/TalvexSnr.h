@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "AppVersion.h"
+#include "TalvexVersion.h"
 
 class QWidget;
 

@@ -8,7 +8,6 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QShortcut>
 #include <QSignalBlocker>
 
 #include "AboutDlg.h"
@@ -16,27 +15,14 @@
 #include "ControlIds.h"
 #include "DataExchange.h"
 #include "DropDownList.h"
+#include "Language.h"
 #include "OutsideClose.h"
 #include "PortList.h"
-
-#ifdef Q_OS_WIN
-#include "SystemMenuWin.h"
-#endif
+#include "WindowMenu.h"
+#include "WindowTexts.h"
 
 namespace talvex::app {
-namespace {
-
-const char kAboutMenuText[] = "关于 TalvexSnr(&A)...";  // string 101
-
-QMenu* MakeAboutMenu(QWidget* owner, const std::function<void()>& onAbout) {
-    const QString text = QString::fromUtf8(kAboutMenuText);
-    if (text.isEmpty()) return nullptr;
-    auto* menu = new QMenu(owner);
-    menu->addAction(text, owner, onAbout);
-    return menu;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 CTalvexSnrDlg::CTalvexSnrDlg(QWidget* parent)
     : CDialog(MainWindowTemplate(), parent), m_hIcon(AppIcon()) {
@@ -126,7 +112,7 @@ bool CTalvexSnrDlg::OnInitDialog() {
     m_comboRf->setCurrentIndex(0);
     UpdateData(false);
     SelectRequestedPort();
-    m_destroyWatch = std::make_unique<NativeDestroyWatch>(this, [this] { CloseFromOutside(); });
+    m_destroyWatch = std::make_unique<NativeCloseWatch>(this, [this] { CloseFromOutside(); });
     SetExitShutdown(&CTalvexSnrDlg::ShutDownAtExit, this);
     if (!m_startLogFile.isEmpty()) StartRecording(m_startLogFile);
     return true;
@@ -190,18 +176,15 @@ void CTalvexSnrDlg::SelectRequestedPort() {
 }
 
 void CTalvexSnrDlg::AddAboutEntry() {
-#ifdef Q_OS_WIN
-    const std::wstring text = QString::fromUtf8(kAboutMenuText).toStdWString();
-    AppendSystemMenuEntry(static_cast<uintptr_t>(winId()), text.c_str(), IDM_ABOUTBOX);
-#else
-    m_systemMenu = MakeAboutMenu(this, [this] { OnSysCommand(IDM_ABOUTBOX); });
-    if (m_systemMenu == nullptr) return;
-    // Alt+Space opens the window's menu, as it opens the system menu where there is one; as a
-    // shortcut it comes before the focused control, which would take the space for itself.
-    auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
-    connect(shortcut, &QShortcut::activated, this,
-            [this] { m_systemMenu->exec(mapToGlobal(QPoint(0, 0))); });
-#endif
+    m_windowMenu = std::make_unique<WindowMenu>(this, [this](unsigned id) { OnSysCommand(id); });
+    const QString text = Tr(texts::kAboutMenu);
+    if (text.isEmpty()) return;
+    m_windowMenu->AddSeparator();
+    m_windowMenu->AddEntry(text, IDM_ABOUTBOX);
+}
+
+QMenu* CTalvexSnrDlg::SystemMenu() const {
+    return m_windowMenu ? m_windowMenu->Menu() : nullptr;
 }
 
 void CTalvexSnrDlg::OnSysCommand(unsigned nID) {
@@ -222,29 +205,16 @@ void CTalvexSnrDlg::OnSysCommand(unsigned nID) {
     }
 }
 
-#ifdef Q_OS_WIN
-bool CTalvexSnrDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-    unsigned command = 0;
-    if (SystemCommandOf(message, &command) &&
-        (command == IDM_ABOUTBOX || command == IDM_RECORD || command == IDM_SAVEPICTURES ||
-         command == IDM_RECONNECT)) {
-        OnSysCommand(command);
-        *result = 0;
-        return true;
-    }
-    return CDialog::nativeEvent(eventType, message, result);
-}
-#endif
-
 void CTalvexSnrDlg::contextMenuEvent(QContextMenuEvent* event) {
-    if (m_systemMenu == nullptr) return CDialog::contextMenuEvent(event);
+    QMenu* menu = SystemMenu();
+    if (menu == nullptr) return CDialog::contextMenuEvent(event);
     QWidget* under = childAt(event->pos());
     const bool onBackground = under == nullptr || qobject_cast<QLabel*>(under) != nullptr;
     if (event->reason() == QContextMenuEvent::Mouse && !onBackground) {
         event->ignore();
         return;
     }
-    m_systemMenu->exec(event->globalPos());
+    menu->exec(event->globalPos());
 }
 
 // Message map: a click (BN_CLICKED) of the control with this id.

@@ -60,14 +60,14 @@
 #include "StaticSnr.h"
 #include "WatchedPort.h"
 
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QMenu;
 
 namespace talvex::app {
 
-class NativeDestroyWatch;
+class NativeCloseWatch;
+class WindowMenu;
 
 /// The reader address the window passes to every command.
 inline constexpr uint16_t kReaderAddress = 1;
@@ -107,7 +107,7 @@ class CTalvexSnrDlg : public CDialog {
     bool IsWaitingForPort() const { return m_waitingForPort; }
 
     /// The menu holding the About entry where no native system menu exists (nullptr otherwise).
-    QMenu* SystemMenu() const { return m_systemMenu; }
+    QMenu* SystemMenu() const;
     /// Elapse of the armed timer with this id in ms, or -1 when it is not armed.
     int TimerElapse(int id) const;
     /// Ends the window as its close box does, once the boxes and menus open over it have been
@@ -175,11 +175,9 @@ class CTalvexSnrDlg : public CDialog {
 
     void contextMenuEvent(QContextMenuEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
-#ifdef Q_OS_WIN
-    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
-#endif
 
   private:
+    static constexpr int kPollTimer = 1;
     struct AntennaGroup;
     static const AntennaGroup kAntennaGroups[3];
 
@@ -199,7 +197,13 @@ class CTalvexSnrDlg : public CDialog {
     /// After a poll: true when the device has gone and reconnecting has taken over.
     bool WaitIfPortGone();
     void TryReconnect();
+    /// Closes the dead port and tries it again once a second.
+    void WaitForPort();
     void EndWaitingForPort();
+    /// The stop branch of Start/Stop.
+    void StopTest();
+    /// The close branch of Open/Close (a running test is stopped first).
+    void ClosePortAndControls();
     /// Arms the poll timer: at once (the first poll of a test, or after a full poll), or for
     /// the next poll 50 ms on.
     void ArmPoll(bool atOnce);
@@ -222,9 +226,7 @@ class CTalvexSnrDlg : public CDialog {
     void MessageBox(const char* text);
     bool AskYesNo(const char* text);
 
-    QMenu* m_systemMenu = nullptr;
-    QAction* m_recordAction = nullptr;
-    QAction* m_reconnectAction = nullptr;
+    std::unique_ptr<WindowMenu> m_windowMenu;
     bool m_instrumentEntries = false;
     CRecording m_recording;
     QString m_startLogFile;
@@ -235,7 +237,8 @@ class CTalvexSnrDlg : public CDialog {
     DeviceGoneWatch m_goneWatch;
     QByteArray m_openPortName;  // what Open opened, for reconnecting
     QByteArray m_openBaudText;
-    std::unique_ptr<NativeDestroyWatch> m_destroyWatch;
+    test::StartFailure m_reconnectRefusal = test::StartFailure::None;  // the last one said
+    std::unique_ptr<NativeCloseWatch> m_destroyWatch;
     QBasicTimer m_timer;
     int m_timerElapse = -1;
     std::optional<std::vector<QString>> m_portDevices;

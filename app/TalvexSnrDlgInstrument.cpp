@@ -2,41 +2,25 @@
 // pictures, and reconnecting after the device has gone. Offered in the menu below the About
 // entry and by the command line; unused, the window behaves as it always has.
 
-#include <QAction>
 #include <QDateTime>
 #include <QDir>
-#include <QMenu>
 #include <QTimer>
 
 #include "ControlIds.h"
 #include "FailureDetails.h"
 #include "FileDialogs.h"
+#include "Language.h"
 #include "MessageBox.h"
+#include "OutsideClose.h"
 #include "PictureFiles.h"
 #include "TalvexSnrDlg.h"
-
-#ifdef Q_OS_WIN
-#include "SystemMenuWin.h"
-#endif
+#include "WindowMenu.h"
+#include "WindowTexts.h"
 
 namespace talvex::app {
 namespace {
 
-const char kRecordText[] = "记录到文件...";
-const char kStopRecordingText[] = "停止记录";
-const char kSavePicturesText[] = "保存图像...";
-const char kReconnectText[] = "断线自动重连";
-const char kRecordingSuffix[] = "（记录中）";
-const char kWaitingSuffix[] = "（等待重连）";
-
-const char kCannotRecord[] = "无法创建记录文件：";
-const char kRecordingFailed[] = "写入记录文件失败，记录已停止：";
-const char kCannotSavePictures[] = "保存图像失败：";
-const char kPicturesSaved[] = "图像已保存到文件夹：";
-
-QString Utf8(const char* text) {
-    return QString::fromUtf8(text);
-}
+using namespace texts;
 
 // "20261222-072200": the default names of a recording and of a picture folder.
 QString NowStamp() {
@@ -51,46 +35,25 @@ QString Caption() {
 
 void CTalvexSnrDlg::AddInstrumentEntries() {
     m_instrumentEntries = true;
-#ifdef Q_OS_WIN
-    const auto hwnd = static_cast<uintptr_t>(winId());
-    AppendSystemMenuItem(hwnd, nullptr, 0);
-    AppendSystemMenuItem(hwnd, Utf8(kRecordText).toStdWString().c_str(), IDM_RECORD);
-    AppendSystemMenuItem(hwnd, Utf8(kSavePicturesText).toStdWString().c_str(), IDM_SAVEPICTURES);
-    AppendSystemMenuItem(hwnd, Utf8(kReconnectText).toStdWString().c_str(), IDM_RECONNECT);
-#else
-    if (m_systemMenu == nullptr) m_systemMenu = new QMenu(this);
-    m_systemMenu->addSeparator();
-    m_recordAction =
-        m_systemMenu->addAction(Utf8(kRecordText), this, [this] { OnSysCommand(IDM_RECORD); });
-    m_systemMenu->addAction(Utf8(kSavePicturesText), this,
-                            [this] { OnSysCommand(IDM_SAVEPICTURES); });
-    m_reconnectAction = m_systemMenu->addAction(Utf8(kReconnectText), this,
-                                                [this] { OnSysCommand(IDM_RECONNECT); });
-    m_reconnectAction->setCheckable(true);
-#endif
+    m_windowMenu->AddSeparator();
+    m_windowMenu->AddEntry(Tr(kRecord), IDM_RECORD);
+    m_windowMenu->AddEntry(Tr(kSavePictures), IDM_SAVEPICTURES);
+    m_windowMenu->AddEntry(Tr(kReconnect), IDM_RECONNECT, true);
     UpdateInstrumentEntries();
 }
 
 void CTalvexSnrDlg::UpdateTitle() {
     QString title = Caption();
-    if (IsRecording()) title += Utf8(kRecordingSuffix);
-    if (IsWaitingForPort()) title += Utf8(kWaitingSuffix);
+    if (IsRecording()) title += Tr(kRecordingSuffix);
+    if (IsWaitingForPort()) title += Tr(kWaitingSuffix);
     if (windowTitle() != title) setWindowTitle(title);
 }
 
 void CTalvexSnrDlg::UpdateInstrumentEntries() {
     UpdateTitle();
     if (!m_instrumentEntries) return;  // set before the window opens: shown once it does
-    const QString recordText = Utf8(IsRecording() ? kStopRecordingText : kRecordText);
-#ifdef Q_OS_WIN
-    const auto hwnd = static_cast<uintptr_t>(winId());
-    UpdateSystemMenuItem(hwnd, IDM_RECORD, recordText.toStdWString().c_str(), false);
-    UpdateSystemMenuItem(hwnd, IDM_RECONNECT, Utf8(kReconnectText).toStdWString().c_str(),
-                         m_reconnect);
-#else
-    if (m_recordAction != nullptr) m_recordAction->setText(recordText);
-    if (m_reconnectAction != nullptr) m_reconnectAction->setChecked(m_reconnect);
-#endif
+    m_windowMenu->SetEntry(IDM_RECORD, Tr(IsRecording() ? kStopRecording : kRecord), false);
+    m_windowMenu->SetEntry(IDM_RECONNECT, Tr(kReconnect), m_reconnect);
 }
 
 // ---- Recording ----
@@ -101,7 +64,7 @@ void CTalvexSnrDlg::OnRecordCommand() {
         return;
     }
     const QString path = AskSavePath(
-        this, {Utf8(kRecordText).remove(QStringLiteral("...")),
+        this, {Tr(kRecord).remove(QStringLiteral("...")),
                QDir::current().filePath(QStringLiteral("TalvexSnr-%1.csv").arg(NowStamp())),
                QStringLiteral("CSV (*.csv);;* (*)")});
     if (!path.isEmpty()) StartRecording(path);
@@ -111,7 +74,7 @@ bool CTalvexSnrDlg::StartRecording(const QString& path) {
     const QString reason = m_recording.Start(path);
     UpdateInstrumentEntries();
     if (reason.isEmpty()) return true;
-    ShowFailure(this, Utf8(kCannotRecord) + path + u'\n' + reason,
+    ShowFailure(this, Tr(kCannotRecord) + path + u'\n' + reason,
                 FileFailureDetails(FileFailure::CreateRecording, path, reason),
                 QStringLiteral("cannot record to %1: %2").arg(path, reason));
     return false;
@@ -134,7 +97,7 @@ void CTalvexSnrDlg::RecordPoll(int count, const SnrRecord* records, const int16_
     // Shown once the poll is over and the next one armed: the test goes on under the box.
     QTimer::singleShot(0, this, [this, path, reason] {
         if (IsDestroyed()) return;
-        ShowMessageBox(this, {Utf8(kRecordingFailed) + path + u'\n' + reason,
+        ShowMessageBox(this, {Tr(kRecordingFailed) + path + u'\n' + reason,
                               {},
                               MessageButtons::Ok,
                               MessageIcon::None,
@@ -146,7 +109,7 @@ void CTalvexSnrDlg::RecordPoll(int count, const SnrRecord* records, const int16_
 
 void CTalvexSnrDlg::OnSavePicturesCommand() {
     const QString folder =
-        AskSavePath(this, {Utf8(kSavePicturesText).remove(QStringLiteral("...")),
+        AskSavePath(this, {Tr(kSavePictures).remove(QStringLiteral("...")),
                            QDir::current().filePath(QStringLiteral("TalvexSnr-%1").arg(NowStamp())),
                            {}});
     if (!folder.isEmpty()) SavePictures(folder);
@@ -154,12 +117,8 @@ void CTalvexSnrDlg::OnSavePicturesCommand() {
 
 bool CTalvexSnrDlg::SavePictures(const QString& folder) {
     const QDir dir(folder);
-    QString failed;
-    QString reason;
-    if (!dir.mkpath(QStringLiteral("."))) {
-        failed = folder;
-        reason = QStringLiteral("the folder cannot be created");
-    }
+    QString reason = views::MakePictureFolder(folder);
+    QString failed = reason.isEmpty() ? QString() : folder;
     const std::pair<CGraphView*, const char*> pictures[] = {
         {&m_viewSnr, views::kSnrPictureFile},
         {&m_viewChannel, views::kChannelPictureFile},
@@ -172,10 +131,10 @@ bool CTalvexSnrDlg::SavePictures(const QString& folder) {
         if (!reason.isEmpty()) failed = path;
     }
     if (reason.isEmpty()) {
-        ShowMessageBox(this, Utf8(kPicturesSaved) + QDir::toNativeSeparators(dir.absolutePath()));
+        ShowMessageBox(this, Tr(kPicturesSaved) + QDir::toNativeSeparators(dir.absolutePath()));
         return true;
     }
-    ShowFailure(this, Utf8(kCannotSavePictures) + failed + u'\n' + reason,
+    ShowFailure(this, Tr(kCannotSavePictures) + failed + u'\n' + reason,
                 FileFailureDetails(FileFailure::SavePicture, failed, reason),
                 QStringLiteral("cannot save %1: %2").arg(failed, reason));
     return false;
@@ -186,6 +145,12 @@ bool CTalvexSnrDlg::SavePictures(const QString& folder) {
 void CTalvexSnrDlg::SetReconnect(bool on) {
     m_reconnect = on;
     UpdateInstrumentEntries();
+    const bool testRunning = GetDlgItemText(IDC_BUTTON_START) == QStringLiteral("Stop");
+    if (on && testRunning && !IsPortOpen() && !IsWaitingForPort()) {
+        // Checked again after the device went: the waiting resumes.
+        WaitForPort();
+        return;
+    }
     if (on || !IsWaitingForPort()) return;
     // Switched off while waiting: the test goes on as without the entry, on the closed port.
     EndWaitingForPort();
@@ -208,21 +173,39 @@ bool CTalvexSnrDlg::WaitIfPortGone() {
     if (!m_goneWatch.AfterPoll(failing) || !m_reconnect) return false;
     TellStderr(QStringLiteral("the device on %1 has gone; opening it again every second")
                    .arg(QString::fromUtf8(m_openPortName)));
+    WaitForPort();
+    return true;
+}
+
+void CTalvexSnrDlg::WaitForPort() {
+    KillTimer(kPollTimer);
     m_reader.ClosePort(m_hPort);
     m_hPort = InvalidPortHandle();
     m_goneWatch.Reset();
+    m_reconnectRefusal = test::StartFailure::None;
     m_waitingForPort = true;
     UpdateTitle();
     m_reconnectTimer.start(static_cast<int>(kReconnectIntervalMs), this);
-    return true;
 }
 
 void CTalvexSnrDlg::TryReconnect() {
     const QByteArray name = m_openPortName;
     const QByteArray baud = m_openBaudText;
+    test::StartFailure refused = test::StartFailure::None;
     const PortHandle port = ReopenAndStart(
-        m_reader, [this, &name, &baud] { return OpenWatchedPort(name, baud); }, kReaderAddress);
-    if (!IsPortHandle(port)) return;  // again at the next tick
+        m_reader, [this, &name, &baud] { return OpenWatchedPort(name, baud); },
+        AnsweredStart(m_reader, kReaderAddress), CloseSignalled, &refused);
+    if (!IsPortHandle(port)) {
+        // Back but not starting: said once per refusal, then tried again at the next tick.
+        if (refused != test::StartFailure::None && refused != m_reconnectRefusal) {
+            TellStderr(
+                QStringLiteral("the device on %1 is back but the start failed (%2); trying "
+                               "again every second")
+                    .arg(QString::fromUtf8(name), QString::fromLatin1(StartStepName(refused))));
+        }
+        m_reconnectRefusal = refused;
+        return;
+    }
     EndWaitingForPort();
     m_hPort = port;
     TellStderr(QStringLiteral("the device on %1 is back; the test goes on")

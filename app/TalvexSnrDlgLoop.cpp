@@ -9,17 +9,18 @@
 
 #include "ControlIds.h"
 #include "FailureDetails.h"
+#include "Language.h"
 #include "MessageBox.h"
 #include "OutsideClose.h"
 #include "PortOpenError.h"
 #include "ReportLayout.h"
 #include "TalvexSnrDlg.h"
 #include "TestSequence.h"
+#include "WindowTexts.h"
 
 namespace talvex::app {
 namespace {
 
-constexpr int kPollTimer = 1;
 constexpr int kAtOnceMs = 0;    // as soon as the event loop has handled what is pending
 constexpr int kPollGapMs = 50;  // from the end of one poll to the start of the next
 constexpr int kPollBufferEntries = 100;
@@ -48,25 +49,29 @@ bool CTalvexSnrDlg::IsPortOpen() const {
 }
 
 void CTalvexSnrDlg::OnButtonOpen() {
-    if (m_hPort == InvalidPortHandle() && !IsWaitingForPort()) {
-        const QByteArray portName = GetDlgItemText(IDC_COMBO_PORT).toUtf8();
-        const QByteArray baudText = GetDlgItemText(IDC_COMBO_BAUD).toUtf8();
-        m_hPort = OpenWatchedPort(portName, baudText);
-        if (IsPortOpen()) {
-            m_comboPort->setEnabled(false);
-            m_comboBaud->setEnabled(false);
-            for (int id : kPortControls) EnableDlgItem(id, true);
-            SetDlgItemText(IDC_BUTTON_OPEN, QStringLiteral("Close"));
-        } else {
-            // The box keeps its one text; why goes to its details and to the terminal.
-            const OpenFailure failure = LastOpenFailure(portName.constData(), baudText.constData());
-            ShowFailure(this, QString::fromUtf8("打开串口错误!"), OpenFailureDetails(failure),
-                        QString::fromLocal8Bit(DescribeOpenFailure(failure).c_str()));
-            m_hPort = InvalidPortHandle();
-        }
+    if (m_hPort != InvalidPortHandle() || IsWaitingForPort()) {
+        ClosePortAndControls();
         return;
     }
-    if (GetDlgItemText(IDC_BUTTON_START) == kStop) OnButtonStart();
+    const QByteArray portName = GetDlgItemText(IDC_COMBO_PORT).toUtf8();
+    const QByteArray baudText = GetDlgItemText(IDC_COMBO_BAUD).toUtf8();
+    m_hPort = OpenWatchedPort(portName, baudText);
+    if (IsPortOpen()) {
+        m_comboPort->setEnabled(false);
+        m_comboBaud->setEnabled(false);
+        for (int id : kPortControls) EnableDlgItem(id, true);
+        SetDlgItemText(IDC_BUTTON_OPEN, QStringLiteral("Close"));
+    } else {
+        // The box keeps its one text; why goes to its details and to the terminal.
+        const OpenFailure failure = LastOpenFailure(portName.constData(), baudText.constData());
+        ShowFailure(this, Tr(texts::kOpenError), OpenFailureDetails(failure),
+                    QString::fromLocal8Bit(DescribeOpenFailure(failure).c_str()));
+        m_hPort = InvalidPortHandle();
+    }
+}
+
+void CTalvexSnrDlg::ClosePortAndControls() {
+    if (GetDlgItemText(IDC_BUTTON_START) == kStop) StopTest();
     m_reader.ClosePort(m_hPort);
     m_hPort = InvalidPortHandle();
     m_comboPort->setEnabled(true);
@@ -92,7 +97,7 @@ void CTalvexSnrDlg::OnButtonStart() {
     if (GetDlgItemText(IDC_BUTTON_START) == kStart) {
         const test::StartFailure failure = test::StartTest(m_reader, m_hPort, kReaderAddress);
         if (failure != test::StartFailure::None) {
-            MessageBox(test::StartFailureText(failure));
+            MessageBox(StartFailureText(failure));
             return;
         }
         SetDlgItemText(IDC_BUTTON_START, kStop);
@@ -100,6 +105,15 @@ void CTalvexSnrDlg::OnButtonStart() {
         ArmPoll(true);
         return;
     }
+    // Waiting for a device that has gone: no port is left to stay open, so Stop ends as Close.
+    if (IsWaitingForPort()) {
+        ClosePortAndControls();
+        return;
+    }
+    StopTest();
+}
+
+void CTalvexSnrDlg::StopTest() {
     EndWaitingForPort();
     test::EndTest(m_reader, m_hPort, kReaderAddress);
     KillTimer(kPollTimer);
@@ -207,12 +221,12 @@ int CTalvexSnrDlg::TimerElapse(int id) const {
 }
 
 void CTalvexSnrDlg::MessageBox(const char* text) {
-    ShowMessageBox(this, QString::fromUtf8(text));
+    ShowMessageBox(this, Tr(text));
 }
 
 bool CTalvexSnrDlg::AskYesNo(const char* text) {
-    return ShowMessageBox(this, QString::fromUtf8(text), QString::fromUtf8("提示"),
-                          MessageButtons::YesNo, MessageIcon::Question) == MessageAnswer::Yes;
+    return ShowMessageBox(this, Tr(text), Tr(texts::kQuestionCaption), MessageButtons::YesNo,
+                          MessageIcon::Question) == MessageAnswer::Yes;
 }
 
 }  // namespace talvex::app

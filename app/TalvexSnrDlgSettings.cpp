@@ -6,9 +6,12 @@
 
 #include "ControlIds.h"
 #include "TalvexSnrDlg.h"
+#include "WindowTexts.h"
 
 namespace talvex::app {
 namespace {
+
+using namespace texts;
 
 constexpr int32_t kAlarmByteMin = 0;  // the reader keeps the PA alarm in one unsigned byte
 constexpr int32_t kAlarmByteMax = 255;
@@ -21,10 +24,6 @@ constexpr int32_t kNrtMax = 7000;
 constexpr int32_t kModeComplementary = 0;  // m_nAntennaMode; sent as mode value + 1
 constexpr int32_t kModeFree = 1;
 constexpr int kPatternSize = 6;
-
-const char kDataError[] = "数据错误";
-const char kSetOk[] = "设置成功";
-const char kSetFailed[] = "设置失败";
 
 }  // namespace
 
@@ -48,10 +47,10 @@ void CTalvexSnrDlg::OnButtonSetAlarm() {
         MessageBox(kDataError);
         return;
     }
-    if (m_nPaAlarm < kAlarmUsefulMin && !AskYesNo("报警温度太低，没有实际意义，是否需要设置？")) {
+    if (m_nPaAlarm < kAlarmUsefulMin && !AskYesNo(kAlarmTooLow)) {
         return;
     }
-    if (m_nPaAlarm > kAlarmUsefulMax && !AskYesNo("报警温度太高，没有实际意义，是否需要设置？")) {
+    if (m_nPaAlarm > kAlarmUsefulMax && !AskYesNo(kAlarmTooHigh)) {
         return;
     }
     const int32_t result = m_reader.SetAlarm(
@@ -68,7 +67,7 @@ void CTalvexSnrDlg::OnButtonGetAlarm() {
         m_nB20Alarm = b20Alarm;
         m_nPaAlarm = paAlarm;
         UpdateData(false);
-        MessageBox("获取成功");
+        MessageBox(kGetOk);
     } else {
         MessageBox(kSetFailed);
     }
@@ -139,7 +138,7 @@ void CTalvexSnrDlg::OnCheckGroup(const AntennaGroup& group) {
 void CTalvexSnrDlg::OnButtonSetAntenna() {
     UpdateData(true);
     if (m_nAntennaMode < 0) {
-        MessageBox("请选择天线工作模式");
+        MessageBox(kChooseMode);
         return;
     }
     uint8_t pattern[kPatternSize] = {};
@@ -162,23 +161,23 @@ void CTalvexSnrDlg::OnButtonSetAntenna() {
     } else {
         return;
     }
-    MessageBox(result > 0 ? "控制天线成功" : "控制天线失败");
+    MessageBox(result > 0 ? kAntennaOk : kAntennaFailed);
 }
 
 void CTalvexSnrDlg::OnButtonSetRf() {
     const int32_t result = m_reader.ControlRf(m_hPort, kReaderAddress, m_comboRf->currentIndex());
-    MessageBox(result > 0 ? "控制射频成功" : "控制射频失败");
+    MessageBox(result > 0 ? kRfOk : kRfFailed);
 }
 
 void CTalvexSnrDlg::OnButtonSelectAntenna() {
     const int index = m_comboAntIndex->currentIndex();
     const int count = m_comboAntCount->currentIndex();
     if (index > count) {
-        MessageBox("天线索引不允许大于天线数目，请重新选择");
+        MessageBox(kIndexAboveCount);
         return;
     }
     const int32_t result = m_reader.SelectAntenna(m_hPort, kReaderAddress, count + 1, index);
-    MessageBox(result > 0 ? "选择天线成功" : "选择天线失败");
+    MessageBox(result > 0 ? kSelectOk : kSelectFailed);
 }
 
 }  // namespace talvex::app

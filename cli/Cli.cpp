@@ -13,6 +13,7 @@
 #include "Platform.h"
 #include "PortOpenError.h"
 #include "Subcommand.h"
+#include "TalvexVersion.h"
 #include "WriteSignals.h"
 
 namespace talvex::cli {
@@ -27,6 +28,7 @@ struct GlobalOptions {
     uint16_t address = kDefaultAddress;
     bool json = false;
     bool help = false;
+    bool version = false;
 };
 
 std::string Synopsis(const Subcommand& row) {
@@ -98,6 +100,7 @@ void PrintUsage(std::FILE* stream) {
                  "[ARGS...]\n"
                  "       talvexctl help COMMAND   (or COMMAND --help): one command, with an "
                  "example\n"
+                 "       talvexctl --version\n"
                  "  PORT: a device path or COMn; --baud: bits per second, default %s; "
                  "--address: 0 to 65535, default %u\n"
                  "  numbers: decimal or 0x-hex; byte strings: hex digits without separators\n"
@@ -158,6 +161,10 @@ std::string ParseGlobalOptions(int argc, const char* const* argv, GlobalOptions*
         }
         if (name == "--help" || name == "-h") {
             options->help = true;
+            continue;
+        }
+        if (name == "--version") {
+            options->version = true;
             continue;
         }
         if (name != "--port" && name != "--baud" && name != "--address") {
@@ -261,9 +268,17 @@ int RunSubcommand(const Subcommand& row, const std::vector<Arg>& args, const Glo
 int RunMonitorCommand(const MonitorOptions& monitorOptions, const GlobalOptions& options,
                       std::FILE* out, std::FILE* err) {
     const CReader reader;
-    const PortHandle port = OpenOrReport(reader, options, err);
-    if (port == nullptr) return kExitNoPort;
-    PortHandle current = port;
+    PortHandle current = reader.OpenPort(options.port.c_str(), options.baud.c_str());
+    if (current == nullptr) {
+        // With --reconnect a port that is not there yet is waited for, as one that went.
+        const bool absent = OpenFailedForAbsentPort();
+        const std::string message = DescribeOpenFailure(options.port.c_str(), options.baud.c_str());
+        if (!monitorOptions.reconnect || !absent) {
+            std::fprintf(err, "talvexctl: %s\n", message.c_str());
+            return kExitNoPort;
+        }
+        MonitorEvent(err, message + "; waiting for it to appear");
+    }
     const PortReopener reopen = [&reader, &options] {
         return reader.OpenPort(options.port.c_str(), options.baud.c_str());
     };
@@ -283,6 +298,10 @@ int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     if (!optionError.empty()) return UsageError(err, optionError, {});
     if (options.help) {
         PrintUsage(out);
+        return kExitAccepted;
+    }
+    if (options.version) {
+        std::fprintf(out, "talvexctl %s\n", TALVEX_VERSION_TEXT);
         return kExitAccepted;
     }
     if (next == argc) return UsageError(err, "missing COMMAND", {});

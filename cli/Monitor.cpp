@@ -31,7 +31,7 @@ constexpr uint32_t kStatusIntervalMs = 1000;
 // while a reader that keeps streaming would keep every poll full.
 constexpr auto kMaxDrain = std::chrono::milliseconds(100);
 
-// The steps of the start sequence in the order they go out, named as a refusal names them.
+// The steps of the start sequence in the order they go out, named as a failure names them.
 struct StartStep {
     test::StartFailure step;
     const char* request;
@@ -40,28 +40,81 @@ constexpr StartStep kStartSteps[] = {{test::StartFailure::ConfigSystem, "config-
                                      {test::StartFailure::ControlRf, "control-rf 2"},
                                      {test::StartFailure::RunTest, "run-test 1"}};
 
+const char* StartRequest(test::StartFailure failure) {
+    for (const StartStep& step : kStartSteps) {
+        if (step.step == failure) return step.request;
+    }
+    return "";
+}
+
 enum class StartOutcome { Started, Failed, Refused };
 
-// The window's start branch; on a failure its message (nothing is undone). A step whose answer
+struct StartResult {
+    StartOutcome outcome = StartOutcome::Started;
+    test::StartFailure step = test::StartFailure::None;  // the step that failed or was refused
+    std::string message;                                 // what to say about it
+};
+
+// The window's start branch, saying why it failed (nothing is undone). A step whose answer
 // carries a status other than 0x00 is named with it.
-StartOutcome StartTest(const CReader& reader, PortHandle port, uint16_t address, std::FILE* err) {
+StartResult StartTest(const CReader& reader, PortHandle port, uint16_t address) {
     AnswerRecorder recorder(port);
     const test::StartFailure failure = test::StartTest(reader, &recorder, address);
     if (failure != test::StartFailure::None) {
-        std::fprintf(err, "%s\n", test::StartFailureText(failure));
-        return StartOutcome::Failed;
+        return {StartOutcome::Failed, failure,
+                std::string("talvexctl: monitor: ") + StartRequest(failure) +
+                    " failed: no answer accepted"};
     }
     const auto& exchanges = recorder.Exchanges();
     for (size_t i = 0; i < exchanges.size() && i < std::size(kStartSteps); ++i) {
         const std::optional<uint8_t> status = AnswerStatus(exchanges[i], 0);
         if (!status || *status == kStatusOk) continue;
-        std::fprintf(err, "%s: talvexctl: monitor: the reader refused %s (answer status 0x%02X)\n",
-                     test::StartFailureText(kStartSteps[i].step), kStartSteps[i].request,
-                     static_cast<unsigned>(*status));
-        return StartOutcome::Refused;
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "talvexctl: monitor: the reader refused %s (answer status 0x%02X)",
+                      kStartSteps[i].request, static_cast<unsigned>(*status));
+        return {StartOutcome::Refused, kStartSteps[i].step, text};
     }
-    return StartOutcome::Started;
+    return {};
 }
+
+// Reconnect attempts, their start judged as the first one was; a failure is said once until
+// it changes, and the waiting goes on.
+class Reconnector {
+  public:
+    Reconnector(const CReader& reader, const PortReopener& reopen, uint16_t address, std::FILE* err)
+        : reader_(reader), reopen_(reopen), address_(address), err_(err) {}
+
+    /// One attempt; the port with the test running, or null.
+    PortHandle Attempt() {
+        std::string message;
+        const StartSequence start = [&](PortHandle port) {
+            const StartResult result = StartTest(reader_, port, address_);
+            // As after a first start that was refused: the reader's test is stopped again.
+            if (result.outcome == StartOutcome::Refused) test::StopTest(reader_, port, address_);
+            message = result.message;
+            return result.step;
+        };
+        const PortHandle port = ReopenAndStart(reader_, reopen_, start, StopRequested);
+        if (port == nullptr) {
+            if (!message.empty() && message != said_ && !StopRequested()) {
+                std::fprintf(err_, "%s\ntalvexctl: monitor: still waiting for the device\n",
+                             message.c_str());
+            }
+            said_ = message;
+            return nullptr;
+        }
+        said_.clear();
+        return port;
+    }
+
+  private:
+    const CReader& reader_;
+    const PortReopener& reopen_;
+    uint16_t address_;
+    std::FILE* err_;
+    std::string said_;
+};
 
 // The one-line status on a terminal, rewritten in place.
 class StatusLine {
@@ -166,6 +219,13 @@ std::optional<MonitorOptions> ParseMonitorOptions(const std::vector<std::string>
     return options;
 }
 
+void MonitorEvent(std::FILE* err, const std::string& text) {
+    std::fprintf(err, "talvexctl: monitor: %s: %s\n",
+                 reportlog::FormatTimestamp(std::chrono::system_clock::now()).c_str(),
+                 text.c_str());
+    std::fflush(err);
+}
+
 namespace {
 
 // One poll: reads the queued reports and writes them as rows, no more than the count allows.
@@ -184,23 +244,136 @@ int32_t PollAndWrite(const CReader& reader, WatchedPort& port, const Limits& lim
     return n;
 }
 
-// The exit status, with the reason on standard error when the run did not end as asked.
-int Outcome(bool gone, const reportlog::ReportLogWriter& writer, const MonitorStats& stats,
-            std::FILE* err) {
-    if (gone) {
-        std::fprintf(err,
-                     "talvexctl: monitor: reads from the port fail, the device has gone; "
-                     "%llu reports written\n",
-                     static_cast<unsigned long long>(stats.Total()));
-        return kExitRejected;
+// One run: the port it polls (or waits for), its rows, figures and status line.
+class MonitorRun {
+  public:
+    MonitorRun(const CReader& reader, PortHandle* port, const PortReopener& reopen,
+               uint16_t address, const MonitorOptions& options, std::FILE* out, std::FILE* err)
+        : reader_(reader),
+          port_(port),
+          address_(address),
+          options_(options),
+          err_(err),
+          writer_(out, options.format),
+          status_(err),
+          reconnector_(reader, reopen, address, err) {}
+
+    /// Polls (or waits for the device) until the run ends; then the stop sequence if the port
+    /// is open. Returns the exit status.
+    int Run(Clock::time_point began) {
+        limits_ = LimitsFrom(options_);
+        started_ = *port_ != nullptr;
+        if (started_) {
+            watched_.emplace(*port_);
+        } else {
+            withoutDataSince_ = began;  // absent at the start
+        }
+        if (writer_.WriteHeader()) {
+            while (watched_ ? PollOnce() : WaitForDevice()) {
+            }
+        }
+        status_.Update(stats_, true);
+        status_.End();
+        if (watched_) test::StopTest(reader_, &*watched_, address_);
+        if (withoutDataSince_) stats_.AddTimeWithoutData(SecondsSince(*withoutDataSince_));
+        return Outcome();
     }
-    if (writer.Failed() && !IsClosedPipeError(writer.ErrorNumber())) {
-        std::fprintf(err, "talvexctl: monitor: writing the rows failed: %s\n",
-                     std::strerror(writer.ErrorNumber()));
-        return kExitRejected;
+    const MonitorStats& Stats() const { return stats_; }
+
+  private:
+    static double SecondsSince(Clock::time_point t) {
+        return std::chrono::duration<double>(Clock::now() - t).count();
     }
-    return kExitAccepted;  // a closed pipe is a reader of the rows that has had enough
-}
+    bool Ending() const { return StopRequested() || limits_.DeadlinePassed(); }
+
+    // One attempt to open the port again and start the test, after a second's sleep; false
+    // when the run ends instead.
+    bool WaitForDevice() {
+        if (Ending()) return false;
+        SleepUnlessStopped(limits_.MsUntilDeadline(kReconnectIntervalMs));
+        if (Ending()) return false;
+        *port_ = reconnector_.Attempt();
+        if (*port_ == nullptr) return true;
+        watched_.emplace(*port_);
+        if (started_) {
+            stats_.AddReconnect();
+            MonitorEvent(err_, "the device is back, the test runs again");
+        } else {
+            MonitorEvent(err_, "the port has opened, the test runs");
+        }
+        started_ = true;
+        return true;
+    }
+
+    // One poll and the pause after it; false when the run ends.
+    bool PollOnce() {
+        const int32_t n = PollAndWrite(reader_, *watched_, limits_, writer_, stats_);
+        if (n > 0 && withoutDataSince_) {
+            stats_.AddTimeWithoutData(SecondsSince(*withoutDataSince_));
+            withoutDataSince_.reset();
+        }
+        if (n > 0) lastDataAt_ = Clock::now();
+        status_.Update(stats_, false);
+        gone_ = goneWatch_.AfterPoll(watched_->ReadsFailing());
+        if (gone_ && options_.reconnect) {
+            LetTheDeadPortGo();
+            return true;
+        }
+        if (gone_ || writer_.Failed() || limits_.CountReached(stats_)) return false;
+        const bool full = n >= report::kMaxReportsPerPoll;
+        if (stoppedAt_) return full && Clock::now() - *stoppedAt_ < kMaxDrain;
+        // A full poll is followed at once: more may be queued, and the line can bring more
+        // than ten reports per pause.
+        if (!full) SleepUnlessStopped(limits_.MsUntilDeadline(kPollPauseMs));
+        if (Ending()) stoppedAt_ = Clock::now();
+        return true;
+    }
+
+    void LetTheDeadPortGo() {
+        status_.End();
+        MonitorEvent(err_,
+                     "reads from the port fail, the device has gone; waiting for it to come back");
+        watched_.reset();
+        reader_.ClosePort(*port_);
+        *port_ = nullptr;
+        goneWatch_.Reset();
+        gone_ = false;
+        withoutDataSince_ = lastDataAt_.value_or(Clock::now());
+    }
+
+    // The exit status, with the reason on standard error when the run did not end as asked.
+    int Outcome() const {
+        if (gone_) {
+            MonitorEvent(err_, "reads from the port fail, the device has gone; " +
+                                   std::to_string(stats_.Total()) + " reports written");
+            return kExitRejected;
+        }
+        if (writer_.Failed() && !IsClosedPipeError(writer_.ErrorNumber())) {
+            std::fprintf(err_, "talvexctl: monitor: writing the rows failed: %s\n",
+                         std::strerror(writer_.ErrorNumber()));
+            return kExitRejected;
+        }
+        return kExitAccepted;  // a closed pipe is a reader of the rows that has had enough
+    }
+
+    const CReader& reader_;
+    PortHandle* port_;
+    uint16_t address_;
+    const MonitorOptions& options_;
+    std::FILE* err_;
+    reportlog::ReportLogWriter writer_;
+    MonitorStats stats_;
+    StatusLine status_;
+    Reconnector reconnector_;
+    Limits limits_;
+    DeviceGoneWatch goneWatch_;
+    std::optional<WatchedPort> watched_;
+    std::optional<Clock::time_point> stoppedAt_;
+    std::optional<Clock::time_point> lastDataAt_;
+    std::optional<Clock::time_point> withoutDataSince_;  // while the device is away
+    bool started_ = false;  // the test has run on the reader at least once
+    bool gone_ = false;
+};
 
 }  // namespace
 
@@ -208,63 +381,21 @@ int RunMonitor(const CReader& reader, PortHandle* port, const PortReopener& reop
                uint16_t address, const MonitorOptions& options, std::FILE* out, std::FILE* err) {
     InstallStopHandler();
     const Clock::time_point began = Clock::now();
-    const StartOutcome start = StartTest(reader, *port, address, err);
-    if (start == StartOutcome::Failed) return kExitRejected;
-    if (start == StartOutcome::Refused) {
-        test::StopTest(reader, *port, address);
-        return kExitRefused;
-    }
-
-    const Limits limits = LimitsFrom(options);
-    reportlog::ReportLogWriter writer(out, options.format);
-    const bool headerWritten = writer.WriteHeader();
-    MonitorStats stats;
-    StatusLine status(err);
-    DeviceGoneWatch goneWatch;
-    std::optional<WatchedPort> watched(std::in_place, *port);
-    std::optional<Clock::time_point> stoppedAt;
-    bool gone = false;
-    while (headerWritten) {
-        if (!watched) {  // waiting for the device to come back
-            if (StopRequested() || limits.DeadlinePassed()) break;
-            SleepUnlessStopped(limits.MsUntilDeadline(kReconnectIntervalMs));
-            if (StopRequested() || limits.DeadlinePassed()) break;
-            *port = ReopenAndStart(reader, reopen, address);
-            if (*port == nullptr) continue;
-            watched.emplace(*port);
-            std::fprintf(err, "talvexctl: monitor: the device is back, the test runs again\n");
-            continue;
+    if (*port != nullptr) {
+        const StartResult start = StartTest(reader, *port, address);
+        if (start.outcome != StartOutcome::Started)
+            std::fprintf(err, "%s\n", start.message.c_str());
+        if (start.outcome == StartOutcome::Failed) return kExitRejected;
+        if (start.outcome == StartOutcome::Refused) {
+            test::StopTest(reader, *port, address);
+            return kExitRefused;
         }
-        const int32_t n = PollAndWrite(reader, *watched, limits, writer, stats);
-        status.Update(stats, false);
-        gone = goneWatch.AfterPoll(watched->ReadsFailing());
-        if (gone && options.reconnect) {
-            status.End();
-            std::fprintf(err,
-                         "talvexctl: monitor: reads from the port fail, the device has gone; "
-                         "waiting for it to come back\n");
-            watched.reset();
-            reader.ClosePort(*port);
-            *port = nullptr;
-            goneWatch.Reset();
-            gone = false;
-            continue;
-        }
-        if (gone || writer.Failed() || limits.CountReached(stats)) break;
-        const bool full = n >= report::kMaxReportsPerPoll;
-        if (stoppedAt && (!full || Clock::now() - *stoppedAt >= kMaxDrain)) break;
-        // A full poll is followed at once: more may be queued, and the line can bring more
-        // than ten reports per pause.
-        if (!stoppedAt && !full) SleepUnlessStopped(limits.MsUntilDeadline(kPollPauseMs));
-        if (!stoppedAt && (StopRequested() || limits.DeadlinePassed())) stoppedAt = Clock::now();
     }
-    status.Update(stats, true);
-    status.End();
-    if (watched) test::StopTest(reader, &*watched, address);
-    const int outcome = Outcome(gone, writer, stats, err);
+    MonitorRun run(reader, port, reopen, address, options, out, err);
+    const int outcome = run.Run(began);
     if (!options.quiet) {
         const double elapsed = std::chrono::duration<double>(Clock::now() - began).count();
-        std::fprintf(err, "talvexctl: monitor: %s\n", stats.Summary(elapsed).c_str());
+        std::fprintf(err, "talvexctl: monitor: %s\n", run.Stats().Summary(elapsed).c_str());
     }
     return outcome;
 }

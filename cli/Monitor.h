@@ -15,12 +15,18 @@
 // written every report it got. With --reconnect it instead closes the dead handle, says so on
 // standard error, and tries once a second (asleep in between) to open the same port name and send
 // the start sequence; once that succeeds it says so and goes on appending rows. A stop request or
-// the duration ends the waiting; the stop sequence then goes out only if the port is open.
+// the duration ends the waiting; the stop sequence then goes out only if the port is open. A port
+// absent at the start is waited for alike with --reconnect. Those event lines carry the host's
+// time, as the rows do.
+//
+// Only rows written whole count: a write that fails (full disk, file size limit) leaves the file
+// ending with its last whole row (ReportLogWriter), ends the run with the reason and status 1.
 //
 // A start command whose answer carries a status other than 0x00 is named on standard error
-// (with the window's message for that step); the stop sequence follows and the status is
+// with that status; the stop sequence follows and the status is
 // kExitRefused. Every run that started ends with one summary line on standard error (rows
-// written, gaps and reports missing by inventoryCount, elapsed time), unless --quiet.
+// written, gaps and reports missing by inventoryCount, restarts of the reader's count,
+// reconnects and the time without data, elapsed time), unless --quiet.
 
 #include <cstdint>
 #include <cstdio>
@@ -59,7 +65,12 @@ inline constexpr const char* kMonitorHelp =
 std::optional<MonitorOptions> ParseMonitorOptions(const std::vector<std::string>& args,
                                                   std::string* error);
 
-/// Runs the monitor on the open *port; returns the exit status. With options.reconnect the
+/// A line on standard error about an event of a run (the device gone, back), stamped as the
+/// rows are: "talvexctl: monitor: 2026-12-22T00:10:08.123Z: TEXT".
+void MonitorEvent(std::FILE* err, const std::string& text);
+
+/// Runs the monitor on the open *port (null: absent at the start, waited for as with
+/// options.reconnect); returns the exit status. With options.reconnect the
 /// handle may be closed and replaced by one from reopen (null while the device is gone); the
 /// caller closes what *port holds at the end.
 int RunMonitor(const CReader& reader, PortHandle* port, const PortReopener& reopen,

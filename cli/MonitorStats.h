@@ -2,7 +2,8 @@
 // Running figures of a monitored test for the status line: total reports, reports per second
 // since the previous line, the UID success rate of the latest report (as the SNR view words
 // it) and the gaps in inventoryCount, which counts one per report and so doubles as a
-// sequence number.
+// sequence number. A count that goes down is the reader starting its count again (a power
+// cycle, a reset): not a gap, since how many reports were missed is then unknown.
 
 #include <cstdint>
 #include <string>
@@ -14,20 +15,28 @@ namespace talvex::cli {
 class MonitorStats {
   public:
     void Add(const SnrRecord& record);
+    /// The device came back after it had gone.
+    void AddReconnect() { ++reconnects_; }
+    /// Time without data while the device was away (or absent at the start).
+    void AddTimeWithoutData(double seconds) { secondsWithoutData_ += seconds; }
 
     uint64_t Total() const { return total_; }
-    /// Places where inventoryCount did not follow its predecessor by exactly one.
+    /// Places where inventoryCount went up by other than one (or stayed the same).
     uint64_t Gaps() const { return gaps_; }
-    /// Reports missing across those gaps (forward jumps only).
+    /// Reports missing across those gaps.
     uint64_t Missing() const { return missing_; }
+    /// Places where inventoryCount went down: the reader restarted its count.
+    uint64_t Restarts() const { return restarts_; }
     /// uidOkCount / inventoryCount of the latest report in hundredths of a percent, 0 to 10000.
     int64_t SuccessHundredths() const;
 
-    /// "20.0 reports/s, total 140, UID success 95.00%, gaps 0" for the time since the previous
-    /// call (elapsedMs), which starts the next interval.
+    /// "20.0 reports/s, total 140, UID success 95.00%, gaps 0 (0 missing)" for the time since
+    /// the previous call (elapsedMs), which starts the next interval; restarts, when there
+    /// were any, follow.
     std::string StatusLine(uint32_t elapsedMs);
     /// "140 rows written, 0 gaps (0 reports missing) in inventoryCount, 7.0 s" for a run of
-    /// elapsedSeconds.
+    /// elapsedSeconds; restarts of the reader's count, reconnects and the time without data
+    /// come before the time when there were any.
     std::string Summary(double elapsedSeconds) const;
 
   private:
@@ -35,6 +44,9 @@ class MonitorStats {
     uint64_t totalAtLastLine_ = 0;
     uint64_t gaps_ = 0;
     uint64_t missing_ = 0;
+    uint64_t restarts_ = 0;
+    uint64_t reconnects_ = 0;
+    double secondsWithoutData_ = 0;
     bool haveLast_ = false;
     SnrRecord last_{};
 };

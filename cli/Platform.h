@@ -22,6 +22,10 @@ void PrepareConsole();
 /// True when a write failed with this errno because its reader has gone (closed pipe).
 bool IsClosedPipeError(int errorNumber);
 
+/// Right after OpenPort failed: true when the port is absent (no such device, an adapter not
+/// plugged in), as opposed to refused or busy.
+bool OpenFailedForAbsentPort();
+
 /// True when stream is an interactive terminal.
 bool IsTerminal(std::FILE* stream);
 

@@ -1,17 +1,57 @@
-// One reconnect attempt: open, start, or close again.
+// One reconnect attempt: open, start on a port whose reads are bounded, or close again.
 
 #include "Reconnect.h"
 
-namespace talvex {
+#include "ForwardingPort.h"
 
-PortHandle ReopenAndStart(const CReader& reader, const PortReopener& reopen, uint16_t address,
+namespace talvex {
+namespace {
+
+// The port during an attempt: a read fails once the command's time is up or a stop has been
+// asked for, which ends the read window at once; a pause ends early on a stop.
+class AttemptPort final : public ForwardingPort {
+  public:
+    AttemptPort(PortHandle port, const StopRequest& stopRequested)
+        : ForwardingPort(port), stopRequested_(stopRequested), requestAt_(TickMs()) {}
+
+    bool WriteAll(const uint8_t* data, int32_t length) override {
+        requestAt_ = TickMs();
+        return !Stopped() && ForwardingPort::WriteAll(data, length);
+    }
+    int32_t ReadQueued(uint8_t* buffer, int32_t capacity) override {
+        if (Stopped() || TickMs() - requestAt_ > kAttemptCommandMs) return -1;
+        return ForwardingPort::ReadQueued(buffer, capacity);
+    }
+    void SleepMs(uint32_t ms) override {
+        if (!Stopped()) ForwardingPort::SleepMs(ms);
+    }
+    bool Stopped() {
+        stopped_ = stopped_ || (stopRequested_ && stopRequested_());
+        return stopped_;
+    }
+
+  private:
+    const StopRequest& stopRequested_;
+    uint32_t requestAt_;
+    bool stopped_ = false;
+};
+
+}  // namespace
+
+StartSequence AnsweredStart(const CReader& reader, uint16_t address) {
+    return [&reader, address](PortHandle port) { return test::StartTest(reader, port, address); };
+}
+
+PortHandle ReopenAndStart(const CReader& reader, const PortReopener& reopen,
+                          const StartSequence& start, const StopRequest& stopRequested,
                           test::StartFailure* failure) {
     if (failure != nullptr) *failure = test::StartFailure::None;
     const PortHandle port = reopen();
     if (!IsPortHandle(port)) return nullptr;
-    const test::StartFailure refused = test::StartTest(reader, port, address);
-    if (refused == test::StartFailure::None) return port;
-    if (failure != nullptr) *failure = refused;
+    AttemptPort attempt(port, stopRequested);
+    const test::StartFailure refused = start(&attempt);
+    if (refused == test::StartFailure::None && !attempt.Stopped()) return port;
+    if (failure != nullptr && !attempt.Stopped()) *failure = refused;
     reader.ClosePort(port);
     return nullptr;
 }

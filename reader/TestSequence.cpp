@@ -24,20 +24,6 @@ StartFailure StartTest(const CReader& reader, PortHandle port, uint16_t address)
     return StartFailure::None;
 }
 
-const char* StartFailureText(StartFailure failure) {
-    switch (failure) {
-        case StartFailure::ConfigSystem:
-            return "配置系统失败";
-        case StartFailure::ControlRf:
-            return "射频复位失败";
-        case StartFailure::RunTest:
-            return "开始测试失败";
-        case StartFailure::None:
-            break;
-    }
-    return nullptr;
-}
-
 void EndTest(const CReader& reader, PortHandle port, uint16_t address) {
     reader.RunTest(port, address, kTestStop);
 }

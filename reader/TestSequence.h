@@ -11,13 +11,12 @@
 
 namespace talvex::test {
 
-/// Which step of the start sequence the reader did not accept.
+/// Which step of the start sequence the reader did not accept (the window and talvexctl word
+/// it, each in its own language).
 enum class StartFailure { None, ConfigSystem, ControlRf, RunTest };
 
 /// Sends the start sequence; the pause runs on the port's clock.
 StartFailure StartTest(const CReader& reader, PortHandle port, uint16_t address);
-/// The window's message for a refused step ("配置系统失败", ...); null for None.
-const char* StartFailureText(StartFailure failure);
 
 /// First half of the stop sequence: RunTest 0.
 void EndTest(const CReader& reader, PortHandle port, uint16_t address);

@@ -20,8 +20,10 @@
 #include <string>
 
 #include "NativePath.h"
+#include "PictureFiles.h"
 #include "RenderPictures.h"
 #include "ReportInput.h"
+#include "TalvexVersion.h"
 #include "WriteSignals.h"
 
 using namespace talvex::render;
@@ -32,12 +34,14 @@ constexpr int kExitUsage = 2;
 
 const char* const kUsage =
     "usage: talvex-render [--out DIR] [--cursor X,Y] [--size WxH] FILE\n"
+    "       talvex-render --help | --version\n"
     "  FILE   report frames as hex, one per line, or the CSV or JSON lines of talvexctl\n"
     "         monitor; - for standard input\n"
     "  --out DIR      where snr.png, channel.png and pa.png go (default: .)\n"
     "  --cursor X,Y   switch the cursor on at client point (X, Y) of every view\n"
     "  --size WxH     each picture's size, up to 8192x4096 (never below what the view needs)\n"
     "  --help         this text\n"
+    "  --version      the program's version\n"
     "exit status: 0 pictures written; 1 the input could not be read, held a bad line or no\n"
     "  report, or a picture could not be written; 2 usage error\n";
 
@@ -46,6 +50,7 @@ struct Arguments {
     RenderOptions options;
     QString file;
     bool help = false;
+    bool version = false;
 };
 
 // "A<separator>B" with A and B whole numbers that fit an int; nothing else on the text.
@@ -74,6 +79,10 @@ std::optional<Arguments> ParseArguments(const QStringList& argv, std::string* er
         int b = 0;
         if (arg == "--help" || arg == "-h") {
             args.help = true;
+            return args;
+        }
+        if (arg == "--version") {
+            args.version = true;
             return args;
         }
         if (arg == "--out" && hasValue) {
@@ -174,16 +183,18 @@ int main(int argc, char** argv) {
         std::cout << kUsage;
         return EXIT_SUCCESS;
     }
+    if (args->version) {
+        std::cout << "talvex-render " TALVEX_VERSION_TEXT "\n";
+        return EXIT_SUCCESS;
+    }
     QApplication app(argc, argv);
     ViewSet views;
     if (!FeedInput(args->file, views)) return EXIT_FAILURE;
     const QDir dir(args->outDir);
-    std::error_code made;
-    std::filesystem::create_directories(talvex::views::NativePath(args->outDir), made);
-    if (made || !dir.exists()) {
-        const std::string reason = made ? made.message() : std::strerror(ENOTDIR);
-        std::cerr << "talvex-render: cannot create " << args->outDir.toStdString() << ": " << reason
-                  << "\n";
+    const QString folderError = talvex::views::MakePictureFolder(args->outDir);
+    if (!folderError.isEmpty()) {
+        std::cerr << "talvex-render: cannot create " << args->outDir.toStdString() << ": "
+                  << folderError.toLocal8Bit().constData() << "\n";
         return EXIT_FAILURE;
     }
     for (const PictureFile& picture : kPictureFiles) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package as the README says (cmake --workflow --preset package) and checks it:
-# its file list, its control fields, that apt can install it here, and the programs of an
+# its file list, its control fields, that apt can install it here, lintian, and the programs of an
 # extracted copy: each one's --help, the simulated reader answering talvexctl, a logged test drawn
 # by talvex-render, the window running for a second with -platform offscreen, the desktop entry
 # and the bash completion. (The man pages are checked against the programs by ctest.)
@@ -37,6 +37,8 @@ icon_sizes=(16 22 24 32 48 64 128 256)
     printf '%s\n' usr/bin/TalvexSnr usr/bin/talvex-render usr/bin/talvex-sim usr/bin/talvexctl
     echo usr/share/applications/TalvexSnr.desktop
     echo usr/share/bash-completion/completions/talvexctl
+    echo usr/share/doc/talvexsnr/changelog.gz
+    echo usr/share/doc/talvexsnr/copyright
     for s in "${icon_sizes[@]}"; do
         echo "usr/share/icons/hicolor/${s}x${s}/apps/TalvexSnr.png"
     done
@@ -60,6 +62,9 @@ done
 apt-get install --simulate --quiet "./$deb" >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log" >&2; fail "apt cannot install the package here"; }
 
+# Debian's package checks: no error and no warning (informational tags are let through).
+lintian --fail-on error,warning "$deb" || fail "lintian found the faults above"
+
 # The installed programs, from an extracted copy.
 root=$work/root
 dpkg-deb -x "$deb" "$root"
@@ -68,8 +73,10 @@ for program in TalvexSnr talvexctl talvex-sim talvex-render; do
     "$bin/$program" --help >"$work/help" 2>&1 || fail "$program --help: status $?"
     grep -q . "$work/help" || fail "$program --help printed nothing"
 done
-[[ $("$bin/TalvexSnr" --version) == "TalvexSnr $version" ]] ||
-    fail "TalvexSnr --version is not $version"
+for program in TalvexSnr talvexctl talvex-sim talvex-render; do
+    [[ $("$bin/$program" --version) == "$program $version" ]] ||
+        fail "$program --version is not $version"
+done
 
 "$bin/talvex-sim" --link "$work/reader" >"$work/sim.out" 2>"$work/sim.err" &
 sim_pid=$!

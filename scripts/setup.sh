@@ -12,7 +12,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
     fonts-arphic-uming fonts-arphic-ukai
     xvfb xauth xdotool imagemagick python3-xlib
-    dpkg-dev file desktop-file-utils groff-base
+    dpkg-dev file desktop-file-utils groff-base lintian
 )
 windows=false
 if [[ "${1:-}" == "--windows" ]]; then

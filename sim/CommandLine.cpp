@@ -120,6 +120,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             result.help = true;
             continue;
         }
+        if (argument == "--version") {
+            result.version = true;
+            continue;
+        }
         if (argument.rfind("--", 0) != 0) {
             result.error = "unexpected argument: " + argument;
             return result;
@@ -166,6 +170,7 @@ std::string UsageText() {
         text += left + r.help + "\n";
     }
     text += "  --help                    this text\n";
+    text += "  --version                 the program's version\n";
     return text;
 }
 

@@ -11,6 +11,7 @@ namespace talvex::sim {
 struct CommandLine {
     Options options;
     bool help = false;
+    bool version = false;
     std::string error;  // non-empty: the arguments were refused, and why
 };
 

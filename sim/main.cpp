@@ -9,6 +9,7 @@
 
 #include "CommandLine.h"
 #include "PtyServer.h"
+#include "TalvexVersion.h"
 
 int main(int argc, char** argv) {
     using namespace talvex::sim;
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
     }
     if (line.help) {
         std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    }
+    if (line.version) {
+        std::printf("talvex-sim %s\n", TALVEX_VERSION_TEXT);
         return 0;
     }
     // The signals are taken by sigwait below; blocked here, before the server thread exists.

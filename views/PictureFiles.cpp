@@ -45,4 +45,15 @@ QString SavePicture(const QImage& image, const QString& path) {
     return QString::fromLocal8Bit(std::strerror(error != 0 ? error : EIO));
 }
 
+QString MakePictureFolder(const QString& folder) {
+    std::error_code made;
+    const std::filesystem::path path = NativePath(folder);
+    std::filesystem::create_directories(path, made);
+    if (made) return QString::fromLocal8Bit(made.message().c_str());
+    if (!std::filesystem::is_directory(path, made)) {
+        return QString::fromLocal8Bit(std::strerror(ENOTDIR));
+    }
+    return {};
+}
+
 }  // namespace talvex::views

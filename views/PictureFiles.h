@@ -16,4 +16,8 @@ inline constexpr char kPaPictureFile[] = "pa.png";
 /// reason.
 QString SavePicture(const QImage& image, const QString& path);
 
+/// Creates folder and the folders above it where missing. "" (also when it exists already) or
+/// the system's reason.
+QString MakePictureFolder(const QString& folder);
+
 }  // namespace talvex::views

@@ -37,6 +37,10 @@ bool IsClosedPipeError(int errorNumber) {
     return errorNumber == EPIPE;
 }
 
+bool OpenFailedForAbsentPort() {
+    return errno == ENOENT || errno == ENODEV || errno == ENXIO;
+}
+
 bool IsTerminal(std::FILE* stream) {
     return isatty(fileno(stream)) != 0;
 }

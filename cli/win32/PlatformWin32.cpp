@@ -45,6 +45,11 @@ bool IsClosedPipeError(int errorNumber) {
            errorNumber == EINVAL;  // the CRT reports a closed pipe as either
 }
 
+bool OpenFailedForAbsentPort() {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 bool IsTerminal(std::FILE* stream) {
     return _isatty(_fileno(stream)) != 0;
 }

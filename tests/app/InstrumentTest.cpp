@@ -455,19 +455,42 @@ TEST_F(Instrument, SavedPicturesAreWhatTheViewsShowAndWhatTalvexRenderMakesOfThe
     }
 }
 
-TEST_F(Instrument, PicturesThatCannotBeSavedAreSaid) {
+// The folder that cannot be made is said with the system's reason: a file in its place, a
+// parent on a read-only file system (where this test may mount one; else a folder without
+// write permission, when not root).
+TEST_F(Instrument, PicturesThatCannotBeSavedAreSaidWithTheSystemsReason) {
     StartWith();
     QFile blocker(dir.filePath("a-file"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(dlg->SavePictures(dir.filePath("a-file")));
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("TalvexSnr: cannot save "), std::string::npos) << err;
-    ASSERT_EQ(messages.Texts().size(), 1u);
-    EXPECT_TRUE(messages.Texts()[0].startsWith(QString::fromUtf8("保存图像失败：")));
-    EXPECT_TRUE(messages.Requests()[0].details.startsWith(QString::fromUtf8("文件：")))
-        << messages.Requests()[0].details.toStdString();
+    const QByteArray readOnly = QFile::encodeName(dir.filePath("read-only"));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("read-only")));
+    const bool mounted = mount("tmpfs", readOnly.constData(), "tmpfs", MS_RDONLY, "size=4k") == 0;
+    if (!mounted) chmod(readOnly.constData(), 0555);
+    struct Case {
+        const char* name;
+        QString folder;
+        int error;
+    };
+    const Case cases[] = {
+        {"a file in its place", dir.filePath("a-file"), ENOTDIR},
+        {"read-only parent", dir.filePath("read-only/pictures"), mounted ? EROFS : EACCES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!mounted && c.error == EACCES && geteuid() == 0) continue;  // root writes anyway
+        messages.Clear();
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(dlg->SavePictures(c.folder));
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("TalvexSnr: cannot save "), std::string::npos) << err;
+        ASSERT_EQ(messages.Texts().size(), 1u);
+        EXPECT_EQ(messages.Texts()[0], QString::fromUtf8("保存图像失败：") + c.folder + u'\n' +
+                                           QString::fromLocal8Bit(std::strerror(c.error)));
+        EXPECT_TRUE(messages.Requests()[0].details.startsWith(QString::fromUtf8("文件：")))
+            << messages.Requests()[0].details.toStdString();
+    }
+    if (mounted) umount2(readOnly.constData(), MNT_DETACH);
 }
 
 // Qt's own dialog asks before an existing file is replaced; No keeps it open, Yes chooses it.

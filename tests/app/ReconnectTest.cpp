@@ -1,7 +1,8 @@
 // "断线自动重连" on fake ports: off, a vanished device leaves the polls going quietly as
 // designed; on, two failing polls close the port, the same name is opened again once a second
-// (a port that refuses the start sequence is closed again and tried at the next second), and
-// Stop ends the waiting.
+// (a port that refuses the start sequence is closed again, the step said, and tried at the next
+// second); Stop or Close end the waiting as Close, unchecking it leaves the polls going, and
+// checking it again resumes it.
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -96,7 +97,10 @@ TEST_F(Reconnect, OnThePortIsOpenedAgainOnceASecondUntilTheStartSequenceIsAccept
     EXPECT_EQ(dlg->TimerElapse(1), -1) << "no polls while waiting";
     ExpectState(kRunning);
 
+    ::testing::internal::CaptureStderr();
     ASSERT_TRUE(RunUntil([&] { return !dlg->IsWaitingForPort(); }, 8000));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("is back but the start failed (RunTest 1)"), std::string::npos) << err;
     ASSERT_EQ(names.size(), 4u);
     for (const std::string& name : names) EXPECT_EQ(name, names[0]) << "the same port name";
     for (size_t i = 2; i < at.size(); ++i) {
@@ -139,9 +143,9 @@ TEST_F(Reconnect, TheTitleSaysRecordingAndWaitingTogether) {
     EXPECT_EQ(dlg->windowTitle(), kTitle);
 }
 
-TEST_F(Reconnect, StopCloseOrUncheckingEndTheWaiting) {
-    enum class End { Stop, Close, Uncheck };
-    for (End end : {End::Stop, End::Close, End::Uncheck}) {
+TEST_F(Reconnect, StopCloseOrUncheckingEndTheWaitingCheckingAgainResumesIt) {
+    enum class End { Stop, Close, Uncheck, UncheckAndCheckAgain };
+    for (End end : {End::Stop, End::Close, End::Uncheck, End::UncheckAndCheckAgain}) {
         SCOPED_TRACE(static_cast<int>(end));
         TearDown();
         port = FakePort{};
@@ -158,12 +162,23 @@ TEST_F(Reconnect, StopCloseOrUncheckingEndTheWaiting) {
         messages.Clear();
         if (end == End::Stop) Click(IDC_BUTTON_START);
         if (end == End::Close) Click(IDC_BUTTON_OPEN);
-        if (end == End::Uncheck) dlg->SetReconnect(false);
+        if (end == End::Uncheck || end == End::UncheckAndCheckAgain) dlg->SetReconnect(false);
+        if (end == End::UncheckAndCheckAgain) {
+            Poll(1);  // a quiet poll on the closed port, as without the entry
+            dlg->SetReconnect(true);
+            EXPECT_TRUE(dlg->IsWaitingForPort());
+            EXPECT_EQ(dlg->windowTitle(), kWaitingTitle);
+            EXPECT_EQ(dlg->TimerElapse(1), -1) << "no polls while waiting";
+            ExpectState(kRunning);
+            const int opensBefore = opens;
+            ASSERT_TRUE(RunUntil([&] { return opens > opensBefore; }, 3000)) << "tried again";
+            continue;
+        }
         EXPECT_FALSE(dlg->IsWaitingForPort());
         EXPECT_EQ(dlg->windowTitle(), kTitle);
         EXPECT_EQ(Sent(), std::vector<Request>{}) << "nothing goes to the closed port";
-        if (end == End::Stop) ExpectState(kIdle);
-        if (end == End::Close) ExpectState(kNoPort);
+        // No port is left open: Stop ends as Close does.
+        if (end == End::Stop || end == End::Close) ExpectState(kNoPort);
         if (end == End::Uncheck) {
             ExpectState(kRunning);
             EXPECT_EQ(dlg->TimerElapse(1), 50) << "polling quietly, as without the entry";

@@ -70,18 +70,32 @@ TEST(MonitorStats, SuccessRateAsTheSnrViewWordsIt) {
     }
 }
 
-TEST(MonitorStats, GapsInTheInventorySequence) {
+TEST(MonitorStats, GapsInTheInventorySequenceAndRestartsOfTheReadersCount) {
     MonitorStats stats;
     for (int32_t n : {5, 6, 7, 10, 11, 11, 2, 3}) stats.Add(WithCounts(n, 0));
     EXPECT_EQ(stats.Total(), 8u);
-    EXPECT_EQ(stats.Gaps(), 3u);     // 7->10, 11->11, 11->2
-    EXPECT_EQ(stats.Missing(), 2u);  // 8 and 9
+    EXPECT_EQ(stats.Gaps(), 2u);      // 7->10, 11->11
+    EXPECT_EQ(stats.Missing(), 2u);   // 8 and 9
+    EXPECT_EQ(stats.Restarts(), 1u);  // 11->2: how many were missed is not known
     EXPECT_EQ(stats.StatusLine(2000),
-              "4.0 reports/s, total 8, UID success 0.00%, gaps 3 (2 missing)");
-    EXPECT_EQ(stats.StatusLine(1000),
-              "0.0 reports/s, total 8, UID success 0.00%, gaps 3 (2 missing)");
+              "4.0 reports/s, total 8, UID success 0.00%, gaps 2 (2 missing), count restarted "
+              "1 time");
     EXPECT_EQ(stats.Summary(12.34),
-              "8 rows written, 3 gaps (2 reports missing) in inventoryCount, 12.3 s");
+              "8 rows written, 2 gaps (2 reports missing) in inventoryCount, reader restarted "
+              "its count 1 time (missing unknown), 12.3 s");
+
+    MonitorStats plain;
+    for (int32_t n : {1, 2, 4}) plain.Add(WithCounts(n, 0));
+    EXPECT_EQ(plain.StatusLine(1000),
+              "3.0 reports/s, total 3, UID success 0.00%, gaps 1 (1 missing)");
+    EXPECT_EQ(plain.Summary(1.0),
+              "3 rows written, 1 gaps (1 reports missing) in inventoryCount, 1.0 s");
+    plain.AddReconnect();
+    plain.AddReconnect();
+    plain.AddTimeWithoutData(4.31);
+    EXPECT_EQ(plain.Summary(9.0),
+              "3 rows written, 1 gaps (1 reports missing) in inventoryCount, 2 reconnects, 4.3 s "
+              "without data, 9.0 s");
 }
 
 }  // namespace

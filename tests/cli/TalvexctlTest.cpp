@@ -260,8 +260,7 @@ TEST_F(Talvexctl, ARefusedCommandShowsItsStatusAndExitsFour) {
     EXPECT_EQ(monitor.exitStatus, 4);
     EXPECT_EQ(monitor.out, "");
     EXPECT_EQ(monitor.err,
-              "配置系统失败: talvexctl: monitor: the reader refused config-system 1 (answer status "
-              "0x05)\n");
+              "talvexctl: monitor: the reader refused config-system 1 (answer status 0x05)\n");
     EXPECT_EQ(server_->ReceivedRequests(), kStartAndStop);
 }
 
@@ -576,7 +575,7 @@ TEST_F(Talvexctl, StatusLineOnlyOnATerminal) {
     EXPECT_EQ(NewlineCount(r.out), 4u);  // rows go to standard output alone
 }
 
-TEST_F(Talvexctl, MonitorThatCannotStartPrintsTheWindowsMessage) {
+TEST_F(Talvexctl, MonitorThatCannotStartNamesTheStep) {
     struct Case {
         int dropAnswerEveryN;  // the simulator leaves this answer out (a report would also
                                // answer RunTest: the first one comes late enough)
@@ -584,9 +583,9 @@ TEST_F(Talvexctl, MonitorThatCannotStartPrintsTheWindowsMessage) {
         size_t requestsSent;  // the sequence ends at the failing command
     };
     const Case cases[] = {
-        {1, "配置系统失败\n", 1},
-        {2, "射频复位失败\n", 2},
-        {3, "开始测试失败\n", 3},
+        {1, "talvexctl: monitor: config-system 1 failed: no answer accepted\n", 1},
+        {2, "talvexctl: monitor: control-rf 2 failed: no answer accepted\n", 2},
+        {3, "talvexctl: monitor: run-test 1 failed: no answer accepted\n", 3},
     };
     for (const Case& c : cases) {
         sim::Options options;

@@ -19,7 +19,7 @@ while IFS='|' read -r before current expected; do
         status=1
     fi
 done <<CASES
-|--|--address --baud --help --json --port
+|--|--address --baud --help --json --port --version
 |--p|--port
 --port /dev/ttyUSB0|get-a|get-alarm
 --baud 9600 --port /dev/ttyUSB0 --json|card-read-v|card-read-value

@@ -72,21 +72,18 @@ TEST(TestSequence, StartStopsAtTheFirstRefusedStepAndNamesIt) {
         uint8_t refused;
         test::StartFailure failure;
         size_t requests;
-        const char* text;
     };
     const Case cases[] = {
-        {cmd::kConfigSystem, test::StartFailure::ConfigSystem, 1, "配置系统失败"},
-        {cmd::kControlRf, test::StartFailure::ControlRf, 2, "射频复位失败"},
-        {cmd::kRunTest, test::StartFailure::RunTest, 3, "开始测试失败"},
+        {cmd::kConfigSystem, test::StartFailure::ConfigSystem, 1},
+        {cmd::kControlRf, test::StartFailure::ControlRf, 2},
+        {cmd::kRunTest, test::StartFailure::RunTest, 3},
     };
     for (const Case& c : cases) {
         FakePort port;
         AnswerAllBut(port, {c.refused});
         EXPECT_EQ(test::StartTest(CReader(), &port, 1), c.failure);
         EXPECT_EQ(port.Writes().size(), c.requests);
-        EXPECT_STREQ(test::StartFailureText(c.failure), c.text);
     }
-    EXPECT_EQ(test::StartFailureText(test::StartFailure::None), nullptr);
 }
 
 TEST(TestSequence, StopAndShutDownSendEverythingInTheirOrderEvenWhenRefused) {
@@ -113,15 +110,16 @@ TEST(Reconnect, GoneAfterTwoFailingPollsInARow) {
 TEST(Reconnect, AnAttemptStartsTheTestOrLeavesThePortClosed) {
     const CReader reader;
     test::StartFailure failure = test::StartFailure::RunTest;
+    const StartSequence start = AnsweredStart(reader, 1);
     EXPECT_EQ(ReopenAndStart(
-                  reader, [] { return PortHandle{nullptr}; }, 1, &failure),
+                  reader, [] { return PortHandle{nullptr}; }, start, {}, &failure),
               nullptr);
     EXPECT_EQ(failure, test::StartFailure::None);
 
     FakePort refusing;
     AnswerAllBut(refusing, {cmd::kControlRf});
     EXPECT_EQ(ReopenAndStart(
-                  reader, [&] { return PortHandle{&refusing}; }, 1, &failure),
+                  reader, [&] { return PortHandle{&refusing}; }, start, {}, &failure),
               nullptr);
     EXPECT_EQ(failure, test::StartFailure::ControlRf);
     EXPECT_TRUE(refusing.Closed());
@@ -129,10 +127,44 @@ TEST(Reconnect, AnAttemptStartsTheTestOrLeavesThePortClosed) {
     FakePort healthy;
     AnswerAllBut(healthy, {});
     EXPECT_EQ(ReopenAndStart(
-                  reader, [&] { return PortHandle{&healthy}; }, 1),
+                  reader, [&] { return PortHandle{&healthy}; }, start),
               &healthy);
     ExpectRequests(healthy, {kConfig1, kRfReset, kRun1});
     EXPECT_FALSE(healthy.Closed());
+}
+
+// A device that trickles a byte every 40 ms would keep a read window open for as long as it
+// trickles; an attempt's command stops reading after its time, and a stop request ends the
+// attempt at the next read cycle.
+TEST(Reconnect, AnAttemptIsBoundedAndEndsOnAStopRequest) {
+    const CReader reader;
+    const StartSequence start = AnsweredStart(reader, 1);
+    struct Case {
+        const char* name;
+        int stopAfterChecks;  // the stop request turns true after this many looks; -1: never
+        uint32_t atMostMs;
+    };
+    for (const Case c :
+         {Case{"trickling", -1, kAttemptCommandMs + 100}, Case{"stop requested", 3, 200}}) {
+        SCOPED_TRACE(c.name);
+        FakePort trickling;
+        trickling.OnWrite([](FakePort& p, const FakePort::Bytes&) {
+            for (uint32_t i = 1; i <= 1000; ++i) p.ArriveIn(40 * i, {0x00});
+        });
+        int checks = 0;
+        const StopRequest stop = [&] {
+            return c.stopAfterChecks >= 0 && ++checks > c.stopAfterChecks;
+        };
+        test::StartFailure failure = test::StartFailure::None;
+        const uint32_t began = trickling.TickMs();
+        EXPECT_EQ(ReopenAndStart(
+                      reader, [&] { return PortHandle{&trickling}; }, start, stop, &failure),
+                  nullptr);
+        EXPECT_LE(trickling.TickMs() - began, c.atMostMs);
+        EXPECT_TRUE(trickling.Closed());
+        EXPECT_EQ(failure, c.stopAfterChecks < 0 ? test::StartFailure::ConfigSystem
+                                                 : test::StartFailure::None);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -80,11 +81,25 @@ TEST(MonitorVanish, WithReconnectItWaitsForTheDeviceAndGoesOnAppending) {
     const Exit exit = monitor.Wait(30s);
     ASSERT_FALSE(exit.timedOut);
     EXPECT_EQ(exit.status, 0) << exit.err;
-    const size_t went = exit.err.find("the device has gone; waiting for it to come back\n");
-    const size_t back = exit.err.find("the device is back, the test runs again\n");
-    ASSERT_NE(went, std::string::npos) << exit.err;
-    ASSERT_NE(back, std::string::npos) << exit.err;
-    EXPECT_LT(went, back);
+    // Each event line stamped with the host's time, as the rows are.
+    const std::string stamp = R"(talvexctl: monitor: \d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z: )";
+    std::smatch went, back, summary;
+    ASSERT_TRUE(std::regex_search(
+        exit.err, went,
+        std::regex(stamp + "reads from the port fail, the device has gone; waiting for it to "
+                           "come back\n")))
+        << exit.err;
+    ASSERT_TRUE(std::regex_search(exit.err, back,
+                                  std::regex(stamp + "the device is back, the test runs again\n")))
+        << exit.err;
+    EXPECT_LT(went.position(), back.position());
+    // Away for 2.5 s: the summary counts the reconnect and about that long without data.
+    ASSERT_TRUE(std::regex_search(exit.err, summary,
+                                  std::regex(R"(, 1 reconnect, (\d+\.\d) s without data, )")))
+        << exit.err;
+    const double withoutData = std::stod(summary[1]);
+    EXPECT_GE(withoutData, 2.0) << exit.err;
+    EXPECT_LE(withoutData, 5.0) << exit.err;
     EXPECT_EQ(RunTestStarts(device.Server().ReceivedRequests()), 2u);
 
     // Rows before and after the gap, each run without a gap of its own.
@@ -97,6 +112,35 @@ TEST(MonitorVanish, WithReconnectItWaitsForTheDeviceAndGoesOnAppending) {
         << exit.err;
     std::printf("[figures] monitor --reconnect: %zu rows, %zu gap(s), %.3f s CPU\n", counts.size(),
                 gaps, exit.cpuSeconds);
+}
+
+TEST(MonitorVanish, WithReconnectAPortAbsentAtTheStartIsWaitedFor) {
+    sim::Options options;
+    options.reportsPerSecond = 100;
+    SimDevice device(options);  // its link appears only once it starts
+    const std::vector<std::string> argv = {TALVEXCTL_PATH, "--port", device.Path(),
+                                           "--baud",       "115200", "monitor"};
+    // Without --reconnect the absent port ends the run at once, as before.
+    Process plain(argv);
+    const Exit refused = plain.Wait(20s);
+    EXPECT_EQ(refused.status, 3) << refused.err;
+
+    std::vector<std::string> waiting = argv;
+    waiting.insert(waiting.end(), {"--reconnect", "--duration", "4"});
+    Process monitor(waiting);
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(device.Start());
+    const Exit exit = monitor.Wait(30s);
+    ASSERT_FALSE(exit.timedOut);
+    EXPECT_EQ(exit.status, 0) << exit.err;
+    EXPECT_NE(exit.err.find("No such file or directory; waiting for it to appear\n"),
+              std::string::npos)
+        << exit.err;
+    EXPECT_NE(exit.err.find("the port has opened, the test runs\n"), std::string::npos) << exit.err;
+    EXPECT_EQ(RunTestStarts(device.Server().ReceivedRequests()), 1u);
+    const std::vector<long long> counts = InventoryCounts(exit.out);
+    EXPECT_GT(counts.size(), 50u) << "about 2 s at 100 reports/s";
+    for (size_t i = 1; i < counts.size(); ++i) EXPECT_EQ(counts[i], counts[i - 1] + 1);
 }
 
 TEST(MonitorVanish, WaitingForTheDeviceTakesNoCpuAndEndsOnAStopRequest) {

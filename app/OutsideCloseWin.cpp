@@ -1,0 +1,57 @@
+// The window ended from outside on Windows: the session's end. A windowed program has no
+// console and no signals to catch.
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <QAbstractEventDispatcher>
+#include <QSocketNotifier>
+#include <QWidget>
+
+#include "OutsideClose.h"
+
+namespace talvex::app {
+
+CloseOnSignals::CloseOnSignals(std::function<void()> close) : m_close(std::move(close)) {}
+
+CloseOnSignals::~CloseOnSignals() = default;
+
+bool CloseSignalled() {
+    return false;
+}
+
+NativeCloseWatch::NativeCloseWatch(const QWidget* window, std::function<void()> close)
+    : m_window(window), m_close(std::move(close)) {
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        dispatcher->installNativeEventFilter(this);
+        m_installed = true;
+    }
+}
+
+NativeCloseWatch::~NativeCloseWatch() {
+    if (!m_installed) return;
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        dispatcher->removeNativeEventFilter(this);
+    }
+}
+
+bool NativeCloseWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "windows_generic_MSG" || message == nullptr) return false;
+    const auto* msg = static_cast<const MSG*>(message);
+    // wParam FALSE: the session goes on after all (another program refused to end).
+    if (msg->message != WM_ENDSESSION || msg->wParam == FALSE) return false;
+    if (m_window->internalWinId() == 0 ||
+        msg->hwnd != reinterpret_cast<HWND>(m_window->internalWinId())) {
+        return false;
+    }
+    if (m_close) m_close();  // may delete this watch with the window's end
+    RunExitShutdown();
+    return false;  // Qt answers it and ends its own part of the session
+}
+
+}  // namespace talvex::app

@@ -1,0 +1,89 @@
+// The window's menu on Windows: the native system menu. Entries are appended with AppendMenuW;
+// the WM_SYSCOMMAND of a chosen one is taken from the native messages of the window, before Qt
+// passes it to the default window procedure (which would ignore an unknown command).
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <QAbstractEventDispatcher>
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QWidget>
+#include <set>
+#include <string>
+
+#include "WindowMenu.h"
+
+namespace talvex::app {
+namespace {
+
+constexpr WPARAM kCommandMask = 0xFFF0;  // the low four bits are the system's own
+
+}  // namespace
+
+struct WindowMenu::Platform final : QAbstractNativeEventFilter {
+    QWidget* window = nullptr;
+    std::function<void(unsigned)> onCommand;
+    std::set<unsigned> ids;
+
+    HMENU Menu() const { return GetSystemMenu(reinterpret_cast<HWND>(window->winId()), FALSE); }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override {
+        if (eventType != "windows_generic_MSG" || message == nullptr) return false;
+        const auto* msg = static_cast<const MSG*>(message);
+        if (msg->message != WM_SYSCOMMAND || window->internalWinId() == 0 ||
+            msg->hwnd != reinterpret_cast<HWND>(window->internalWinId())) {
+            return false;
+        }
+        const auto id = static_cast<unsigned>(msg->wParam & kCommandMask);
+        if (ids.count(id) == 0) return false;
+        *result = 0;
+        onCommand(id);
+        return true;
+    }
+};
+
+WindowMenu::WindowMenu(QWidget* window, std::function<void(unsigned id)> onCommand)
+    : m_platform(std::make_unique<Platform>()) {
+    m_platform->window = window;
+    m_platform->onCommand = std::move(onCommand);
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        dispatcher->installNativeEventFilter(m_platform.get());
+    }
+}
+
+WindowMenu::~WindowMenu() {
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        dispatcher->removeNativeEventFilter(m_platform.get());
+    }
+}
+
+void WindowMenu::AddSeparator() {
+    if (HMENU menu = m_platform->Menu()) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+}
+
+void WindowMenu::AddEntry(const QString& text, unsigned id, bool) {
+    HMENU menu = m_platform->Menu();
+    if (menu == nullptr) return;
+    const std::wstring wide = text.toStdWString();
+    if (AppendMenuW(menu, MF_STRING, id, wide.c_str())) m_platform->ids.insert(id);
+}
+
+void WindowMenu::SetEntry(unsigned id, const QString& text, bool checked) {
+    HMENU menu = m_platform->Menu();
+    if (menu == nullptr || m_platform->ids.count(id) == 0) return;
+    const std::wstring wide = text.toStdWString();
+    ModifyMenuW(menu, id, MF_BYCOMMAND | MF_STRING | (checked ? MF_CHECKED : MF_UNCHECKED), id,
+                wide.c_str());
+}
+
+QMenu* WindowMenu::Menu() const {
+    return nullptr;
+}
+
+}  // namespace talvex::app

@@ -41,6 +41,7 @@ struct ReportBatch {
     std::array<int16_t, kBatchSize> channel{};
     std::array<int16_t, kBatchSize> b20Temp{};
     std::array<int16_t, kBatchSize> paTemp{};
+    std::string timestamp;  // of the poll, as logged; empty for hex frames
 };
 
 inline constexpr size_t kMaxLineLength = 4096;  // a frame as spaced hex takes 765

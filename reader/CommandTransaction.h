@@ -5,9 +5,9 @@
 // What the read window takes besides the accepted answer is not the command's: reports of a
 // running test, late answers. Those bytes, before and after the answer, stay pending in the
 // port in the order they came, for the next ReadReports. Likewise the purge before the request
-// sets the queued bytes aside instead of discarding them, except RunTest's, which discards all
-// that came before it as designed (a test begins or ends; the reports before belong to none).
-// The command itself sees exactly what it would have seen, and sends the same bytes.
+// takes the queued bytes into the pending ones before it discards the queue, except RunTest's,
+// which discards all that came before it as designed (a test begins or ends; the reports before
+// belong to none). The command itself sees what it would have seen, and sends the same bytes.
 
 #include <array>
 #include <cstdint>
@@ -46,8 +46,6 @@ void ForEachFrame(const uint8_t* block, int32_t length, Visitor&& visit) {
     }
 }
 
-/// Runs one transaction with an already built request. judge(frame, total) decides on every
-/// valid frame that answers code; on Accept it has delivered the outputs.
 /// The purge and the write of a request answering code (see the top of this file).
 inline bool SendFor(const CReader& reader, PortHandle port, const uint8_t* request, int32_t length,
                     uint8_t code) {
@@ -67,6 +65,8 @@ inline void KeepBesidesAnswer(SerialPort& port, const uint8_t* block, int32_t go
     port.Pending().Append(block + answerAt + answerLength, got - answerAt - answerLength);
 }
 
+/// Runs one transaction with an already built request. judge(frame, total) decides on every
+/// valid frame that answers code; on Accept it has delivered the outputs.
 template <typename Judge>
 int32_t RunTransaction(const CReader& reader, PortHandle port, const uint8_t* request,
                        int32_t requestLength, uint8_t code, int32_t readTotalMs, Judge&& judge) {

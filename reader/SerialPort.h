@@ -47,10 +47,11 @@ inline void DiscardReceived(SerialPort& port) {
 /// queued on the line are taken into the pending ones first (up to what those hold), then the
 /// queue is discarded as usual, so that what is read next came after this instant.
 inline void SetReceivedAside(SerialPort& port) {
-    uint8_t chunk[1024];
+    constexpr int32_t kChunkSize = 1024;  // a read window's room
+    uint8_t chunk[kChunkSize];
     for (size_t taken = 0; taken < PendingInput::kCapacity;) {
-        const int32_t n = port.ReadQueued(chunk, static_cast<int32_t>(sizeof chunk));
-        if (n <= 0 || n > static_cast<int32_t>(sizeof chunk)) break;
+        const int32_t n = port.ReadQueued(chunk, kChunkSize);
+        if (n <= 0 || n > kChunkSize) break;
         port.Pending().Append(chunk, n);
         taken += static_cast<size_t>(n);
     }

@@ -182,8 +182,14 @@ class Reader {
             }
             const std::string trimmed(Trimmed(line));
             if (Skipped(trimmed)) continue;
-            if (trimmed == reportlog::kCsvHeader) {
+            std::string difference;
+            const reportlog::HeaderMatch header = reportlog::MatchCsvHeader(trimmed, &difference);
+            if (header == reportlog::HeaderMatch::Header) {
                 ReadRows(reportlog::ParseCsvRow);
+            } else if (header == reportlog::HeaderMatch::NearHeader) {
+                // Its rows are not read as hex frames, each a bad line: the header is named.
+                Error("not the header of the report log: " + difference + " (the header is " +
+                      reportlog::kCsvHeader + ")");
             } else if (trimmed[0] == '{') {
                 Row(trimmed, reportlog::ParseJsonRow);
                 ReadRows(reportlog::ParseJsonRow);

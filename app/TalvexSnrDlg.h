@@ -63,6 +63,7 @@
 #include "StaticChannel.h"
 #include "StaticPa.h"
 #include "StaticSnr.h"
+#include "ViewTable.h"
 #include "WatchedPort.h"
 
 class QCheckBox;
@@ -176,6 +177,9 @@ class CTalvexSnrDlg : public CDialog {
     void OnClicked(int id) override;
     void OnDestroy() override;
     QWidget* GraphControl(int id) override;
+    /// The view behind a graph control of the view table, or null.
+    CGraphView* ViewOf(int controlId);
+    const CGraphView* ViewOf(int controlId) const;
     double LayoutScale(const DialogUnits& units) const override;
 
     void OnLanguageChange() override;
@@ -200,8 +204,7 @@ class CTalvexSnrDlg : public CDialog {
     /// Opens the port through the open hook, watched for failing reads.
     PortHandle OpenWatchedPort(const QByteArray& portName, const QByteArray& baudText);
     /// Writes one poll to the recording, if one runs; a failure ends it with a message.
-    void RecordPoll(int count, const SnrRecord* records, const int16_t* channel,
-                    const int16_t* b20Temp, const int16_t* paTemp);
+    void RecordPoll(const report::ReportBatch& poll);
     /// After a poll: true when the device has gone and reconnecting has taken over.
     bool WaitIfPortGone();
     void TryReconnect();

@@ -89,11 +89,8 @@ void CTalvexSnrDlg::StopRecording() {
     UpdateInstrumentEntries();
 }
 
-void CTalvexSnrDlg::RecordPoll(int count, const SnrRecord* records, const int16_t* channel,
-                               const int16_t* b20Temp, const int16_t* paTemp) {
-    if (!IsRecording() || m_recording.WritePoll(count, records, channel, b20Temp, paTemp)) {
-        return;
-    }
+void CTalvexSnrDlg::RecordPoll(const report::ReportBatch& poll) {
+    if (!IsRecording() || m_recording.WritePoll(poll)) return;
     UpdateInstrumentEntries();
     const QString path = m_recording.Path();
     const QString reason = m_recording.Reason();
@@ -123,14 +120,11 @@ bool CTalvexSnrDlg::SavePictures(const QString& folder) {
     const QDir dir(folder);
     QString reason = views::MakePictureFolder(folder);
     QString failed = reason.isEmpty() ? QString() : folder;
-    const std::pair<CGraphView*, const char*> pictures[] = {
-        {&m_viewSnr, views::kSnrPictureFile},
-        {&m_viewChannel, views::kChannelPictureFile},
-        {&m_viewPa, views::kPaPictureFile}};
-    for (const auto& [view, name] : pictures) {
+    for (const views::ViewEntry& row : views::ViewTable()) {
         if (!reason.isEmpty()) break;
         // What a paint of the client area shows, rendered as talvex-render renders it.
-        const QString path = dir.filePath(QString::fromLatin1(name));
+        CGraphView* view = ViewOf(row.controlId);
+        const QString path = dir.filePath(QString::fromLatin1(row.pictureFile));
         reason = views::SavePicture(view->Render(view->contentsRect().size()), path);
         if (!reason.isEmpty()) failed = path;
     }

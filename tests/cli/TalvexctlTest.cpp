@@ -462,8 +462,8 @@ TEST_F(Talvexctl, MonitorsFirstRowIsTheTestsFirstReport) {
         options.firstReportDelayMs = 0;
         options.reportsPerSecond = rate;
         Serve(options);
-        const ProcessResult r = Talk({"--baud", "115200", "monitor", "--count", "40"});
-        EXPECT_EQ(r.exitStatus, 0) << r.err;
+        const ChildExit r = Talk({"--baud", "115200", "monitor", "--count", "40"});
+        EXPECT_EQ(r.status, 0) << r.err;
         const std::vector<std::string> lines = Lines(r.out);
         ExpectCsvRows(lines, 40);
         ASSERT_GT(lines.size(), 1u);

@@ -1,10 +1,18 @@
 #pragma once
 // The one command transaction every command runs: build, discard + write, read window, then
 // walk the frames of the received block until the command's judge accepts or fails one.
+//
+// What the read window takes besides the accepted answer is not the command's: reports of a
+// running test, late answers. Those bytes, before and after the answer, stay pending in the
+// port in the order they came, for the next ReadReports. Likewise the purge before the request
+// takes the queued bytes into the pending ones before it discards the queue, except RunTest's,
+// which discards all that came before it as designed (a test begins or ends; the reports before
+// belong to none). The command itself sees what it would have seen, and sends the same bytes.
 
 #include <array>
 #include <cstdint>
 
+#include "CommandCodes.h"
 #include "FrameChecks.h"
 #include "Reader.h"
 
@@ -38,22 +46,43 @@ void ForEachFrame(const uint8_t* block, int32_t length, Visitor&& visit) {
     }
 }
 
+/// The purge and the write of a request answering code (see the top of this file).
+inline bool SendFor(const CReader& reader, PortHandle port, const uint8_t* request, int32_t length,
+                    uint8_t code) {
+    if (code == cmd::kRunTest || !IsPortHandle(port)) {
+        return reader.SendRequest(port, request, length);
+    }
+    SetReceivedAside(*port);
+    return port->WriteAll(request, length);
+}
+
+/// Leaves the got bytes of a read window pending in the port, but for the answer of answerLength
+/// bytes at answerAt (none when answerLength is 0).
+inline void KeepBesidesAnswer(SerialPort& port, const uint8_t* block, int32_t got, int32_t answerAt,
+                              int32_t answerLength) {
+    if (answerLength <= 0) answerAt = got;
+    port.Pending().Append(block, answerAt);
+    port.Pending().Append(block + answerAt + answerLength, got - answerAt - answerLength);
+}
+
 /// Runs one transaction with an already built request. judge(frame, total) decides on every
 /// valid frame that answers code; on Accept it has delivered the outputs.
 template <typename Judge>
 int32_t RunTransaction(const CReader& reader, PortHandle port, const uint8_t* request,
                        int32_t requestLength, uint8_t code, int32_t readTotalMs, Judge&& judge) {
-    if (!reader.SendRequest(port, request, requestLength)) return 0;
+    if (!SendFor(reader, port, request, requestLength, code)) return 0;
     std::array<uint8_t, frame::kBufferSize> response{};
     const int32_t got =
         reader.ReadWindow(port, response.data(), frame::kBufferSize, kPollIntervalMs, readTotalMs);
     if (got <= 0) return 0;
     int32_t result = 0;
+    int32_t answerAt = 0;
     ForEachFrame(response.data(), got, [&](const uint8_t* frame, int32_t total) {
         if (!frame::AnswersCode(frame, code)) return true;
         switch (judge(frame, total)) {
             case Verdict::Accept:
                 result = total;
+                answerAt = static_cast<int32_t>(frame - response.data());
                 return false;
             case Verdict::Fail:
                 return false;
@@ -62,6 +91,7 @@ int32_t RunTransaction(const CReader& reader, PortHandle port, const uint8_t* re
         }
         return true;
     });
+    KeepBesidesAnswer(*port, response.data(), got, answerAt, result);
     return result;
 }
 

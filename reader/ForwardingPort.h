@@ -22,6 +22,7 @@ class ForwardingPort : public SerialPort {
     uint32_t TickMs() override { return inner_->TickMs(); }
     /// Closes the real port; this object stays owned by its creator.
     void Close() override { inner_->Close(); }
+    PendingInput& Pending() override { return inner_->Pending(); }
 
   private:
     SerialPort* inner_;

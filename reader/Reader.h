@@ -27,21 +27,35 @@
 //   the same results as reading byte by byte, never a byte past the frame. After a failed read (a
 //   port that has gone) it sleeps to the deadline. The deadline is elapsed ticks since the start,
 //   so the 32-bit tick counter wrapping does not end the call at once.
-// - A rejected frame (bad CRC, another code) is never delivered; the receive machine starts again
-//   at RX_IDLE with the byte after it and goes on looking until the deadline, so the good
-//   reports behind it are kept (a frame that began inside the rejected one is not looked for).
+// - The port holds the bytes read off the line that are still to be examined (SerialPort's
+//   Pending), and ReceiveFrame reads them before the line. Nothing read is dropped before it was
+//   examined as a possible start: a rejected frame (bad CRC, another code, too short) is never
+//   delivered, and its bytes after its start byte are given back, so the search starts again
+//   with the byte after its start, as FindFrame's does over a span (a damaged report whose
+//   length byte claims more than it holds, or a stray 7E 55, costs no good report behind it).
 // - A frame begun before the deadline is completed while its bytes come at a line's pace: past
-//   the deadline each wait for its next byte is at most 5 ms, a new start or a bad header ends
-//   the call, and the call never runs past the deadline plus the time the bytes the frame lacked
-//   at the deadline need at 9600 baud plus 5 ms. A report straddling a poll's deadline is thus
-//   not lost. Worst case of one ReceiveFrame, whatever the line does: timeout + 270 ms (254
-//   missing bytes, 265 ms at 9600 baud, and the margin).
+//   the deadline each wait for its next byte is at most 5 ms, and no wait runs past the deadline
+//   plus the time the bytes the frame lacked at the deadline need at 9600 baud plus 5 ms; bytes
+//   already queued are read before the frame is given up at either bound (a process that was
+//   not running across the deadline loses nothing). A frame that runs out of time is given back
+//   whole for the next call to go on with, unless a valid frame begins inside it, which shows it
+//   broken: then it is passed over as a rejected one. Past the deadline a rejected frame, a bad
+//   header or a new start ends the call, the bytes not examined left for the next call. A report
+//   straddling a poll's deadline is thus not lost. Worst case of one ReceiveFrame, whatever the
+//   line does: timeout + 270 ms (254 missing bytes, 265 ms at 9600 baud, and the margin).
 // - ReadReports passes over a report shorter than the 42 bytes that carry its fields like a
 //   frame of another code (a late RunTest answer is 14 bytes with code 05 in response form), and
 //   gives each frame 20 ms but the whole poll no more than 200 ms of deadlines: no frame is
 //   looked for once 200 ms have passed. Worst case of one ReadReports: 200 + 270 = 470 ms, and
 //   200 ms plus one report's line time (44 ms for 42 bytes at 9600 baud) when reports straddle.
 // Commands
+// - Nothing a command's read window takes but its answer is lost: the bytes before and after the
+//   accepted answer (reports of a running test, late answers) stay pending in the port, in the
+//   order they came, for the next ReadReports. The purge before a request takes what is queued
+//   into the pending bytes first, then discards the queue as designed (a byte arriving between
+//   the two is the only one lost); RunTest's purge discards the pending bytes too, for a test
+//   begins or ends there. The command's result, timing and bytes on the wire are unchanged.
+//   SendRequest, called by itself, discards everything received, pending bytes included.
 // - SelectAntenna with a count whose low byte exceeds 247 sends nothing and returns 0.
 // - GetAlarm passes over an answer too short to hold its three data bytes before the CRC;
 //   GetF5Status passes over an answer of 11 or 12 bytes, whose position 10 is a CRC byte.

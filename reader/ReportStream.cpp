@@ -45,6 +45,12 @@ int32_t Progress(const ReceiveState& rx) {
     }
 }
 
+// Reads for the report stream: the bytes the port holds pending first, then the line.
+int32_t ReadInput(SerialPort& port, uint8_t* buffer, int32_t capacity) {
+    const int32_t held = port.Pending().Take(buffer, capacity);
+    return held > 0 ? held : port.ReadQueued(buffer, capacity);
+}
+
 // Reads what the receive machine takes without reading past the end of a frame, and feeds it:
 // the rest of the frame in RX_BODY (every byte belongs to it); else up to kHeaderChunk less the
 // bytes held, fed one by one (one byte when single, so that the caller sees every step). The
@@ -52,14 +58,14 @@ int32_t Progress(const ReceiveState& rx) {
 int32_t ReadAndFeed(SerialPort& port, ReceiveState& rx, bool single) {
     if (rx.state == RX_BODY) {
         const int32_t want = rx.total - rx.count;
-        const int32_t n = port.ReadQueued(rx.frame + rx.count, want);
+        const int32_t n = ReadInput(port, rx.frame + rx.count, want);
         if (n > want) return -1;
         if (n > 0) CountBodyBytes(rx, n);
         return n;
     }
     uint8_t chunk[kHeaderChunk];
     const int32_t want = single ? 1 : kHeaderChunk - Progress(rx);
-    const int32_t n = port.ReadQueued(chunk, want);
+    const int32_t n = ReadInput(port, chunk, want);
     if (n > want) return -1;
     for (int32_t i = 0; i < n; ++i) AdvanceReceiveState(rx, chunk[i]);
     return n;
@@ -76,49 +82,82 @@ void Restart(ReceiveState& rx) {
     rx.frame[frame::kOptionPos] = 0;
 }
 
+// A complete frame that failed a test: its bytes after the start byte go back to the port and
+// the search starts again with them, as the frame scanner resumes at a candidate's second byte.
+void Reject(SerialPort& port, ReceiveState& rx) {
+    port.Pending().PutBack(rx.frame + 1, rx.total - 1);
+    Restart(rx);
+}
+
+// A frame that ran out of time: its bytes go back to the port for the next call to go on with,
+// its start byte included, unless a valid frame begins among them, which shows the frame to be
+// broken (then it is passed over like a rejected one).
+void GiveUp(SerialPort& port, ReceiveState& rx) {
+    const int32_t held = Progress(rx);
+    int32_t offset = 0;
+    const bool broken = held > 1 && CReader::FindFrame(rx.frame + 1, held - 1, &offset);
+    const int32_t from = broken ? 1 : 0;
+    port.Pending().PutBack(rx.frame + from, held - from);
+    Restart(rx);
+}
+
+bool Accepted(const ReceiveState& rx, uint8_t code, int32_t minTotal) {
+    return rx.total >= minTotal && frame::CarriesCode(rx.frame, code) &&
+           frame::CrcHolds(rx.frame, rx.total);
+}
+
 // ReceiveFrame into the caller's record (its first total bytes hold the frame delivered), with
 // one more test: a frame shorter than minTotal is passed over like one of another code.
 int32_t ReceiveInto(SerialPort& port, ReceiveState& rx, uint8_t code, uint32_t timeout,
                     int32_t minTotal) {
     Restart(rx);
     const uint32_t start = port.TickMs();
-    uint32_t elapsed = 0;
     bool late = false;       // past the deadline with a frame in progress
     int32_t atDeadline = 0;  // the bytes that frame held at the deadline
+    bool quiet = false;      // the last wait past the deadline brought nothing
     for (;;) {
-        uint32_t limit = 0;  // past the deadline: the elapsed time at which the call ends
-        if (elapsed >= timeout) {
-            if (!late) {
-                atDeadline = Progress(rx);
-                late = true;
-            }
-            if (Progress(rx) == 0) return 0;  // no frame, or the late one was rejected
-            const int32_t size = rx.state == RX_BODY ? rx.total : frame::kMaxFrameSize;
-            limit = timeout + SlowLineMs(size - atDeadline) + kLateMarginMs;
-            if (elapsed >= limit) return 0;
+        const uint32_t elapsed = port.TickMs() - start;
+        if (!late && elapsed >= timeout) {
+            if (Progress(rx) == 0) return 0;  // what is queued now waits for the next call
+            late = true;
+            atDeadline = Progress(rx);
         }
         const int32_t before = Progress(rx);
         const int32_t n = ReadAndFeed(port, rx, late);
         if (n > 0) {
+            quiet = false;
             if (rx.state == RX_DONE) {
-                if (rx.total >= minTotal && frame::CarriesCode(rx.frame, code) &&
-                    frame::CrcHolds(rx.frame, rx.total)) {
-                    return rx.total;
-                }
-                Restart(rx);  // rejected: look on for the next frame
+                if (Accepted(rx, code, minTotal)) return rx.total;
+                Reject(port, rx);
+                if (late) return 0;  // past the deadline no further frame is looked for
             } else if (late && Progress(rx) <= before) {
-                return 0;  // the frame of the deadline was given up (a new start, a bad header)
+                // The frame of the deadline was given up: a bad header, or a new start, which is
+                // left for the next call.
+                if (rx.state == RX_START) port.Pending().PutBack(&frame::kStart0, 1);
+                Restart(rx);
+                return 0;
             }
-        } else if (n == 0) {
-            const uint32_t wait =
-                late ? std::min(kLateByteGapMs, limit - elapsed) : timeout - elapsed;
-            if (!port.WaitReadable(wait) && late) return 0;
-        } else {
-            if (late) return 0;
-            port.SleepMs(timeout - elapsed);
+            continue;
         }
-        elapsed = port.TickMs() - start;
+        if (n < 0) {
+            if (late) break;
+            port.SleepMs(timeout - elapsed);  // a port that has gone: no spinning on it
+            continue;
+        }
+        if (!late) {
+            port.WaitReadable(timeout - elapsed);
+            continue;
+        }
+        // Past the deadline and nothing queued: the frame ends the call once its bytes stop
+        // coming at a line's pace, or at the latest when the slowest line would have brought
+        // what it lacked at the deadline. Queued bytes are always read before that.
+        const int32_t size = rx.state == RX_BODY ? rx.total : frame::kMaxFrameSize;
+        const uint32_t limit = timeout + SlowLineMs(size - atDeadline) + kLateMarginMs;
+        if (quiet || elapsed >= limit) break;
+        quiet = !port.WaitReadable(std::min(kLateByteGapMs, limit - elapsed));
     }
+    GiveUp(port, rx);
+    return 0;
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ void CReader::ClosePort(PortHandle hPort) const {
 
 bool CReader::SendRequest(PortHandle hPort, const uint8_t* frame, int32_t length) const {
     if (!talvex::IsPortHandle(hPort) || frame == nullptr || length < 0) return false;
-    hPort->DiscardInput();
+    talvex::DiscardReceived(*hPort);
     return hPort->WriteAll(frame, length);
 }
 

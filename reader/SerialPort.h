@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "PendingInput.h"
+
 namespace talvex {
 
 class SerialPort {
@@ -27,7 +29,34 @@ class SerialPort {
     virtual uint32_t TickMs() = 0;
     /// Ends the handle. Backends that allocated themselves in OpenPort free themselves here.
     virtual void Close() = 0;
+    /// The bytes read off the line and held for the report stream (see PendingInput); a port
+    /// that wraps another one hands out the wrapped port's.
+    virtual PendingInput& Pending() { return pending_; }
+
+  private:
+    PendingInput pending_;
 };
+
+/// Discards everything received and not yet taken: the driver's queue and the bytes held pending.
+inline void DiscardReceived(SerialPort& port) {
+    port.DiscardInput();
+    port.Pending().Clear();
+}
+
+/// The purge before a command that keeps what was received for the report stream: the bytes
+/// queued on the line are taken into the pending ones first (up to what those hold), then the
+/// queue is discarded as usual, so that what is read next came after this instant.
+inline void SetReceivedAside(SerialPort& port) {
+    constexpr int32_t kChunkSize = 1024;  // a read window's room
+    uint8_t chunk[kChunkSize];
+    for (size_t taken = 0; taken < PendingInput::kCapacity;) {
+        const int32_t n = port.ReadQueued(chunk, kChunkSize);
+        if (n <= 0 || n > kChunkSize) break;
+        port.Pending().Append(chunk, n);
+        taken += static_cast<size_t>(n);
+    }
+    port.DiscardInput();
+}
 
 /// Opens a port by name with the line settings of OpenPort; nullptr on failure.
 /// Implemented by the platform backend chosen at build time.

@@ -421,6 +421,14 @@ const char* const kHeader =
     "sofErrorCount,noise,sl,signal";
 const std::regex kCsvRow(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z(,-?\d+){11})");
 
+// The inventoryCount of a CSV row (the simulator's report sequence).
+long InventoryCount(const std::string& row) {
+    std::vector<std::string> fields;
+    std::istringstream in(row);
+    for (std::string f; std::getline(in, f, ',');) fields.push_back(f);
+    return fields.size() > 4 ? std::stol(fields[4]) : -1;
+}
+
 // Every row well formed, inventoryCount (the simulator's report sequence) counting up by one:
 // no report lost between the line and the rows.
 void ExpectCsvRows(const std::vector<std::string>& lines, size_t rows) {
@@ -429,10 +437,7 @@ void ExpectCsvRows(const std::vector<std::string>& lines, size_t rows) {
     long previous = -1;
     for (size_t i = 1; i < lines.size(); ++i) {
         ASSERT_TRUE(std::regex_match(lines[i], kCsvRow)) << lines[i];
-        std::vector<std::string> fields;
-        std::istringstream row(lines[i]);
-        for (std::string f; std::getline(row, f, ',');) fields.push_back(f);
-        const long inventory = std::stol(fields[4]);
+        const long inventory = InventoryCount(lines[i]);
         if (previous >= 0) {
             EXPECT_EQ(inventory, previous + 1) << lines[i];
         }
@@ -447,6 +452,23 @@ TEST_F(Talvexctl, MonitorWritesTheCountedRowsAndStopsTheTest) {
     EXPECT_EQ(r.out.back(), '\n');
     ExpectCsvRows(Lines(r.out), 20);
     EXPECT_EQ(server_->ReceivedRequests(), kStartAndStop);
+}
+
+// Reports that flow at once after the start answer, inside RunTest's read window, reach the
+// rows: the first row is the test's first report, at 20 and at 200 reports a second.
+TEST_F(Talvexctl, MonitorsFirstRowIsTheTestsFirstReport) {
+    for (const double rate : {20.0, 200.0}) {
+        sim::Options options;
+        options.firstReportDelayMs = 0;
+        options.reportsPerSecond = rate;
+        Serve(options);
+        const ChildExit r = Talk({"--baud", "115200", "monitor", "--count", "40"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> lines = Lines(r.out);
+        ExpectCsvRows(lines, 40);
+        ASSERT_GT(lines.size(), 1u);
+        EXPECT_EQ(InventoryCount(lines[1]), 1) << rate << " reports/s: " << lines[1];
+    }
 }
 
 TEST_F(Talvexctl, MonitorJsonLinesCarryEveryField) {

@@ -3,15 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "FakePort.h"
 #include "Reader.h"
 #include "TestFrames.h"
+#include "WireOrder.h"
 
 using talvex::testing::Answer;
 using talvex::testing::ExampleReport;
@@ -19,6 +22,7 @@ using talvex::testing::ExampleReportRequestForm;
 using talvex::testing::FakePort;
 using talvex::testing::Hex;
 using talvex::testing::Join;
+using talvex::testing::NumberedReport;
 using talvex::testing::ReportWith;
 using Bytes = FakePort::Bytes;
 
@@ -193,6 +197,36 @@ TEST(ReceiveFrame, FrameBegunAfterTheDeadlineIsLeftQueued) {
     EXPECT_EQ(port.Now(), 20u);
     EXPECT_EQ(port.QueuedBytes(), 42u);
     EXPECT_EQ(Delivered(Receive(port)), ExampleReport());
+}
+
+// The process not running across a deadline: bytes queued by the time it runs again are read and
+// examined before the frame in progress is given up; with no frame begun they stay queued for the
+// next call.
+TEST(ReceiveFrame, ProcessAsleepAcrossTheDeadlineLosesNothing) {
+    const Bytes report = ExampleReport();
+    const Bytes head(report.begin(), report.begin() + 20);
+    const Bytes tail(report.begin() + 20, report.end());
+    const struct {
+        const char* name;
+        uint32_t headAt, tailAt, asleepFrom, asleepUntil;
+        int32_t length;  // of the call that wakes up
+    } cases[] = {
+        {"PastTheLateBoundBeforeTheDeadline", 10, 22, 12, 80, 42},
+        {"InTheWaitPastTheDeadline", 15, 22, 21, 100, 42},
+        {"BeforeTheFrameBegan", 15, 22, 5, 60, 0},
+    };
+    for (const auto& c : cases) {
+        FakePort port;
+        port.Arrive(c.headAt, head);
+        port.Arrive(c.tailAt, tail);
+        port.Stall(c.asleepFrom, c.asleepUntil);
+        EXPECT_EQ(Receive(port).length, c.length) << c.name;
+        EXPECT_EQ(port.Now(), c.asleepUntil) << c.name;
+        if (c.length == 0) {
+            EXPECT_EQ(Delivered(Receive(port)), report) << c.name;
+        }
+        EXPECT_EQ(port.Now(), c.asleepUntil) << c.name;
+    }
 }
 
 TEST(ReceiveFrame, ByteDueAtTheDeadlineIsNotConsumed) {
@@ -523,6 +557,140 @@ TEST(ReadReports, MissingArraysDecodeNothing) {
     EXPECT_EQ(CReader().ReadReports(&port, nullptr, values.data(), values.data(), values.data()),
               0);
     EXPECT_EQ(port.QueuedBytes(), 42u);
+}
+
+// ---- Resynchronising: nothing read is dropped before it was examined as a possible start ----
+
+using PollFn = std::function<std::vector<int32_t>(FakePort&)>;
+
+std::vector<int32_t> RealPoll(FakePort& port) {
+    return talvex::testing::PolledCounts(&port);
+}
+
+// The report stream as first described, byte by byte: a rejected frame leaves the machine in
+// RX_DONE dropping every byte until the deadline, and the deadline ends the call whatever is
+// under way. The reference that nothing it delivers may be lost against.
+int32_t LiteralReceive(FakePort& port, uint8_t* out, uint32_t timeout) {
+    ReceiveState rx{};
+    const uint32_t start = port.Now();
+    while (port.Now() - start < timeout) {
+        uint8_t byte = 0;
+        if (port.ReadQueued(&byte, 1) != 1) {
+            port.WaitReadable(timeout - (port.Now() - start));  // its spin, on the virtual clock
+            continue;
+        }
+        CReader::FeedByte(&rx, byte);
+        const bool report =
+            rx.frame[7] == kReport || (rx.frame[7] == 0x1F && rx.frame[8] == kReport);
+        if (rx.state == RX_DONE && report &&
+            CReader::GetFrameCrc(rx.frame, rx.total) ==
+                CReader::frameCrc16(rx.frame + 2, rx.total - 4)) {
+            std::copy(rx.frame, rx.frame + rx.total, out);
+            return rx.total;
+        }
+    }
+    return 0;
+}
+
+std::vector<int32_t> LiteralPoll(FakePort& port) {
+    std::vector<int32_t> counts;
+    std::array<uint8_t, 1024> frame{};
+    for (int i = 0; i < 10 && LiteralReceive(port, frame.data(), 20) > 0; ++i) {
+        counts.push_back(talvex::ReadLe32(frame.data() + 20));
+    }
+    return counts;
+}
+
+// The inventoryCounts polls deliver until untilMs, a poll every 50 ms after the last ended.
+std::vector<int32_t> CountsUntil(FakePort& port, uint32_t untilMs, const PollFn& poll) {
+    std::vector<int32_t> counts;
+    while (port.Now() < untilMs) {
+        for (int32_t n : poll(port)) counts.push_back(n);
+        port.SleepMs(50);
+    }
+    return counts;
+}
+
+struct Damage {
+    const char* name;
+    Bytes (*damage)(Bytes report);
+};
+
+const Damage kDamages[] = {
+    {"FiveBytesLost",
+     [](Bytes r) {
+         r.erase(r.begin() + 20, r.begin() + 25);
+         return r;
+     }},
+    {"CrcMissing",
+     [](Bytes r) {
+         r.resize(r.size() - 2);
+         return r;
+     }},
+    {"LengthByteHitByNoise",
+     [](Bytes r) {
+         r[2] = 0xFC;
+         return r;
+     }},
+    {"OnlyItsStart", [](Bytes) { return Hex("7E 55"); }},
+    {"BadCrc", [](Bytes r) { return BadCrc(r); }},
+};
+
+// Reports in trios with the middle one damaged, at 30 a second and all queued at once: every good
+// report is delivered, in order, once.
+TEST(ReadReports, DamagedReportCostsNoGoodOne) {
+    for (const Damage& d : kDamages) {
+        FakePort paced;
+        FakePort batch;
+        std::vector<int32_t> good;
+        Bytes all;
+        for (uint32_t slot = 0; slot < 30; ++slot) {
+            const Bytes report = NumberedReport(slot + 1);
+            const Bytes sent = slot % 3 == 1 ? d.damage(report) : report;
+            if (slot % 3 != 1) good.push_back(static_cast<int32_t>(slot + 1));
+            ArriveAtBaud(paced, sent, 5.0 + 1000.0 / 30 * slot, 38400);
+            all.insert(all.end(), sent.begin(), sent.end());
+        }
+        batch.Arrive(0, all);
+        EXPECT_EQ(CountsUntil(paced, 1200, RealPoll), good) << d.name << ", paced";
+        EXPECT_EQ(CountsUntil(batch, 1200, RealPoll), good) << d.name << ", batch";
+    }
+}
+
+// A frame still arriving at the deadline that turns out damaged: the good reports right behind
+// it, which the byte-by-byte algorithm delivers, are all delivered too, within the time bound.
+TEST(ReadReports, DamagedFrameAtTheDeadlineCostsNoReportTheLiteralAlgorithmDelivers) {
+    const Bytes reports = Join({NumberedReport(1), NumberedReport(2), NumberedReport(3)});
+    const Bytes example = ExampleReport();
+    Bytes badLength = example;
+    badLength[2] = 0x60;
+    const struct {
+        const char* name;
+        Bytes line;  // at 38400 baud from startMs
+        double startMs;
+    } cases[] = {
+        {"StrayStartAt18Ms", Join({Hex("7E 55"), reports}), 18.2},
+        {"ReportCutTo20Bytes", Join({Bytes(example.begin(), example.begin() + 20), reports}), 16},
+        {"LengthByte0x60", Join({badLength, reports}), 12},
+        {"StrayStartByteAt19Ms", Join({Hex("7E"), reports}), 19.5},
+    };
+    for (const auto& c : cases) {
+        FakePort literal;
+        FakePort port;
+        ArriveAtBaud(literal, c.line, c.startMs, 38400);
+        ArriveAtBaud(port, c.line, c.startMs, 38400);
+        const std::vector<int32_t> expected = CountsUntil(literal, 400, LiteralPoll);
+        EXPECT_FALSE(expected.empty()) << c.name;
+        std::vector<int32_t> delivered = RealPoll(port);  // the poll of the deadline
+        EXPECT_LE(port.Now(), 20u + kLateBoundMs) << c.name;
+        port.SleepMs(50);
+        for (int32_t n : CountsUntil(port, 400, RealPoll)) delivered.push_back(n);
+        for (int32_t n : expected) {
+            EXPECT_NE(std::find(delivered.begin(), delivered.end(), n), delivered.end())
+                << c.name << ": report " << n;
+        }
+        EXPECT_EQ(delivered, (std::vector<int32_t>{1, 2, 3})) << c.name;
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "FakePort.h"
 #include "Reader.h"
@@ -83,6 +84,63 @@ TEST(Transaction, DiscardsThenWritesAndTakesAboutTwoCyclesForAPromptAnswer) {
     EXPECT_EQ(reader.port.Discards()[0], 0u);
     EXPECT_EQ(reader.port.Writes()[0].at, 0u);
     EXPECT_EQ(reader.port.Now(), 100u);
+}
+
+// A command during a test: the reports queued before it and those its read window takes besides
+// its answer reach the next ReadReports, in the order they came, and the command's result and
+// timing are as without them. RunTest discards what came before it (a test begins or ends).
+TEST(Transaction, ReportsBesideTheAnswerStayForTheNextPoll) {
+    using talvex::testing::NumberedReport;
+    struct Arrival {
+        uint32_t afterWriteMs;
+        Bytes bytes;
+    };
+    const struct {
+        const char* name;
+        int32_t (*call)(PortHandle);
+        std::vector<Arrival> line;
+        int32_t result;
+        uint32_t endsAt;
+        std::vector<int32_t> polled;
+    } cases[] = {
+        {"SettingDuringATest",
+         [](PortHandle p) { return CReader().SetAlarm(p, 1, 0, 45, 80); },
+         {{5, NumberedReport(3)},
+          {10, Answer(0x06, {}, 0)},
+          {30, NumberedReport(4)},
+          {60, NumberedReport(5)},
+          {110, NumberedReport(6)}},
+         14,
+         200,
+         {1, 2, 3, 4, 5, 6}},
+        {"FailedCommand",
+         [](PortHandle p) {
+             uint8_t channel = 0;
+             int32_t b20 = 0, pa = 0;
+             return CReader().GetAlarm(p, 1, &channel, &b20, &pa);
+         },
+         {{20, NumberedReport(3)}},
+         0,
+         100,
+         {1, 2, 3}},
+        {"RunTestStartsAfresh",
+         [](PortHandle p) { return CReader().RunTest(p, 1, 1); },
+         {{10, Answer(kRunTest, {}, 0)}, {20, NumberedReport(1)}, {30, NumberedReport(2)}},
+         14,
+         100,
+         {1, 2}},
+    };
+    for (const auto& c : cases) {
+        FakePort port;
+        port.Arrive(0, Join({NumberedReport(1), NumberedReport(2)}));  // before the command
+        port.OnWrite([&c](FakePort& p, const Bytes&) {
+            for (const Arrival& a : c.line) p.ArriveIn(a.afterWriteMs, a.bytes);
+        });
+        EXPECT_EQ(c.call(&port), c.result) << c.name;
+        EXPECT_EQ(port.Now(), c.endsAt) << c.name;
+        ASSERT_EQ(port.Writes().size(), 1u) << c.name;
+        EXPECT_EQ(talvex::testing::PolledCounts(&port), c.polled) << c.name;
+    }
 }
 
 TEST(Transaction, NoAnswerFailsAfterFiveCycles) {

@@ -40,6 +40,13 @@ inline FakePort::Bytes ReportWith(int pos, const FakePort::Bytes& bytes) {
     return replies::Sealed(body);
 }
 
+/// The example report carrying inventoryCount n (its sequence number on the line).
+inline FakePort::Bytes NumberedReport(uint32_t n) {
+    uint8_t count[4];
+    WriteLe32(count, n);
+    return ReportWith(20, FakePort::Bytes(count, count + 4));
+}
+
 /// The example report in request form: 05 at position 7, CRC recomputed.
 inline FakePort::Bytes ExampleReportRequestForm() {
     return ReportWith(7, {0x05});

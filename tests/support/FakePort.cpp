@@ -112,13 +112,13 @@ bool FakePort::WaitReadable(uint32_t timeoutMs) {
         now_ = static_cast<uint32_t>(hangUpAt_);
         return true;
     }
-    now_ = wake;
-    return byte;
+    now_ = Woken(wake);
+    return byte || (HasUnread() && HasArrived(times_[head_])) || HungUp();
 }
 
 void FakePort::SleepMs(uint32_t ms) {
     sleeps_.push_back(ms);
-    now_ += ms;
+    now_ = Woken(now_ + ms);
 }
 
 FakePort::Bytes Hex(const char* text) {

@@ -45,6 +45,12 @@ class FakePort final : public SerialPort {
     void OnWrite(std::function<void(FakePort&, const Bytes&)> responder) {
         responder_ = std::move(responder);
     }
+    /// The process is not running from fromMs to untilMs (absolute): a sleep or wait that would
+    /// end in between ends at untilMs, with whatever has arrived by then.
+    void Stall(uint32_t fromMs, uint32_t untilMs) {
+        stallFrom_ = fromMs;
+        stallUntil_ = untilMs;
+    }
     /// Sets the virtual clock (for wrap-around tests).
     void SetNow(uint32_t nowMs) { now_ = nowMs; }
 
@@ -71,7 +77,10 @@ class FakePort final : public SerialPort {
     bool WaitReadable(uint32_t timeoutMs) override;
     void SleepMs(uint32_t ms) override;
     uint32_t TickMs() override { return now_; }
-    void Close() override { closed_ = true; }
+    void Close() override {
+        closed_ = true;
+        Pending().Clear();
+    }
 
   private:
     bool HungUp() const { return hangUpAt_ >= 0 && static_cast<int64_t>(now_) >= hangUpAt_; }
@@ -81,6 +90,12 @@ class FakePort final : public SerialPort {
     /// The end of the bytes that have arrived: the line is in arrival order, so they are the
     /// first of the unread ones.
     size_t ArrivedEnd() const;
+    /// The instant a sleep or wait meant to end at wake really ends, the stall considered.
+    uint32_t Woken(uint32_t wake) const {
+        const bool stalled = static_cast<int32_t>(wake - stallFrom_) >= 0 &&
+                             static_cast<int32_t>(wake - stallUntil_) < 0;
+        return stalled ? stallUntil_ : wake;
+    }
 
     uint32_t now_ = 0;
     // The line in arrival order, each byte with its instant; from head_ on not read yet.
@@ -93,6 +108,8 @@ class FakePort final : public SerialPort {
     std::vector<int> failReads_;
     std::function<void(FakePort&, const Bytes&)> responder_;
     int64_t hangUpAt_ = -1;
+    uint32_t stallFrom_ = 0;
+    uint32_t stallUntil_ = 0;
     int readCalls_ = 0;
     int waitCalls_ = 0;
     bool failWrites_ = false;

@@ -1,7 +1,9 @@
-// The shutdown that exit() runs, shared by every platform's ways of ending the window.
+// What every platform's ways of ending the window share: the shutdown that exit() runs and the
+// native close watch's filter.
 
 #include "OutsideClose.h"
 
+#include <QAbstractEventDispatcher>
 #include <cstdlib>
 
 namespace talvex::app {
@@ -23,6 +25,22 @@ void SetExitShutdown(void (*shutdown)(void* context), void* context) {
     (void)registered;
     g_exitShutdown = shutdown;
     g_exitContext = context;
+}
+
+NativeCloseWatch::NativeCloseWatch(const QWidget* window, std::function<void()> close)
+    : m_window(window), m_close(std::move(close)) {
+    if (!Applies()) return;
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        dispatcher->installNativeEventFilter(this);
+        m_installed = true;
+    }
+}
+
+NativeCloseWatch::~NativeCloseWatch() {
+    if (!m_installed) return;
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        dispatcher->removeNativeEventFilter(this);
+    }
 }
 
 }  // namespace talvex::app

@@ -54,6 +54,9 @@ class NativeCloseWatch final : public QAbstractNativeEventFilter {
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
   private:
+    /// Whether this platform has a native close to watch (X11, Windows); chosen by the build.
+    static bool Applies();
+
     const QWidget* m_window;
     std::function<void()> m_close;
     bool m_installed = false;

@@ -9,7 +9,6 @@
 #endif
 #include <windows.h>
 
-#include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -25,19 +24,8 @@ bool CloseSignalled() {
     return false;
 }
 
-NativeCloseWatch::NativeCloseWatch(const QWidget* window, std::function<void()> close)
-    : m_window(window), m_close(std::move(close)) {
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
-        dispatcher->installNativeEventFilter(this);
-        m_installed = true;
-    }
-}
-
-NativeCloseWatch::~NativeCloseWatch() {
-    if (!m_installed) return;
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
-        dispatcher->removeNativeEventFilter(this);
-    }
+bool NativeCloseWatch::Applies() {
+    return true;
 }
 
 bool NativeCloseWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {

@@ -8,6 +8,7 @@
 #include "Language.h"
 #include "MessageBox.h"
 #include "NativePath.h"
+#include "QtPlatform.h"
 #include "TalvexSnr.h"
 #include "WriteSignals.h"
 
@@ -47,6 +48,7 @@ int main(int argc, char* argv[]) {
     // Elsewhere the GUI starts only once the command line is good, so --help needs no display.
     // Read before QApplication takes its own options out of argv.
     const QStringList arguments = talvex::views::ProgramArguments(argc, argv);
+    talvex::views::UsePlatformUnlessChosen(talvex::views::WindowPlatform());
     std::optional<QApplication> application;
     auto startGui = [&] {
         application.emplace(argc, argv);

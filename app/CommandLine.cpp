@@ -4,7 +4,7 @@ namespace talvex::app {
 namespace {
 
 const char kUsage[] =
-    "Usage: TalvexSnr [--port NAME | --demo] [--log FILE] [--reconnect]\n"
+    "Usage: TalvexSnr [--port NAME | --demo] [--log FILE] [--reconnect] [--lang zh|en]\n"
     "Monitor of an HF RFID reader's measurement reports on a serial port.\n"
     "\n"
     "  --port NAME    adds the serial port NAME to the list and selects it\n"
@@ -12,6 +12,7 @@ const char kUsage[] =
     "  --demo         starts a simulated reader on a pseudo-terminal and selects it\n"
     "  --log FILE     records every report to FILE (CSV; an existing file is replaced)\n"
     "  --reconnect    opens the port again when the device has gone during a test\n"
+    "  --lang zh|en   the window's language: Chinese as designed (the default) or English\n"
     "  -h, --help     shows this text\n"
     "  -v, --version  shows the version\n"
     "Qt's own options (-platform NAME, -display DISPLAY, -style NAME, ...) are\n"
@@ -116,6 +117,21 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                 return refuse(QStringLiteral("--log given twice."));
             if (file.isEmpty()) return refuse(QStringLiteral("--log needs a file."));
             result.options.logFile = file;
+            continue;
+        }
+        if (argument == u"--lang" || argument.startsWith(u"--lang=")) {
+            QString language;
+            if (argument == u"--lang") {
+                if (i + 1 >= arguments.size())
+                    return refuse(QStringLiteral("--lang needs zh or en."));
+                language = arguments[++i];
+            } else {
+                language = argument.mid(7);
+            }
+            if (language != u"zh" && language != u"en") {
+                return refuse(QStringLiteral("--lang needs zh or en, not '%1'.").arg(language));
+            }
+            result.options.english = language == u"en";
             continue;
         }
         bool valueAttached = false;

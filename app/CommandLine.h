@@ -5,6 +5,7 @@
 //   TalvexSnr --demo          a simulated reader on a pseudo-terminal, added and selected
 //   TalvexSnr --log FILE      recording into FILE from the start (with --port or --demo too)
 //   TalvexSnr --reconnect     "断线自动重连" on from the start
+//   TalvexSnr --lang zh|en    the window's language (zh, the default, is the designed window)
 //   TalvexSnr --help | --version
 // Qt's own options (-platform NAME, -display D, -style NAME, -reverse, ...; one dash or two) are
 // passed over here and taken by QApplication when it starts. Anything else is refused with a

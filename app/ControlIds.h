@@ -17,6 +17,8 @@ inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
 inline constexpr unsigned IDM_RECORD = 0x0020;
 inline constexpr unsigned IDM_SAVEPICTURES = 0x0030;
 inline constexpr unsigned IDM_RECONNECT = 0x0040;
+/// System-menu command of "English": the window's texts in English, or back in Chinese.
+inline constexpr unsigned IDM_ENGLISH = 0x0050;
 
 /// Standard command ids of a dialog.
 enum CommandId : int {

@@ -18,6 +18,7 @@
 #include "DataExchange.h"
 #include "DropDownList.h"
 #include "GroupFrame.h"
+#include "Language.h"
 #include "NumberEdit.h"
 
 namespace talvex::app {
@@ -51,7 +52,7 @@ QComboBox* MakeDropDownList(const ControlTemplate& control, const DialogUnits& u
                             QWidget* parent) {
     auto* combo = new CDropDownList(parent);
     combo->setEditable(false);
-    for (const std::string& item : control.items) combo->addItem(QString::fromStdString(item));
+    for (const std::string& item : control.items) combo->addItem(Tr(item.c_str()));
     // As many items as the opened list's height holds.
     const int itemHeight = combo->fontMetrics().height() + 2;
     const int listHeight = units.Y(control.cy) - units.Y(kComboClosedHeight);
@@ -65,7 +66,7 @@ CDialog::CDialog(const DialogTemplate& dialogTemplate, QWidget* parent)
     : QDialog(parent), m_template(dialogTemplate) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QString::fromStdString(m_template.caption));
+    setWindowTitle(Tr(m_template.caption.c_str()));
 }
 
 void CDialog::Create() {
@@ -87,7 +88,7 @@ void CDialog::Create() {
 }
 
 QWidget* CDialog::MakeControl(const ControlTemplate& control) {
-    const QString text = QString::fromStdString(control.text);
+    const QString text = Tr(control.text.c_str());
     switch (control.kind) {
         case ControlKind::GroupBox:
             return new CGroupFrame(text, this);
@@ -166,6 +167,34 @@ void CDialog::CreateControls() {
     }
     // Frames lie under every control: they are drawn first and never hide one.
     for (QWidget* frame : frames) frame->lower();
+}
+
+void CDialog::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange && m_created) {
+        ShowTemplateTexts();
+        OnLanguageChange();
+    }
+    QDialog::changeEvent(event);
+}
+
+void CDialog::ShowTemplateTexts() {
+    setWindowTitle(Tr(m_template.caption.c_str()));
+    for (size_t row = 0; row < m_controls.size(); ++row) {
+        const ControlTemplate& control = m_template.controls[row];
+        QWidget* window = m_controls[row];
+        if (CaptionShowsState(control.id)) continue;
+        const QString text = Tr(control.text.c_str());
+        if (auto* frame = dynamic_cast<CGroupFrame*>(window)) frame->SetTitle(text);
+        if (auto* button = qobject_cast<QAbstractButton*>(window)) button->setText(text);
+        if (auto* label = qobject_cast<QLabel*>(window); label != nullptr && !text.isEmpty()) {
+            label->setText(text);
+        }
+        if (auto* combo = qobject_cast<QComboBox*>(window)) {
+            for (size_t i = 0; i < control.items.size(); ++i) {
+                combo->setItemText(static_cast<int>(i), Tr(control.items[i].c_str()));
+            }
+        }
+    }
 }
 
 void CDialog::AssignRadioGroups() {

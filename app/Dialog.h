@@ -74,10 +74,20 @@ class CDialog : public QDialog {
     /// Layout scale for the given base units; the base keeps 1.
     virtual double LayoutScale(const DialogUnits& units) const;
 
+    /// After the language changed: the template's texts have been shown again in it, except
+    /// those of the controls whose caption shows the window's state; the base does nothing more.
+    virtual void OnLanguageChange() {}
+    /// Whether the caption of the control with this id shows the window's state ("Start" and
+    /// "Stop"), so that a change of language leaves it; the base says no.
+    virtual bool CaptionShowsState(int) const { return false; }
+
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    /// Shows the caption and every control's template text in the current language.
+    void ShowTemplateTexts();
     QWidget* MakeControl(const ControlTemplate& control);
     QRect ControlRect(const ControlTemplate& control) const;
     void CreateControls();

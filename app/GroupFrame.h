@@ -12,6 +12,10 @@ class CGroupFrame : public QWidget {
   public:
     CGroupFrame(const QString& title, QWidget* parent);
     QString Title() const { return m_title; }
+    void SetTitle(const QString& title) {
+        m_title = title;
+        update();
+    }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

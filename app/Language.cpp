@@ -1,6 +1,7 @@
 #include "Language.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QTranslator>
 
 namespace talvex::app {
@@ -37,6 +38,8 @@ bool SetLanguage(Language language) {
     if (!QCoreApplication::installTranslator(&wanted)) return false;
     t.language = language;
     t.installed = true;
+    // The widgets' LanguageChange events are posted: delivered now, the switch is done on return.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     return true;
 }
 

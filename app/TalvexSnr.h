@@ -18,6 +18,7 @@ struct StartOptions {
                              // (builds with the simulator only, see HasDemo)
     QString logFile;         // --log FILE: recording into FILE (replaced) from the start
     bool reconnect = false;  // --reconnect: "断线自动重连" checked from the start
+    bool english = false;    // --lang en: the window's texts in English (--lang zh: as designed)
 };
 
 class CTalvexSnrApp {

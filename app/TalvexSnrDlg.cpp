@@ -183,6 +183,15 @@ void CTalvexSnrDlg::AddAboutEntry() {
     m_windowMenu->AddEntry(text, IDM_ABOUTBOX);
 }
 
+void CTalvexSnrDlg::OnLanguageChange() {
+    m_windowMenu->SetEntry(IDM_ABOUTBOX, Tr(texts::kAboutMenu), false);
+    UpdateInstrumentEntries();
+}
+
+bool CTalvexSnrDlg::CaptionShowsState(int id) const {
+    return id == IDC_BUTTON_START || id == IDC_BUTTON_OPEN;
+}
+
 QMenu* CTalvexSnrDlg::SystemMenu() const {
     return m_windowMenu ? m_windowMenu->Menu() : nullptr;
 }
@@ -200,6 +209,10 @@ void CTalvexSnrDlg::OnSysCommand(unsigned nID) {
             return OnSavePicturesCommand();
         case IDM_RECONNECT:
             return SetReconnect(!m_reconnect);
+        case IDM_ENGLISH:
+            SetLanguage(CurrentLanguage() == Language::English ? Language::Chinese
+                                                               : Language::English);
+            return;
         default:
             return;
     }

@@ -9,6 +9,8 @@
 //   the native system menu.
 // - The minimised window's icon is drawn by the platform from the window icon.
 // - m_hPort starts as the "no port" value already in the constructor.
+// - Whether a test runs is kept in m_testRunning; button 1002's caption shows it and is never
+//   read back (the captions may be translated).
 // - The first poll after Start is armed with 0 ms: it runs as soon as the event loop is free.
 // - The 100 ms pause of Start sleeps through the open port (the real port sleeps the thread; a
 //   test's fake port advances its clock).
@@ -39,6 +41,9 @@
 //   A start sequence that fails after reopening closes the port and waits for the next second.
 //   The open port is a WatchedPort (it forwards every call) from Open on, so the entry can be
 //   checked during a test.
+// - "English" (checkable, or --lang en): every text of the window, its menu, its boxes and its
+//   views in English (Language.h), and back; the captions "Start"/"Stop" and "Open"/"Close"
+//   show the state and stay.
 // - Their failures are words of this window, each with the file and the system's reason:
 //   "无法创建记录文件：", "写入记录文件失败，记录已停止：", "保存图像失败：".
 //   They are also written on stderr, as are a failed open and the device going and coming back.
@@ -173,6 +178,9 @@ class CTalvexSnrDlg : public CDialog {
     QWidget* GraphControl(int id) override;
     double LayoutScale(const DialogUnits& units) const override;
 
+    void OnLanguageChange() override;
+    bool CaptionShowsState(int id) const override;
+
     void contextMenuEvent(QContextMenuEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
 
@@ -230,6 +238,7 @@ class CTalvexSnrDlg : public CDialog {
     bool m_instrumentEntries = false;
     CRecording m_recording;
     QString m_startLogFile;
+    bool m_testRunning = false;  // between a Start that succeeded and Stop (button 1002 "Stop")
     bool m_reconnect = false;
     bool m_waitingForPort = false;
     QBasicTimer m_reconnectTimer;

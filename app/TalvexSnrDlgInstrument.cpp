@@ -39,6 +39,7 @@ void CTalvexSnrDlg::AddInstrumentEntries() {
     m_windowMenu->AddEntry(Tr(kRecord), IDM_RECORD);
     m_windowMenu->AddEntry(Tr(kSavePictures), IDM_SAVEPICTURES);
     m_windowMenu->AddEntry(Tr(kReconnect), IDM_RECONNECT, true);
+    m_windowMenu->AddEntry(QString::fromLatin1(kEnglish), IDM_ENGLISH, true);
     UpdateInstrumentEntries();
 }
 
@@ -53,7 +54,10 @@ void CTalvexSnrDlg::UpdateInstrumentEntries() {
     UpdateTitle();
     if (!m_instrumentEntries) return;  // set before the window opens: shown once it does
     m_windowMenu->SetEntry(IDM_RECORD, Tr(IsRecording() ? kStopRecording : kRecord), false);
+    m_windowMenu->SetEntry(IDM_SAVEPICTURES, Tr(kSavePictures), false);
     m_windowMenu->SetEntry(IDM_RECONNECT, Tr(kReconnect), m_reconnect);
+    m_windowMenu->SetEntry(IDM_ENGLISH, QString::fromLatin1(kEnglish),
+                           CurrentLanguage() == Language::English);
 }
 
 // ---- Recording ----
@@ -145,8 +149,7 @@ bool CTalvexSnrDlg::SavePictures(const QString& folder) {
 void CTalvexSnrDlg::SetReconnect(bool on) {
     m_reconnect = on;
     UpdateInstrumentEntries();
-    const bool testRunning = GetDlgItemText(IDC_BUTTON_START) == QStringLiteral("Stop");
-    if (on && testRunning && !IsPortOpen() && !IsWaitingForPort()) {
+    if (on && m_testRunning && !IsPortOpen() && !IsWaitingForPort()) {
         // Checked again after the device went: the waiting resumes.
         WaitForPort();
         return;

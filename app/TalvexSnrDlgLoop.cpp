@@ -71,7 +71,7 @@ void CTalvexSnrDlg::OnButtonOpen() {
 }
 
 void CTalvexSnrDlg::ClosePortAndControls() {
-    if (GetDlgItemText(IDC_BUTTON_START) == kStop) StopTest();
+    if (m_testRunning) StopTest();
     m_reader.ClosePort(m_hPort);
     m_hPort = InvalidPortHandle();
     m_comboPort->setEnabled(true);
@@ -94,12 +94,13 @@ void CTalvexSnrDlg::ClosePortAndControls() {
 }
 
 void CTalvexSnrDlg::OnButtonStart() {
-    if (GetDlgItemText(IDC_BUTTON_START) == kStart) {
+    if (!m_testRunning) {
         const test::StartFailure failure = test::StartTest(m_reader, m_hPort, kReaderAddress);
         if (failure != test::StartFailure::None) {
             MessageBox(StartFailureText(failure));
             return;
         }
+        m_testRunning = true;
         SetDlgItemText(IDC_BUTTON_START, kStop);
         for (int id : kSettingsButtons) EnableDlgItem(id, false);
         ArmPoll(true);
@@ -117,6 +118,7 @@ void CTalvexSnrDlg::StopTest() {
     EndWaitingForPort();
     test::EndTest(m_reader, m_hPort, kReaderAddress);
     KillTimer(kPollTimer);
+    m_testRunning = false;
     SetDlgItemText(IDC_BUTTON_START, kStart);
     for (int id : kSettingsButtons) EnableDlgItem(id, true);
     test::ResetAfterTest(m_reader, m_hPort, kReaderAddress);

@@ -72,6 +72,7 @@ int main(int argc, char* argv[]) {
     if (!application) startGui();
     QApplication::setApplicationVersion(QString::fromLatin1(talvex::app::kAppVersion));
     talvex::app::theApp.m_options = commandLine.options;
+    if (commandLine.options.english) talvex::app::SetLanguage(talvex::app::Language::English);
     talvex::app::theApp.InitInstance();
     return talvex::app::theApp.m_exitCode;
 }

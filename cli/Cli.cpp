@@ -262,7 +262,15 @@ int RunSubcommand(const Subcommand& row, const std::vector<Arg>& args, const Glo
                                           : FormatTextLine(row.name, result, shown, status);
     std::fprintf(out, "%s\n", line.c_str());
     std::fflush(out);
-    return ExitStatusFor(result, status);
+    const int exitStatus = ExitStatusFor(result, status);
+    if (exitStatus == kExitRejected) {
+        const auto& exchanges = recorder.Exchanges();
+        const size_t received = exchanges.empty() ? 0 : exchanges.back().received.size();
+        const std::string hint =
+            NoAnswerHint(row.name, received, {options.port, options.baud, options.address});
+        std::fprintf(err, "%s\n", hint.c_str());
+    }
+    return exitStatus;
 }
 
 int RunMonitorCommand(const MonitorOptions& monitorOptions, const GlobalOptions& options,

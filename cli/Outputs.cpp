@@ -130,6 +130,24 @@ std::string FormatJsonLine(const std::string& command, int32_t result, const Out
     return json + "}";
 }
 
+std::string NoAnswerHint(const std::string& command, size_t bytesReceived,
+                         const LineSettings& line) {
+    const std::string address =
+        "the reader address (--address, " + std::to_string(line.address) + " here)";
+    const std::string baud =
+        "the baud rate (--baud, " + line.baud + " here; it must be the reader's)";
+    const std::string others =
+        "that no other program has " + line.port + " open (on Linux: fuser -v " + line.port + ")";
+    const std::string head = "talvexctl: " + command + ": ";
+    if (bytesReceived == 0) {
+        return head + "nothing came back: check " + address +
+               ", that the reader is connected and powered, " + baud + " and " + others;
+    }
+    return head + std::to_string(bytesReceived) +
+           " bytes came back, none of them an answer: check " + baud + ", " + others + " and " +
+           address;
+}
+
 std::string JsonString(const std::string& text) {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string json = "\"";

@@ -48,6 +48,19 @@ std::string FormatTextLine(const std::string& command, int32_t result, const Out
 std::string FormatJsonLine(const std::string& command, int32_t result, const Outputs& outputs,
                            std::optional<uint8_t> status = std::nullopt);
 
+/// Where a command was sent, for the words of a failure.
+struct LineSettings {
+    std::string port;
+    std::string baud;
+    uint16_t address = 0;
+};
+
+/// What to check when command got no accepted answer, for standard error; worded by whether
+/// bytes came back after its last request (bytesReceived): "talvexctl: get-alarm: nothing came
+/// back: check the reader address (--address, 1 here), ...".
+std::string NoAnswerHint(const std::string& command, size_t bytesReceived,
+                         const LineSettings& line);
+
 /// A JSON string literal with the quotes.
 std::string JsonString(const std::string& text);
 

@@ -2,6 +2,7 @@
 
 #include "ReportLog.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -121,6 +122,57 @@ class JsonCursor {
     size_t pos_ = 0;
 };
 
+std::vector<std::string_view> SplitAtCommas(std::string_view line) {
+    std::vector<std::string_view> texts;
+    for (size_t start = 0;;) {
+        const size_t comma = line.find(',', start);
+        texts.push_back(line.substr(start, comma - start));
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    return texts;
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+// What a header line of names differs by from the log's: names in another letter case, names
+// the log does not have, its names missing; else the columns' order.
+std::string HeaderDifferences(const std::vector<std::string_view>& names,
+                              const std::vector<std::string_view>& expected) {
+    std::vector<std::string> found;
+    const auto position = [](const std::vector<std::string_view>& list, std::string_view name) {
+        return static_cast<size_t>(
+            std::find_if(list.begin(), list.end(),
+                         [name](std::string_view e) { return SameLetters(name, e); }) -
+            list.begin());
+    };
+    for (size_t i = 0; i < names.size(); ++i) {
+        const size_t at = position(expected, names[i]);
+        if (at == expected.size()) {
+            found.push_back(Quoted(names[i]) + " is not a column of the log");
+        } else if (names[i] != expected[at]) {
+            found.push_back("column " + std::to_string(i + 1) + " is " + Quoted(names[i]) +
+                            ", the log's is " + Quoted(expected[at]));
+        }
+    }
+    for (const std::string_view name : expected) {
+        if (position(names, name) == names.size()) found.push_back(Quoted(name) + " missing");
+    }
+    if (found.empty()) found.push_back("the columns are in another order");
+    std::string text;
+    for (const std::string& f : found) text += (text.empty() ? "" : "; ") + f;
+    return text;
+}
+
 }  // namespace
 
 std::string FormatTimestamp(std::chrono::system_clock::time_point time) {
@@ -157,14 +209,24 @@ std::string FormatRow(const ReportSample& sample, RowFormat format) {
     return format == RowFormat::Csv ? FormatCsvRow(sample) : FormatJsonRow(sample);
 }
 
-std::string ParseCsvRow(std::string_view line, ReportSample* sample) {
-    std::vector<std::string_view> texts;
-    for (size_t start = 0;;) {
-        const size_t comma = line.find(',', start);
-        texts.push_back(line.substr(start, comma - start));
-        if (comma == std::string_view::npos) break;
-        start = comma + 1;
+HeaderMatch MatchCsvHeader(std::string_view line, std::string* difference) {
+    std::vector<std::string_view> names;
+    for (const std::string_view name : SplitAtCommas(line)) names.push_back(Trimmed(name));
+    const std::vector<std::string_view> expected = SplitAtCommas(kCsvHeader);
+    if (names == expected) return HeaderMatch::Header;
+    const auto known = [&expected](std::string_view name) {
+        return std::any_of(expected.begin(), expected.end(),
+                           [name](std::string_view e) { return SameLetters(name, e); });
+    };
+    if (names.size() < 2 || std::none_of(names.begin(), names.end(), known)) {
+        return HeaderMatch::NotAHeader;
     }
+    *difference = HeaderDifferences(names, expected);
+    return HeaderMatch::NearHeader;
+}
+
+std::string ParseCsvRow(std::string_view line, ReportSample* sample) {
+    const std::vector<std::string_view> texts = SplitAtCommas(line);
     if (texts.size() != kNumberFields + 1) {
         return "expected " + std::to_string(kNumberFields + 1) + " fields, found " +
                std::to_string(texts.size());

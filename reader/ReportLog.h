@@ -42,6 +42,16 @@ std::string FormatCsvRow(const ReportSample& sample);
 std::string FormatJsonRow(const ReportSample& sample);
 std::string FormatRow(const ReportSample& sample, RowFormat format);
 
+/// How a line compares with kCsvHeader.
+enum class HeaderMatch {
+    Header,      // the header (blanks around the names allowed)
+    NearHeader,  // comma-separated names, at least one of them the log's in any letter case
+    NotAHeader,
+};
+/// Compares line with kCsvHeader; for a near header, *difference says what differs ("column 5
+/// is 'inventorycount', the log's is 'inventoryCount'; 'sl' missing").
+HeaderMatch MatchCsvHeader(std::string_view line, std::string* difference);
+
 /// Reads a row as FormatCsvRow writes it (blanks around fields allowed). "" or the reason.
 std::string ParseCsvRow(std::string_view line, ReportSample* sample);
 /// Reads a row as FormatJsonRow writes it (blanks between tokens allowed, names in any order,

@@ -20,10 +20,12 @@
 #include <string>
 
 #include "NativePath.h"
+#include "Overview.h"
 #include "PictureFiles.h"
 #include "QtPlatform.h"
 #include "RenderPictures.h"
 #include "ReportInput.h"
+#include "Selection.h"
 #include "TalvexVersion.h"
 #include "WriteSignals.h"
 
@@ -34,13 +36,20 @@ namespace {
 constexpr int kExitUsage = 2;
 
 const char* const kUsage =
-    "usage: talvex-render [--out DIR] [--cursor X,Y] [--size WxH] FILE\n"
+    "usage: talvex-render [--out DIR] [--cursor X,Y] [--size WxH] [--from A] [--to B] FILE\n"
+    "       talvex-render --overview [--out DIR] [--from A] [--to B] FILE\n"
     "       talvex-render --help | --version\n"
     "  FILE   report frames as hex, one per line, or the CSV or JSON lines of talvexctl\n"
     "         monitor; - for standard input\n"
     "  --out DIR      where snr.png, channel.png and pa.png go (default: .)\n"
     "  --cursor X,Y   switch the cursor on at client point (X, Y) of every view\n"
     "  --size WxH     each picture's size, up to 8192x4096 (never below what the view needs)\n"
+    "  --from A, --to B\n"
+    "                 only the reports from A to B: report numbers (1 is the first) or times\n"
+    "                 (2026-12-22T00:27:00.383Z or a time of day, 00:27:00, possibly cut short)\n"
+    "  --overview     the whole recording (or the stretch) in one picture per graph instead:\n"
+    "                 snr-overview.png, channel-overview.png, pa-overview.png; each column the\n"
+    "                 lowest and highest values of its share of the reports, gaps shaded\n"
     "  --help         this text\n"
     "  --version      the program's version\n"
     "exit status: 0 pictures written; 1 the input could not be read, held a bad line or no\n"
@@ -50,6 +59,9 @@ struct Arguments {
     QString outDir = QStringLiteral(".");
     RenderOptions options;
     QString file;
+    std::optional<Bound> from;
+    std::optional<Bound> to;
+    bool overview = false;
     bool help = false;
     bool version = false;
 };
@@ -86,7 +98,16 @@ std::optional<Arguments> ParseArguments(const QStringList& argv, std::string* er
             args.version = true;
             return args;
         }
-        if (arg == "--out" && hasValue) {
+        if (arg == "--overview") {
+            args.overview = true;
+        } else if ((arg == "--from" || arg == "--to") && hasValue) {
+            std::optional<Bound> bound = ParseBound(argv[++i].toStdString(), error);
+            if (!bound) {
+                *error = arg + ": " + *error;
+                return std::nullopt;
+            }
+            (arg == "--from" ? args.from : args.to) = std::move(bound);
+        } else if (arg == "--out" && hasValue) {
             args.outDir = argv[++i];
         } else if (arg == "--cursor" && hasValue) {
             const std::string value = argv[++i].toStdString();
@@ -108,7 +129,8 @@ std::optional<Arguments> ParseArguments(const QStringList& argv, std::string* er
         } else if (!haveFile && (arg == "-" || arg.rfind("--", 0) != 0)) {
             args.file = argv[i];
             haveFile = true;
-        } else if (arg == "--out" || arg == "--cursor" || arg == "--size") {
+        } else if (arg == "--out" || arg == "--cursor" || arg == "--size" || arg == "--from" ||
+                   arg == "--to") {
             *error = arg + " needs a value";
             return std::nullopt;
         } else {
@@ -116,14 +138,20 @@ std::optional<Arguments> ParseArguments(const QStringList& argv, std::string* er
             return std::nullopt;
         }
     }
-    if (haveFile) return args;
-    *error = "missing FILE";
-    return std::nullopt;
+    if (!haveFile) {
+        *error = "missing FILE";
+        return std::nullopt;
+    }
+    if (args.overview && (args.options.cursor || args.options.size)) {
+        *error = "--overview takes no --cursor or --size";
+        return std::nullopt;
+    }
+    return args;
 }
 
-// Reads the input into the views; false (with the reason on standard error) when it cannot be
-// read, holds a bad line or no report.
-bool FeedInput(const QString& file, ViewSet& views) {
+// Reads the input into sink; false (with the reason on standard error) when it cannot be read,
+// holds a bad line or no report.
+bool FeedInput(const QString& file, const BatchSink& sink) {
     const bool standardInput = file == QStringLiteral("-");
     const std::string name = standardInput ? "<stdin>" : file.toStdString();
     std::ifstream opened;
@@ -144,8 +172,7 @@ bool FeedInput(const QString& file, ViewSet& views) {
         }
     }
     std::istream& in = standardInput ? std::cin : opened;
-    const ReadOutcome outcome =
-        ReadReportStream(in, [&views](const ReportBatch& batch) { views.Add(batch); });
+    const ReadOutcome outcome = ReadReportStream(in, sink);
     if (outcome.errorCount > 0) {
         for (const std::string& error : outcome.errors) std::cerr << name << ": " << error << "\n";
         const int64_t more = outcome.errorCount - static_cast<int64_t>(outcome.errors.size());
@@ -189,8 +216,34 @@ int main(int argc, char** argv) {
         return EXIT_SUCCESS;
     }
     QApplication app(argc, argv);
-    ViewSet views;
-    if (!FeedInput(args->file, views)) return EXIT_FAILURE;
+    // Only one of the two is fed: the views as the window feeds them, or the overview.
+    std::optional<ViewSet> views;
+    std::optional<OverviewBuilder> overview;
+    if (args->overview) {
+        overview.emplace();
+    } else {
+        views.emplace();
+    }
+    Selection selection(args->from, args->to, [&](const ReportBatch& batch) {
+        if (views) views->Add(batch);
+        if (overview) overview->Add(batch);
+    });
+    if (!FeedInput(args->file, [&selection](const ReportBatch& batch) { selection.Add(batch); })) {
+        return EXIT_FAILURE;
+    }
+    const std::string name =
+        args->file == QStringLiteral("-") ? "<stdin>" : args->file.toStdString();
+    if (selection.TimeWithoutTimestamps()) {
+        std::cerr << "talvex-render: " << name
+                  << " holds report frames without times: give --from and --to as report "
+                     "numbers\n";
+        return EXIT_FAILURE;
+    }
+    const SelectionSummary& summary = selection.Summary();
+    if (summary.rows == 0) {
+        std::cerr << "talvex-render: " << name << " holds no report from --from to --to\n";
+        return EXIT_FAILURE;
+    }
     const QDir dir(args->outDir);
     const QString folderError = talvex::views::MakePictureFolder(args->outDir);
     if (!folderError.isEmpty()) {
@@ -199,10 +252,14 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
     for (const PictureFile& picture : kPictureFiles) {
-        const QString path = dir.filePath(QString::fromLatin1(picture.fileName));
-        const QString reason =
-            talvex::views::SavePicture(views.Render(picture.view, args->options), path);
-        views.Release(picture.view);
+        const QString path = dir.filePath(
+            QString::fromLatin1(overview ? OverviewFileName(picture.view) : picture.fileName));
+        QImage image = overview ? RenderOverview(picture.view, *overview, summary)
+                                : views->Render(picture.view, args->options);
+        DescribePicture(&image, QString::fromStdString(name), summary);
+        const QString reason = talvex::views::SavePicture(image, path);
+        image = QImage();
+        if (views) views->Release(picture.view);
         if (!reason.isEmpty()) {
             std::cerr << "talvex-render: cannot write " << path.toStdString() << ": "
                       << reason.toStdString() << "\n";

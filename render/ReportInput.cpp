@@ -114,8 +114,9 @@ class BatchBuilder {
   public:
     explicit BatchBuilder(const BatchSink& sink) : sink_(sink) {}
 
-    void Add(const ReportValues& values, bool newPoll) {
+    void Add(const ReportValues& values, const std::string& timestamp, bool newPoll) {
         if (batch_.count > 0 && (newPoll || batch_.count == kBatchSize)) Flush();
+        batch_.timestamp = timestamp;
         const auto i = static_cast<size_t>(batch_.count++);
         batch_.records[i] = values.record;
         batch_.channel[i] = values.channel;
@@ -181,8 +182,14 @@ class Reader {
             }
             const std::string trimmed(Trimmed(line));
             if (Skipped(trimmed)) continue;
-            if (trimmed == reportlog::kCsvHeader) {
+            std::string difference;
+            const reportlog::HeaderMatch header = reportlog::MatchCsvHeader(trimmed, &difference);
+            if (header == reportlog::HeaderMatch::Header) {
                 ReadRows(reportlog::ParseCsvRow);
+            } else if (header == reportlog::HeaderMatch::NearHeader) {
+                // Its rows are not read as hex frames, each a bad line: the header is named.
+                Error("not the header of the report log: " + difference + " (the header is " +
+                      reportlog::kCsvHeader + ")");
             } else if (trimmed[0] == '{') {
                 Row(trimmed, reportlog::ParseJsonRow);
                 ReadRows(reportlog::ParseJsonRow);
@@ -216,7 +223,7 @@ class Reader {
             return;
         }
         const ReportValues values{sample.record, sample.channel, sample.b20Temp, sample.paTemp};
-        builder_.Add(values, sample.timestamp != lastTimestamp_);
+        builder_.Add(values, sample.timestamp, sample.timestamp != lastTimestamp_);
         lastTimestamp_ = sample.timestamp;
         ++outcome_.reports;
     }

@@ -1,7 +1,9 @@
 #pragma once
 // Reading a logged test for talvex-render: report frames as hex, one per line, the CSV that
 // `talvexctl monitor` writes (recognised by its header line), or the JSON lines it writes with
-// --format jsonl (recognised by a first line that starts with '{'). Each gives the batches of
+// --format jsonl (recognised by a first line that starts with '{'). A first line that is almost
+// the header (a name in another letter case, a column missing or added) is one bad line that
+// says what differs, and nothing more is read. Each gives the batches of
 // up to ten reports that the window would hand to the views, in file order.
 //
 // The stream is read line by line and each batch handed on as soon as it is complete, so memory
@@ -41,6 +43,7 @@ struct ReportBatch {
     std::array<int16_t, kBatchSize> channel{};
     std::array<int16_t, kBatchSize> b20Temp{};
     std::array<int16_t, kBatchSize> paTemp{};
+    std::string timestamp;  // of the poll, as logged; empty for hex frames
 };
 
 inline constexpr size_t kMaxLineLength = 4096;  // a frame as spaced hex takes 765

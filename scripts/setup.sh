@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev clang-format
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
+    qt6-tools-dev qt6-l10n-tools
     fonts-arphic-uming fonts-arphic-ukai
     xvfb xauth xdotool imagemagick python3-xlib
     dpkg-dev file desktop-file-utils groff-base lintian

@@ -13,6 +13,7 @@
 
 #include "CjkFont.h"
 #include "Colours.h"
+#include "ViewText.h"
 
 using namespace talvex::views;
 
@@ -192,6 +193,16 @@ QRegion CGraphView::Changes(QSize clientSize, const Overlay& overlay) {
     return changes & whole;
 }
 
+void CGraphView::changeEvent(QEvent* event) {
+    // The scale and the read-out in the language now chosen: the whole picture again.
+    if (event->type() == QEvent::LanguageChange) {
+        m_painted.valid = false;
+        ++m_stateVersion;
+        update();
+    }
+    QFrame::changeEvent(event);
+}
+
 void CGraphView::RequestRepaint() {
     ++m_stateVersion;
     const QRect client = contentsRect();
@@ -230,7 +241,7 @@ const QImage& CGraphView::Render(QSize clientSize) {
     const Overlay overlay = CurrentOverlay();  // a copy: the state it describes stays the same
     m_repainted = Changes(clientSize, overlay);
     if (!m_painted.valid) {
-        m_scaleCell = TextCell(m_scaleText);
+        m_scaleCell = TextCell(ViewText(m_scaleText.toUtf8().constData()));
         m_titleCell = TextCell(m_title);
     }
     const TextCellCache::Cell readoutCell =

@@ -110,6 +110,7 @@ class CGraphView : public QFrame {
     virtual QString IdleReadout() const = 0;
 
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 

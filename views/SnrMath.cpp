@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "ViewText.h"
+
 namespace talvex::views {
 
 namespace {
@@ -18,12 +20,17 @@ int ClampBar(int pixels) {
 
 QString CountersText(const SnrRecord& latest) {
     const SuccessRate rate = ComputeSuccessRate(latest.inventoryCount, latest.uidOkCount);
-    return QString::asprintf(
-               "盘点%d次，SOF成功%d次，SOF错误%d次，读Uid成功%d次，冲突%d次 成功率%lld.%02lld",
-               latest.inventoryCount, latest.sofOkCount, latest.sofErrorCount, latest.uidOkCount,
-               latest.collisionCount, static_cast<long long>(rate.percent),
-               static_cast<long long>(rate.hundredths)) +
-           QStringLiteral("%");
+    constexpr int kHundredthsWidth = 2;
+    return ViewText(QT_TRANSLATE_NOOP(
+                        "TalvexSnr",
+                        "盘点%1次，SOF成功%2次，SOF错误%3次，读Uid成功%4次，冲突%5次 成功率%6.%7%"))
+        .arg(latest.inventoryCount)
+        .arg(latest.sofOkCount)
+        .arg(latest.sofErrorCount)
+        .arg(latest.uidOkCount)
+        .arg(latest.collisionCount)
+        .arg(static_cast<long long>(rate.percent))
+        .arg(static_cast<long long>(rate.hundredths), kHundredthsWidth, 10, QLatin1Char('0'));
 }
 
 }  // namespace

@@ -11,8 +11,9 @@
 using namespace talvex::views;
 
 CStaticChannel::CStaticChannel(QWidget* parent)
-    : CGraphView(kTemperatureGeometry, QString::fromUtf8("Scale:50度"), QStringLiteral("B20"),
-                 parent) {}
+    : CGraphView(kTemperatureGeometry,
+                 QString::fromUtf8(QT_TRANSLATE_NOOP("TalvexSnr", "Scale:50度")),
+                 QStringLiteral("B20"), parent) {}
 
 CStaticChannel::~CStaticChannel() = default;
 

@@ -10,8 +10,9 @@
 using namespace talvex::views;
 
 CStaticPa::CStaticPa(QWidget* parent)
-    : CGraphView(kTemperatureGeometry, QString::fromUtf8("Scale:50度"), QStringLiteral("PA"),
-                 parent) {}
+    : CGraphView(kTemperatureGeometry,
+                 QString::fromUtf8(QT_TRANSLATE_NOOP("TalvexSnr", "Scale:50度")),
+                 QStringLiteral("PA"), parent) {}
 
 CStaticPa::~CStaticPa() = default;
 

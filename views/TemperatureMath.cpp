@@ -2,6 +2,8 @@
 
 #include "TemperatureMath.h"
 
+#include "ViewText.h"
+
 namespace talvex::views {
 
 int16_t FilteredEntry(const int16_t* samples, int count, int k) {
@@ -15,11 +17,13 @@ int16_t FilteredEntry(const int16_t* samples, int count, int k) {
 }
 
 QString TemperatureCursorReadout(int16_t value) {
-    return QString::asprintf("Point:%3d度", static_cast<int>(value));
+    constexpr int kValueWidth = 3;
+    return ViewText(QT_TRANSLATE_NOOP("TalvexSnr", "Point:%1度"))
+        .arg(static_cast<int>(value), kValueWidth);
 }
 
 QString TemperatureIdleReadout() {
-    return QString::fromUtf8("Point: 00度");
+    return ViewText(QT_TRANSLATE_NOOP("TalvexSnr", "Point: 00度"));
 }
 
 }  // namespace talvex::views

@@ -116,7 +116,7 @@ class Instrument : public SimReaderTest {
 TEST_F(Instrument, TheMenuHoldsTheEntriesBelowAboutAndTheRecordEntryFollowsTheRecording) {
     StartWith();
     const QList<QAction*> actions = dlg->SystemMenu()->actions();
-    ASSERT_EQ(actions.size(), 5);
+    ASSERT_EQ(actions.size(), 6);
     EXPECT_EQ(actions[0]->text(), QString::fromUtf8("关于 TalvexSnr(&A)..."));
     EXPECT_TRUE(actions[1]->isSeparator());
     EXPECT_EQ(actions[2]->text(), kRecord);
@@ -124,6 +124,8 @@ TEST_F(Instrument, TheMenuHoldsTheEntriesBelowAboutAndTheRecordEntryFollowsTheRe
     EXPECT_EQ(actions[4]->text(), kReconnect);
     EXPECT_TRUE(actions[4]->isCheckable());
     EXPECT_FALSE(actions[4]->isChecked()) << "off by default";
+    EXPECT_EQ(actions[5]->text(), "English");
+    EXPECT_TRUE(actions[5]->isCheckable() && !actions[5]->isChecked());
 
     nextPath = dir.filePath("menu.csv");
     actions[2]->trigger();

@@ -20,6 +20,7 @@ TEST(CommandLineOptions, ReadsPortAndDemoLeavesQtItsOwnAndRefusesTheRest) {
         bool demo;
         QString log = {};
         bool reconnect = false;
+        bool english = false;
     };
     const Case cases[] = {
         {{}, Action::Run, {}, false},
@@ -47,6 +48,11 @@ TEST(CommandLineOptions, ReadsPortAndDemoLeavesQtItsOwnAndRefusesTheRest) {
         {{"--log"}, Action::Error, {}, false},
         {{"--log="}, Action::Error, {}, false},
         {{"--log", "a", "--log", "b"}, Action::Error, {}, false},
+        // The window's language: Chinese unless English is asked for.
+        {{"--lang", "en"}, Action::Run, {}, false, {}, false, true},
+        {{"--lang=zh"}, Action::Run, {}, false},
+        {{"--lang", "de"}, Action::Error, {}, false},
+        {{"--lang"}, Action::Error, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -56,6 +62,7 @@ TEST(CommandLineOptions, ReadsPortAndDemoLeavesQtItsOwnAndRefusesTheRest) {
         EXPECT_EQ(line.options.demo, c.demo);
         EXPECT_EQ(line.options.logFile, c.log);
         EXPECT_EQ(line.options.reconnect, c.reconnect);
+        EXPECT_EQ(line.options.english, c.english);
         if (c.action == Action::Error) {
             EXPECT_TRUE(line.message.contains("Usage: TalvexSnr"));
         }

@@ -30,6 +30,21 @@ TEST(ResultLine, TextAndJsonCarryTheResultAndEveryOutput) {
     EXPECT_EQ(JsonString("a\"b\\c\n"), R"("a\"b\\c\u000a")");
 }
 
+TEST(ResultLine, NoAnswerSaysWhatToCheckByWhatCameBack) {
+    const LineSettings line{"/dev/ttyUSB0", "38400", 1};
+    EXPECT_EQ(NoAnswerHint("get-alarm", 0, line),
+              "talvexctl: get-alarm: nothing came back: check the reader address (--address, 1 "
+              "here), that the reader is connected and powered, the baud rate (--baud, 38400 "
+              "here; it must be the reader's) and that no other program has /dev/ttyUSB0 open "
+              "(on Linux: fuser -v /dev/ttyUSB0)");
+    // Bytes that hold no answer: most likely another baud rate, or another program reading.
+    EXPECT_EQ(NoAnswerHint("get-alarm", 37, line),
+              "talvexctl: get-alarm: 37 bytes came back, none of them an answer: check the baud "
+              "rate (--baud, 38400 here; it must be the reader's), that no other program has "
+              "/dev/ttyUSB0 open (on Linux: fuser -v /dev/ttyUSB0) and the reader address "
+              "(--address, 1 here)");
+}
+
 TEST(ResultLine, TheAnswersStatusWhereItHasOne) {
     Outputs out;
     out.Number("noAnswer", 0);

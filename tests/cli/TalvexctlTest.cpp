@@ -123,14 +123,15 @@ TEST_F(Talvexctl, CommandsPrintTheirOutcomeAndExitByIt) {
          R"(send-data-block: ok, result \d+\n)",
          ""},
         // Reader 2 is not on the line: no answer is accepted.
+        // Standard error says what to check.
         {{"--address", "2", "run-test", "1"},
          1,
          R"(run-test: failed, result 0 \(no accepted answer\)\n)",
-         ""},
+         "talvexctl: run-test: nothing came back: check the reader address (--address, 2 here)"},
         {{"--address", "2", "--json", "probe-f5"},
          1,
          R"(\{"command":"probe-f5","result":0,"noAnswer":1\}\n)",
-         ""},
+         "probe-f5: nothing came back"},
         // Usage errors name the argument and its accepted form; the port is not touched.
         {{"set-timing", "256", "500"},
          2,
@@ -390,8 +391,18 @@ TEST_F(Talvexctl, ListenCollectsTheCommand55TrafficBySlot) {
     ExpectRow({{"listen-cmd55"},
                1,
                R"(listen-cmd55: failed, result 0 \(no accepted answer\): slots \[\]\n)",
-               ""},
+               "listen-cmd55: nothing came back"},
               Talk({"listen-cmd55"}));
+
+    // Frames for another command than the one asked: bytes came, but no answer among them.
+    sim::Options unasked;
+    unasked.cmd55EveryMs = 20;
+    Serve(unasked);
+    ExpectRow({{"--address", "2", "get-alarm"},
+               1,
+               R"(get-alarm: failed, result 0 \(no accepted answer\)\n)",
+               " bytes came back, none of them an answer: check the baud rate (--baud, 38400 here"},
+              Talk({"--address", "2", "get-alarm"}));
 }
 
 // Splits text into lines (each must end with a newline).

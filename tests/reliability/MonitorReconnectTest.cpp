@@ -108,8 +108,8 @@ TEST(MonitorReconnect, WhatComesBackIsJudgedAsAtTheFirstStartAndStopsAtOnce) {
         EXPECT_LT(stopSeconds, 1.0) << exit.err;
         if (!c.trickling) {
             const std::string said =
-                "配置系统失败: talvexctl: monitor: the reader refused config-system 1 (answer "
-                "status 0x05)\ntalvexctl: monitor: still waiting for the device\n";
+                "talvexctl: monitor: the reader refused config-system 1 (answer status 0x05)\n"
+                "talvexctl: monitor: still waiting for the device\n";
             const size_t at = exit.err.find(said);
             EXPECT_NE(at, std::string::npos) << exit.err;
             EXPECT_EQ(exit.err.find(said, at + 1), std::string::npos) << "said once";

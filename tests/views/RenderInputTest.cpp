@@ -192,6 +192,46 @@ TEST(RenderInput, MonitorCsvByItsHeader) {
     EXPECT_EQ(input.errors, expected);
 }
 
+TEST(RenderInput, AHeaderAlmostTheLogsIsNamedWithWhatDiffers) {
+    const std::string row = "t,1,25,45,100,98,95,1,2,310,16,1241\n";
+    const std::string header = talvex::reportlog::kCsvHeader;
+    // Blanks around the names are allowed, as around the fields of a row.
+    ReportInput input = Read(
+        " timestamp , channel,b20Temp,paTemp,inventoryCount,sofOkCount,uidOkCount,collisionCount,"
+        "sofErrorCount,noise,sl, signal\n" +
+        row);
+    EXPECT_EQ(input.errors, std::vector<std::string>{});
+    EXPECT_EQ(input.batches.size(), 1u);
+
+    struct Case {
+        std::string header;
+        const char* difference;
+    };
+    const Case cases[] = {
+        {"timestamp,channel,b20Temp,paTemp,inventorycount,sofOkCount,uidOkCount,collisionCount,"
+         "sofErrorCount,noise,sl,signal",
+         "column 5 is 'inventorycount', the log's is 'inventoryCount'"},
+        {"timestamp,channel,b20Temp,paTemp,inventoryCount,sofOkCount,uidOkCount,collisionCount,"
+         "sofErrorCount,noise,signal",
+         "'sl' missing"},
+        {header + ",comment", "'comment' is not a column of the log"},
+        {"timestamp,channel,b20Temp,paTemp,inventory Count,sofOkCount,uidOkCount,collisionCount,"
+         "sofErrorCount,noise,sl,signal",
+         "'inventory Count' is not a column of the log; 'inventoryCount' missing"},
+        {"timestamp,channel,b20Temp,paTemp,inventoryCount,sofOkCount,uidOkCount,collisionCount,"
+         "sofErrorCount,sl,noise,signal",
+         "the columns are in another order"},
+    };
+    for (const Case& c : cases) {
+        input = Read("# a log\n" + c.header + "\n" + row + row);
+        // One error for the header, none for each row read as a hex frame.
+        EXPECT_EQ(input.errors, std::vector<std::string>{
+                                    "line 2: not the header of the report log: " +
+                                    std::string(c.difference) + " (the header is " + header + ")"});
+        EXPECT_TRUE(input.batches.empty());
+    }
+}
+
 // The same polls as monitor logs them, in either format.
 std::string LoggedPolls(talvex::reportlog::RowFormat format) {
     using namespace talvex::reportlog;

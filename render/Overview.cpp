@@ -1,0 +1,225 @@
+// The overview pictures: per-column spans of every report, a time axis, absences shaded.
+
+#include "Overview.h"
+
+#include <QPainter>
+#include <algorithm>
+
+#include "CjkFont.h"
+#include "Colours.h"
+#include "FrameGeometry.h"
+#include "SnrMath.h"
+#include "TemperatureMath.h"
+
+namespace talvex::render {
+namespace {
+
+using namespace talvex::views;
+
+constexpr int kOverviewWidth = 1066;  // the SNR view's width in the window
+constexpr QRgb kAbsenceShade = qRgb(72, 72, 72);
+constexpr int kLabelEvery = 100;  // px between time labels
+constexpr int kTextLineHeight = 16;
+constexpr int kFontPoints = 9;
+
+// The views' geometry, scale text and title of a graph.
+struct OverviewFrame {
+    ViewGeometry geometry;
+    const char* title;
+    const char* scale;
+};
+
+OverviewFrame FrameOf(View view) {
+    switch (view) {
+        case View::Snr:
+            return {kSnrGeometry, "Snr", "Scale:250mv"};
+        case View::Channel:
+            return {kTemperatureGeometry, "B20", "Scale:50度"};
+        case View::Pa:
+            break;
+    }
+    return {kTemperatureGeometry, "PA", "Scale:50度"};
+}
+
+// The label of the axis at a bucket: its clock time, or its report number without times.
+QString AxisLabel(const OverviewBucket& bucket) {
+    const size_t t = bucket.firstTime.find('T');
+    if (t == std::string::npos) return QStringLiteral("#%1").arg(bucket.firstRow);
+    return QString::fromStdString(bucket.firstTime.substr(t + 1, 8));
+}
+
+void DrawSpan(QPainter& painter, int x, int baselineY, const Span& span, QRgb colour) {
+    painter.setPen(QColor(colour));
+    painter.drawLine(x, baselineY - span.low, x, baselineY - span.high);
+}
+
+void DrawFrame(QPainter& painter, const ViewGeometry& geometry) {
+    painter.fillRect(QRect(kPlotLeft, kPlotTop, kPlotWidth + 1, geometry.plotHeight + 1),
+                     QColor(kBlack));
+    painter.setPen(QColor(kWhite));
+    painter.drawRect(kPlotLeft, kPlotTop, kPlotWidth, geometry.plotHeight);
+    for (int y = kPlotTop + kGridStep; y < geometry.PlotBottom(); y += kGridStep) {
+        for (int x = kPlotLeft + kDotStep; x < kPlotRight; x += kDotStep) painter.drawPoint(x, y);
+    }
+    painter.setPen(QColor(kYellow));
+    painter.drawLine(kPlotLeft + 1, geometry.baselineY, kPlotRight - 1, geometry.baselineY);
+}
+
+// The recording's time span (or report numbers), its size and its absences.
+QString Legend(const OverviewBuilder& overview, const SelectionSummary& summary) {
+    const QString span =
+        summary.firstTime.empty()
+            ? QStringLiteral("reports %1 to %2").arg(summary.firstRow).arg(summary.lastRow)
+            : QStringLiteral("%1 to %2")
+                  .arg(QString::fromStdString(summary.firstTime),
+                       QString::fromStdString(summary.lastTime));
+    return QStringLiteral("%1, %2 reports, up to %3 reports per column, %4 gaps in inventoryCount (shaded)")
+        .arg(span)
+        .arg(summary.rows)
+        .arg(overview.BucketRows())
+        .arg(overview.Absences());
+}
+
+}  // namespace
+
+OverviewBuilder::OverviewBuilder(int capacity)
+    : capacity_(static_cast<size_t>(std::max(2, capacity & ~1))) {
+    buckets_.reserve(capacity_);
+}
+
+void OverviewBuilder::Add(const ReportBatch& batch) {
+    for (int i = 0; i < batch.count; ++i) AddReport(batch, i);
+}
+
+void OverviewBuilder::AddReport(const ReportBatch& batch, int i) {
+    if (buckets_.empty() || buckets_.back().rows == bucketRows_) {
+        if (buckets_.size() == capacity_) MergePairs();
+        if (buckets_.empty() || buckets_.back().rows == bucketRows_) {
+            buckets_.emplace_back();
+            buckets_.back().firstRow = rows_ + 1;
+            buckets_.back().firstTime = batch.timestamp;
+        }
+    }
+    const auto at = static_cast<size_t>(i);
+    const SnrRecord& record = batch.records[at];
+    OverviewBucket& bucket = buckets_.back();
+    const bool first = bucket.rows == 0;
+    const SnrColumn snr = ComputeSnrColumn(record);
+    bucket.noise.Add(snr.noise, first);
+    bucket.signal.Add(snr.signal, first);
+    bucket.b20.Add(TemperatureBarPixels(batch.b20Temp[at]), first);
+    bucket.pa.Add(TemperatureBarPixels(batch.paTemp[at]), first);
+    bucket.channel.Add(batch.channel[at], first);
+    if (haveLast_ && record.inventoryCount != lastInventory_ + 1) {
+        bucket.absence = true;
+        ++absences_;
+    }
+    haveLast_ = true;
+    lastInventory_ = record.inventoryCount;
+    ++bucket.rows;
+    ++rows_;
+}
+
+void OverviewBuilder::MergePairs() {
+    for (size_t i = 0; i < buckets_.size() / 2; ++i) {
+        OverviewBucket merged = std::move(buckets_[2 * i]);
+        const OverviewBucket& second = buckets_[2 * i + 1];
+        merged.rows += second.rows;
+        merged.absence = merged.absence || second.absence;
+        merged.noise.Merge(second.noise);
+        merged.signal.Merge(second.signal);
+        merged.b20.Merge(second.b20);
+        merged.pa.Merge(second.pa);
+        merged.channel.Merge(second.channel);
+        buckets_[i] = std::move(merged);
+    }
+    buckets_.resize(buckets_.size() / 2);
+    bucketRows_ *= 2;
+}
+
+QImage RenderOverview(View view, const OverviewBuilder& overview, const SelectionSummary& summary) {
+    const OverviewFrame frame = FrameOf(view);
+    const ViewGeometry& geometry = frame.geometry;
+    const int axisY = geometry.TextLineY();
+    QImage image(kOverviewWidth, axisY + 2 * kTextLineHeight + kTextGap, QImage::Format_RGB32);
+    image.fill(kNavy);
+    QPainter painter(&image);
+    DrawFrame(painter, geometry);
+
+    const std::vector<OverviewBucket>& buckets = overview.Buckets();
+    const auto bucketCount = static_cast<int64_t>(buckets.size());
+    auto bucketAt = [&](int column) -> const OverviewBucket& {
+        return buckets[static_cast<size_t>(column * bucketCount / kOverviewColumns)];
+    };
+    // Inside the border: a channel dot off the plot is not drawn.
+    painter.setClipRect(kPlotLeft + 1, kPlotTop + 1, kPlotWidth - 1, geometry.plotHeight - 1);
+    for (int column = 0; column < kOverviewColumns && bucketCount > 0; ++column) {
+        const OverviewBucket& bucket = bucketAt(column);
+        const int x = kPlotLeft + 1 + column;
+        if (bucket.absence) {
+            painter.setPen(QColor(kAbsenceShade));
+            painter.drawLine(x, kPlotTop + 1, x, geometry.PlotBottom() - 1);
+        }
+        switch (view) {
+            case View::Snr:
+                DrawSpan(painter, x, geometry.baselineY, bucket.noise, kYellow);
+                DrawSpan(painter, x, geometry.baselineY, bucket.signal, kCyan);
+                break;
+            case View::Channel:
+                DrawSpan(painter, x, geometry.baselineY, bucket.b20, kGreen);
+                painter.setPen(QColor(kRed));
+                painter.drawPoint(x, ChannelDotY(static_cast<int16_t>(bucket.channel.low)));
+                painter.drawPoint(x, ChannelDotY(static_cast<int16_t>(bucket.channel.high)));
+                break;
+            case View::Pa:
+                DrawSpan(painter, x, geometry.baselineY, bucket.pa, kOrange);
+                break;
+        }
+    }
+    painter.setClipping(false);
+    painter.setFont(SongFont(kFontPoints));
+    painter.setPen(QColor(kYellow));
+    painter.drawText(kTitlePos.x(), kTitlePos.y() + painter.fontMetrics().ascent(),
+                     QString::fromLatin1(frame.title));
+    const int ascent = painter.fontMetrics().ascent();
+    painter.setPen(QColor(kWhite));
+    for (int column = 0; column < kOverviewColumns && bucketCount > 0; column += kLabelEvery) {
+        const int x = kPlotLeft + 1 + column;
+        painter.drawLine(x, geometry.PlotBottom(), x, geometry.PlotBottom() + kTextGap);
+        const QString label = AxisLabel(bucketAt(column));
+        const int width = painter.fontMetrics().horizontalAdvance(label);
+        painter.drawText(std::max(0, x - width / 2), axisY + kTextGap + ascent, label);
+    }
+    painter.setPen(QColor(kYellow));
+    painter.drawText(
+        kPlotLeft, axisY + kTextLineHeight + kTextGap + ascent,
+        QString::fromUtf8(frame.scale) + QStringLiteral("    ") + Legend(overview, summary));
+    painter.end();
+    return image;
+}
+
+void DescribePicture(QImage* image, const QString& source, const SelectionSummary& summary) {
+    const bool timed = !summary.firstTime.empty();
+    image->setText(QStringLiteral("Source"), source);
+    image->setText(QStringLiteral("First"),
+                   timed ? QString::fromStdString(summary.firstTime)
+                         : QStringLiteral("report %1").arg(summary.firstRow));
+    image->setText(QStringLiteral("Last"), timed
+                                               ? QString::fromStdString(summary.lastTime)
+                                               : QStringLiteral("report %1").arg(summary.lastRow));
+    image->setText(QStringLiteral("Rows"), QString::number(summary.rows));
+}
+
+const char* OverviewFileName(View view) {
+    switch (view) {
+        case View::Snr:
+            return "snr-overview.png";
+        case View::Channel:
+            return "channel-overview.png";
+        case View::Pa:
+            break;
+    }
+    return "pa-overview.png";
+}
+
+}  // namespace talvex::render

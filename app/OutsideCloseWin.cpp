@@ -11,6 +11,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 
 #include "OutsideClose.h"
@@ -49,8 +50,10 @@ bool NativeCloseWatch::nativeEventFilter(const QByteArray& eventType, void* mess
         msg->hwnd != reinterpret_cast<HWND>(m_window->internalWinId())) {
         return false;
     }
-    if (m_close) m_close();  // may delete this watch with the window's end
+    // The shutdown now, before the answer; the close once Qt is done with this message (closing
+    // inside it would end the native window that Qt is still handling the message for).
     RunExitShutdown();
+    if (m_close) QTimer::singleShot(0, m_window, m_close);
     return false;  // Qt answers it and ends its own part of the session
 }
 

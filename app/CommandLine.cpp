@@ -72,6 +72,22 @@ const QtOption* QtOptionOf(const QString& argument, bool* valueAttached) {
 
 }  // namespace
 
+QStringList ArgumentsForQt(const QStringList& arguments) {
+    QStringList forQt;
+    for (const QString& argument : arguments) {
+        bool valueAttached = false;
+        const QtOption* qt = QtOptionOf(argument, &valueAttached);
+        if (qt == nullptr || !qt->takesValue || !valueAttached) {
+            forQt << argument;
+            continue;
+        }
+        // Qt reads "-platform NAME" and "-display D" only as two arguments.
+        const qsizetype equals = argument.indexOf(u'=');
+        forQt << u'-' + QStringView(qt->name).toString() << argument.mid(equals + 1);
+    }
+    return forQt;
+}
+
 QString UsageText() {
     return QString::fromUtf8(kUsage);
 }

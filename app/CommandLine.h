@@ -7,10 +7,11 @@
 //   TalvexSnr --reconnect     "断线自动重连" on from the start
 //   TalvexSnr --lang zh|en    the window's language (zh, the default, is the designed window)
 //   TalvexSnr --help | --version
-// Qt's own options (-platform NAME, -display D, -style NAME, -reverse, ...; one dash or two) are
-// passed over here and taken by QApplication when it starts. Anything else is refused with a
-// message; --port and --demo exclude each other. The line is read before the GUI starts, so
-// --help and a refusal work without a display.
+// Qt's own options (-platform NAME, -display D, -style NAME, -reverse, ...; one dash or two,
+// "=value" allowed) are passed over here and taken by QApplication when it starts, in the form
+// it reads (ArgumentsForQt). Anything else is refused with a message; --port and --demo exclude
+// each other. The line is read before the GUI starts, so --help and a refusal work without a
+// display.
 
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,10 @@ struct CommandLine {
 };
 
 QString UsageText();
+
+/// arguments as QApplication is to get them: Qt's options with an attached value
+/// ("-platform=offscreen", "--display=:1") as the option and its value apart, the form Qt reads.
+QStringList ArgumentsForQt(const QStringList& arguments);
 
 /// Reads arguments (the first one is the program).
 CommandLine ParseCommandLine(const QStringList& arguments);

@@ -24,23 +24,23 @@ QString CRecording::Start(const QString& path) {
     return {};
 }
 
-bool CRecording::WritePoll(int count, const SnrRecord* records, const int16_t* channel,
-                           const int16_t* b20Temp, const int16_t* paTemp) {
+bool CRecording::WritePoll(const report::ReportBatch& poll) {
     if (!IsOn()) return false;
     const QString lost = file::LostReason(m_file, m_path);
     if (!lost.isEmpty()) {
         Fail(lost, -1);
         return false;
     }
-    if (count <= 0) return true;
+    if (poll.count <= 0) return true;
     const int64_t whole = file::Size(m_file);
     // Emptied from outside: the rows that follow get a header again.
     if (whole == 0 && !m_writer->WriteHeader()) {
         Fail(file::ErrorText(m_writer->ErrorNumber()), whole);
         return false;
     }
-    const std::string stamp = reportlog::FormatTimestamp(std::chrono::system_clock::now());
-    if (!m_writer->WritePoll(stamp, count, records, channel, b20Temp, paTemp)) {
+    report::ReportBatch stamped = poll;
+    stamped.timestamp = reportlog::FormatTimestamp(std::chrono::system_clock::now());
+    if (!m_writer->WritePoll(stamped, stamped.count)) {
         Fail(file::ErrorText(m_writer->ErrorNumber()), whole);
         return false;
     }

@@ -33,8 +33,7 @@ class CRecording {
     QString Start(const QString& path);
     /// Writes one poll's reports (count may be 0: nothing written). False once a write has
     /// failed; the recording has then ended (Reason() says why).
-    bool WritePoll(int count, const SnrRecord* records, const int16_t* channel,
-                   const int16_t* b20Temp, const int16_t* paTemp);
+    bool WritePoll(const report::ReportBatch& poll);
     /// Closes the file.
     void Stop();
 

@@ -22,7 +22,6 @@
 #include "WindowTexts.h"
 
 namespace talvex::app {
-namespace {}  // namespace
 
 CTalvexSnrDlg::CTalvexSnrDlg(QWidget* parent)
     : CDialog(MainWindowTemplate(), parent), m_hIcon(AppIcon()) {

@@ -201,8 +201,7 @@ class CTalvexSnrDlg : public CDialog {
     /// Opens the port through the open hook, watched for failing reads.
     PortHandle OpenWatchedPort(const QByteArray& portName, const QByteArray& baudText);
     /// Writes one poll to the recording, if one runs; a failure ends it with a message.
-    void RecordPoll(int count, const SnrRecord* records, const int16_t* channel,
-                    const int16_t* b20Temp, const int16_t* paTemp);
+    void RecordPoll(const report::ReportBatch& poll);
     /// After a poll: true when the device has gone and reconnecting has taken over.
     bool WaitIfPortGone();
     void TryReconnect();

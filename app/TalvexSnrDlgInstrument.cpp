@@ -89,11 +89,8 @@ void CTalvexSnrDlg::StopRecording() {
     UpdateInstrumentEntries();
 }
 
-void CTalvexSnrDlg::RecordPoll(int count, const SnrRecord* records, const int16_t* channel,
-                               const int16_t* b20Temp, const int16_t* paTemp) {
-    if (!IsRecording() || m_recording.WritePoll(count, records, channel, b20Temp, paTemp)) {
-        return;
-    }
+void CTalvexSnrDlg::RecordPoll(const report::ReportBatch& poll) {
+    if (!IsRecording() || m_recording.WritePoll(poll)) return;
     UpdateInstrumentEntries();
     const QString path = m_recording.Path();
     const QString reason = m_recording.Reason();

@@ -13,6 +13,7 @@
 #include "MessageBox.h"
 #include "OutsideClose.h"
 #include "PortOpenError.h"
+#include "ReportBatch.h"
 #include "ReportLayout.h"
 #include "TalvexSnrDlg.h"
 #include "TestSequence.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int kAtOnceMs = 0;    // as soon as the event loop has handled what is pending
 constexpr int kPollGapMs = 50;  // from the end of one poll to the start of the next
-constexpr int kPollBufferEntries = 100;
 
 const QString kStart = QStringLiteral("Start");
 const QString kStop = QStringLiteral("Stop");
@@ -127,23 +127,17 @@ void CTalvexSnrDlg::StopTest() {
 void CTalvexSnrDlg::OnTimer(int nIDEvent) {
     if (nIDEvent != kPollTimer || IsDestroyed()) return;
     KillTimer(kPollTimer);
-    SnrRecord records[kPollBufferEntries] = {};
-    int16_t channel[kPollBufferEntries] = {};
-    int16_t b20Temp[kPollBufferEntries] = {};
-    int16_t paTemp[kPollBufferEntries] = {};
-    const int32_t read = m_reader.ReadReports(m_hPort, records, channel, b20Temp, paTemp);
-    const uint8_t count =
-        read < 0 || read > report::kMaxReportsPerPoll ? uint8_t{0} : static_cast<uint8_t>(read);
-    if (count != 0) {
-        m_viewSnr.AddData(count, records);
-        m_viewChannel.AddData(count, channel, b20Temp);
-        m_viewPa.AddData(count, paTemp);
-        RecordPoll(count, records, channel, b20Temp, paTemp);
+    const report::ReportBatch poll = report::ReadBatch(m_reader, m_hPort);
+    if (poll.count != 0) {
+        m_viewSnr.AddData(poll.count, poll.records.data());
+        m_viewChannel.AddData(poll.count, poll.channel.data(), poll.b20Temp.data());
+        m_viewPa.AddData(poll.count, poll.paTemp.data());
+        RecordPoll(poll);
     }
     if (WaitIfPortGone()) return;
     // A full poll means more may be queued: the next one follows at once, so that a reader
     // sending more than ten reports per 50 ms is kept up with instead of falling behind.
-    ArmPoll(count == report::kMaxReportsPerPoll);
+    ArmPoll(poll.count == report::kMaxReportsPerPoll);
 }
 
 void CTalvexSnrDlg::OnButtonClear() {

@@ -1,8 +1,10 @@
 // TalvexSnr: a monitor for the measurement reports of an HF RFID reader on a serial port.
 
 #include <QApplication>
+#include <QFile>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 #include "CommandLine.h"
 #include "Language.h"
@@ -50,13 +52,23 @@ int main(int argc, char* argv[]) {
     const QStringList arguments = talvex::views::ProgramArguments(argc, argv);
     talvex::views::UsePlatformUnlessChosen(talvex::views::WindowPlatform());
     std::optional<QApplication> application;
+#ifdef Q_OS_WIN
+    application.emplace(argc, argv);
+    talvex::app::InstallQtTexts();
+#endif
+    // Qt's options in the form Qt reads; QApplication keeps argc and argv for its whole life.
+    std::vector<QByteArray> qtArguments;
+    for (const QString& argument : talvex::app::ArgumentsForQt(arguments)) {
+        qtArguments.push_back(QFile::encodeName(argument));
+    }
+    std::vector<char*> qtArgv;
+    for (QByteArray& argument : qtArguments) qtArgv.push_back(argument.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtArguments.size());
     auto startGui = [&] {
-        application.emplace(argc, argv);
+        application.emplace(qtArgc, qtArgv.data());
         talvex::app::InstallQtTexts();
     };
-#ifdef Q_OS_WIN
-    startGui();
-#endif
     const CommandLine commandLine = ReadCommandLine(arguments);
     switch (commandLine.action) {
         case CommandLine::Action::Help:

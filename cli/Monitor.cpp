@@ -15,6 +15,7 @@
 #include "MonitorStats.h"
 #include "Platform.h"
 #include "Reconnect.h"
+#include "ReportBatch.h"
 #include "ReportLayout.h"
 #include "ReportLog.h"
 #include "TestSequence.h"
@@ -98,8 +99,9 @@ class Reconnector {
         const PortHandle port = ReopenAndStart(reader_, reopen_, start, StopRequested);
         if (port == nullptr) {
             if (!message.empty() && message != said_ && !StopRequested()) {
-                std::fprintf(err_, "%s\ntalvexctl: monitor: still waiting for the device\n",
-                             message.c_str());
+                std::fprintf(err_, "%s\n", message.c_str());
+                MonitorEvent(err_,
+                             "the port opened again but the test did not start; still waiting");
             }
             said_ = message;
             return nullptr;
@@ -231,17 +233,13 @@ namespace {
 // One poll: reads the queued reports and writes them as rows, no more than the count allows.
 int32_t PollAndWrite(const CReader& reader, WatchedPort& port, const Limits& limits,
                      reportlog::ReportLogWriter& writer, MonitorStats& stats) {
-    SnrRecord records[report::kMaxReportsPerPoll] = {};
-    int16_t channel[report::kMaxReportsPerPoll] = {};
-    int16_t b20Temp[report::kMaxReportsPerPoll] = {};
-    int16_t paTemp[report::kMaxReportsPerPoll] = {};
-    const int32_t n = reader.ReadReports(&port, records, channel, b20Temp, paTemp);
-    const std::string timestamp = reportlog::FormatTimestamp(std::chrono::system_clock::now());
-    const int32_t kept = static_cast<int32_t>(std::min<uint64_t>(n, limits.RowsLeft(stats)));
-    writer.WritePoll(timestamp, kept, records, channel, b20Temp, paTemp);
+    report::ReportBatch poll = report::ReadBatch(reader, &port);
+    poll.timestamp = reportlog::FormatTimestamp(std::chrono::system_clock::now());
+    const auto kept = static_cast<int32_t>(std::min<uint64_t>(poll.count, limits.RowsLeft(stats)));
+    writer.WritePoll(poll, kept);
     // Only rows that reached the output count: a failed write may have taken part of a poll.
-    for (size_t i = 0; i < writer.LastPollRows(); ++i) stats.Add(records[i]);
-    return n;
+    for (size_t i = 0; i < writer.LastPollRows(); ++i) stats.Add(poll.records[i]);
+    return poll.count;
 }
 
 // One run: the port it polls (or waits for), its rows, figures and status line.
@@ -383,8 +381,9 @@ int RunMonitor(const CReader& reader, PortHandle* port, const PortReopener& reop
     const Clock::time_point began = Clock::now();
     if (*port != nullptr) {
         const StartResult start = StartTest(reader, *port, address);
-        if (start.outcome != StartOutcome::Started)
+        if (start.outcome != StartOutcome::Started) {
             std::fprintf(err, "%s\n", start.message.c_str());
+        }
         if (start.outcome == StartOutcome::Failed) return kExitRejected;
         if (start.outcome == StartOutcome::Refused) {
             test::StopTest(reader, *port, address);

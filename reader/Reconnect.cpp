@@ -7,8 +7,9 @@
 namespace talvex {
 namespace {
 
-// The port during an attempt: a read fails once the command's time is up or a stop has been
-// asked for, which ends the read window at once; a pause ends early on a stop.
+// The port during an attempt: once the command's time is up a read finds nothing more, once a
+// stop has been asked for it fails; either ends the read window at once. A pause ends early on
+// a stop.
 class AttemptPort final : public ForwardingPort {
   public:
     AttemptPort(PortHandle port, const StopRequest& stopRequested)
@@ -19,7 +20,10 @@ class AttemptPort final : public ForwardingPort {
         return !Stopped() && ForwardingPort::WriteAll(data, length);
     }
     int32_t ReadQueued(uint8_t* buffer, int32_t capacity) override {
-        if (Stopped() || TickMs() - requestAt_ > kAttemptCommandMs) return -1;
+        if (Stopped()) return -1;
+        // Past the command's time the line counts as quiet: the read window ends with what it
+        // has collected.
+        if (TickMs() - requestAt_ > kAttemptCommandMs) return 0;
         return ForwardingPort::ReadQueued(buffer, capacity);
     }
     void SleepMs(uint32_t ms) override {

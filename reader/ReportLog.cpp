@@ -281,14 +281,15 @@ bool ReportLogWriter::WriteHeader() {
     return !failed_;
 }
 
-bool ReportLogWriter::WritePoll(const std::string& timestamp, int32_t count,
-                                const SnrRecord* records, const int16_t* channel,
-                                const int16_t* b20Temp, const int16_t* paTemp) {
+bool ReportLogWriter::WritePoll(const report::ReportBatch& poll, int32_t rows) {
     lastPollRows_ = 0;
     std::string batch;
     std::vector<size_t> rowEnds;
-    for (int32_t i = 0; i < count; ++i) {
-        batch += FormatRow({timestamp, channel[i], b20Temp[i], paTemp[i], records[i]}, format_);
+    const auto count = static_cast<size_t>(std::clamp(rows, 0, poll.count));
+    for (size_t i = 0; i < count; ++i) {
+        batch += FormatRow(
+            {poll.timestamp, poll.channel[i], poll.b20Temp[i], poll.paTemp[i], poll.records[i]},
+            format_);
         batch += '\n';
         rowEnds.push_back(batch.size());
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Reader.h"
+#include "ReportBatch.h"
 #include "ReportLayout.h"
 
 namespace talvex::reportlog {
@@ -67,9 +68,9 @@ class ReportLogWriter {
 
     /// The CSV header line; nothing for JSON lines.
     bool WriteHeader();
-    /// The first count reports of one poll, stamped alike; count may be 0.
-    bool WritePoll(const std::string& timestamp, int32_t count, const SnrRecord* records,
-                   const int16_t* channel, const int16_t* b20Temp, const int16_t* paTemp);
+    /// The first rows reports of one poll (at most its count), stamped alike with its
+    /// timestamp; rows may be 0.
+    bool WritePoll(const report::ReportBatch& poll, int32_t rows);
 
     bool Failed() const { return failed_; }
     /// errno of the failed write.

@@ -271,9 +271,7 @@ class Reader {
     void Replay(bool toTheEnd) {
         const CReader reader;
         while (framesQueued_ > 0 && (toTheEnd || framesQueued_ >= kBatchSize)) {
-            ReportBatch batch;
-            batch.count = reader.ReadReports(&port_, batch.records.data(), batch.channel.data(),
-                                             batch.b20Temp.data(), batch.paTemp.data());
+            const ReportBatch batch = report::ReadBatch(reader, &port_);
             if (batch.count == 0) break;
             framesQueued_ -= batch.count;
             outcome_.reports += batch.count;

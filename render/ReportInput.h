@@ -21,7 +21,6 @@
 // (split at ten), which keeps the views' restart points those of the logged test.
 // Any bad line is reported with its number; the caller then writes no pictures.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -29,22 +28,15 @@
 #include <string>
 #include <vector>
 
-#include "Reader.h"
+#include "ReportBatch.h"
 #include "ReportLayout.h"
 
 namespace talvex::render {
 
 inline constexpr int kBatchSize = report::kMaxReportsPerPoll;
 
-/// What one poll hands to the views.
-struct ReportBatch {
-    int count = 0;
-    std::array<SnrRecord, kBatchSize> records{};
-    std::array<int16_t, kBatchSize> channel{};
-    std::array<int16_t, kBatchSize> b20Temp{};
-    std::array<int16_t, kBatchSize> paTemp{};
-    std::string timestamp;  // of the poll, as logged; empty for hex frames
-};
+/// What one poll hands to the views; the timestamp is empty for hex frames.
+using report::ReportBatch;
 
 inline constexpr size_t kMaxLineLength = 4096;  // a frame as spaced hex takes 765
 inline constexpr size_t kMaxErrorsKept = 100;

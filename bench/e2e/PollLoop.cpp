@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "Reader.h"
+#include "ReportBatch.h"
 #include "ReportLayout.h"
 #include "SpinningReceive.h"
 
@@ -75,13 +76,11 @@ struct Tally {
 
 int32_t Poll(const CReader& reader, PortHandle port, bool spin, int32_t* counts) {
     if (spin) return e2e::SpinningReadReports(port, counts);
-    SnrRecord records[100] = {};
-    int16_t channel[100] = {};
-    int16_t b20[100] = {};
-    int16_t pa[100] = {};
-    const int32_t n = reader.ReadReports(port, records, channel, b20, pa);
-    for (int32_t i = 0; i < n; ++i) counts[i] = records[i].inventoryCount;
-    return n;
+    const report::ReportBatch poll = report::ReadBatch(reader, port);
+    for (size_t i = 0; i < static_cast<size_t>(poll.count); ++i) {
+        counts[i] = poll.records[i].inventoryCount;
+    }
+    return poll.count;
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
   e2e.py soak --seconds S --rate R                    both programs side by side for S seconds
   e2e.py fill --seconds S --rate R [--slice 10]       the window's CPU slice by slice while the
                                                       graphs fill, restart and fill again
+  e2e.py compare --against SRC [--trials 2] [--cpu N] this tree's window beside the window of
+                                                      the tree at SRC (a clone or worktree),
+                                                      trials alternating, in one run
   e2e.py keepup [--seconds 20] [--rates 200,250,500] [--baud 230400] [--programs BUILD]
                                                       delay from the reader to the rows and the
                                                       reports lost, window (--log) and monitor,
@@ -23,6 +26,7 @@ import json
 import os
 import pathlib
 import signal
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -38,11 +42,12 @@ def log(text):
 
 
 class Build:
-    def __init__(self, folder):
+    def __init__(self, folder, source=ROOT):
         self.folder = pathlib.Path(folder)
+        self.source = pathlib.Path(source)
 
     def make(self):
-        subprocess.run(["cmake", "-S", str(ROOT), "-B", str(self.folder), "-G", "Ninja",
+        subprocess.run(["cmake", "-S", str(self.source), "-B", str(self.folder), "-G", "Ninja",
                         "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DTALVEX_TESTS=OFF",
                         "-DTALVEX_BENCH=ON", "-DTALVEX_GUI=ON"],
                        check=True, stdout=subprocess.DEVNULL)
@@ -170,12 +175,14 @@ def gaps(counts):
     return sum(1 for a, b in zip(counts, counts[1:]) if b != a + 1)
 
 
-def run_window(build, xvfb, folder, rate, seconds, slice_s=None, sim=None, extra=()):
-    """The window: start, wait until shown, select 115200, Open, Start, measure, Esc."""
+def run_window(build, xvfb, folder, rate, seconds, slice_s=None, sim=None, extra=(), cpu=None):
+    """The window: start, wait until shown, select 115200, Open, Start, measure, Esc; pinned to
+    core cpu (taskset) when given."""
     sim = sim or Sim(build, folder, rate)
     env = xvfb.env()
+    pin = ["taskset", "-c", str(cpu)] if cpu is not None else []
     t0 = time.monotonic()
-    proc = subprocess.Popen([build.exe("TalvexSnr"), "--port", sim.link, *extra], env=env,
+    proc = subprocess.Popen([*pin, build.exe("TalvexSnr"), "--port", sim.link, *extra], env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     result = {"program": "window", "rate": rate}
     try:
@@ -312,10 +319,36 @@ def table(rows, cols=("program", "rate", "cpu_per_s", "received", "sent", "gaps"
         print(" | ".join("-" if r.get(c) is None else str(r.get(c)) for c in cols))
 
 
+def compare(build, xvfb, folder, args):
+    """This tree's window and the other tree's, trials alternating (ABBA) so that a drifting
+    load falls on both alike; a fresh process for every trial, one X server."""
+    if not args.against:
+        sys.exit("e2e: compare needs --against SRC")
+    builds = {"this": build, "other": Build(pathlib.Path(args.against) / "build" / "e2e",
+                                            args.against)}
+    builds["other"].make()
+    rows = []
+    for rate in [int(r) for r in args.rates.split(",")]:
+        for trial in range(args.trials):
+            for name in ("other", "this") if trial % 2 == 0 else ("this", "other"):
+                log(f"e2e compare: {rate}/s, {name}, trial {trial + 1}, {args.seconds:g} s")
+                r = run_window(builds[name], xvfb, folder, rate, args.seconds, cpu=args.cpu)
+                r.update(program=f"window {name}", load=round(os.getloadavg()[0], 1))
+                rows.append(r)
+    table(rows, ("program", "rate", "cpu_per_s", "peak_rss_kib", "load"))
+    for rate in sorted({r["rate"] for r in rows}):
+        mean = {name: statistics.mean(r["cpu_per_s"] for r in rows if r["rate"] == rate and
+                                      r["program"] == f"window {name}") for name in builds}
+        print(f"{rate}/s: this {mean['this'] * 100:.3f} % of a core, other "
+              f"{mean['other'] * 100:.3f} %, this / other {mean['this'] / mean['other']:.3f}")
+    if args.json:
+        pathlib.Path(args.json).write_text(json.dumps(rows, indent=1))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("what", choices=["bench", "soak", "fill", "keepup"])
+    parser.add_argument("what", choices=["bench", "soak", "fill", "keepup", "compare"])
     parser.add_argument("--seconds", type=float, default=30)
     parser.add_argument("--rates", default="20,100,200")
     parser.add_argument("--rate", type=float, default=20)
@@ -324,10 +357,17 @@ def main():
     parser.add_argument("--json", help="also write the rows as JSON to this file")
     parser.add_argument("--baud", type=int, default=230400, help="line pace (keepup)")
     parser.add_argument("--programs", help="build folder of the programs measured (keepup)")
+    parser.add_argument("--against", help="source tree of the other window (compare)")
+    parser.add_argument("--trials", type=int, default=2, help="trials per tree and rate (compare)")
+    parser.add_argument("--cpu", type=int, help="core the windows are pinned to (compare)")
     args = parser.parse_args()
 
     build = Build(args.build)
     build.make()
+    if args.what == "compare":
+        with tempfile.TemporaryDirectory() as folder, Xvfb() as xvfb:
+            compare(build, xvfb, folder, args)
+        return
     if args.what == "keepup":
         programs = Build(args.programs) if args.programs else build
         rows = []

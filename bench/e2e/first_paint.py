@@ -24,13 +24,15 @@ import Xlib.display
 import Xlib.ext.damage as xdamage
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from e2e import ROOT, Xvfb  # noqa: E402
+from e2e import ROOT, Xvfb, task_cpu_seconds  # noqa: E402
 
 TIMEOUT_S = 10.0
 
 
 def one_run(display, env, command):
-    """Seconds from start to MapNotify and to the first DamageNotify of a mapped window."""
+    """Seconds from start to MapNotify and to the first DamageNotify of a mapped window, and the
+    CPU seconds the program had used by then (all its threads; less sensitive to the load of a
+    shared machine than the wall times)."""
     root = display.screen().root
     root.change_attributes(event_mask=Xlib.X.SubstructureNotifyMask)
     display.sync()
@@ -57,7 +59,7 @@ def one_run(display, env, command):
                 if mapped_at is None:
                     mapped_at = now
             elif event.type == damage_event and event.drawable.id in mapped:
-                result = (mapped_at, now)
+                result = (mapped_at, now, task_cpu_seconds(proc.pid))
     finally:
         proc.terminate()
         try:
@@ -90,17 +92,19 @@ def main():
         if not display.has_extension("DAMAGE"):
             sys.exit("first_paint: the X server has no DAMAGE extension")
         display.damage_query_version()
-        maps, paints = [], []
+        maps, paints, cpus = [], [], []
         for n in range(args.runs):
-            mapped_at, painted_at = one_run(display, env, [str(exe), *args.args])
+            mapped_at, painted_at, cpu = one_run(display, env, [str(exe), *args.args])
             maps.append(mapped_at)
             paints.append(painted_at)
+            cpus.append(cpu)
             print(f"run {n + 1}: mapped {mapped_at * 1000:.1f} ms, first paint "
-                  f"{painted_at * 1000:.1f} ms", flush=True)
+                  f"{painted_at * 1000:.1f} ms, CPU by then {cpu * 1000:.1f} ms", flush=True)
             time.sleep(0.3)
         print(f"median of {args.runs}: mapped {statistics.median(maps) * 1000:.1f} ms, first "
               f"paint {statistics.median(paints) * 1000:.1f} ms (min {min(paints) * 1000:.1f}, "
-              f"max {max(paints) * 1000:.1f})")
+              f"max {max(paints) * 1000:.1f}), CPU by the first paint "
+              f"{statistics.median(cpus) * 1000:.1f} ms")
 
 
 if __name__ == "__main__":

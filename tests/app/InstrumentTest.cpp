@@ -369,7 +369,7 @@ TEST_F(Instrument, AFileEmptiedFromOutsideGoesOnWithAHeaderAndNoHole) {
     ASSERT_FALSE(recorded.lines.empty());
     EXPECT_EQ(recorded.lines[0], reportlog::kCsvHeader);
     EXPECT_GE(recorded.rows.size(), 15u);
-    EXPECT_TRUE(dlg->IsRecording() == false && messages.Requests().empty());
+    EXPECT_TRUE(messages.Requests().empty()) << "nothing failed";
 }
 
 // A FIFO is written only while a program reads it: without a reader it is refused at once

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QTimer>
+
 #include "SimReader.h"
 
 namespace talvex::app::testing {
@@ -73,6 +75,32 @@ TEST_F(Cycle, OpenStartPollClearStopClose) {
 
     dlg->close();
     EXPECT_EQ(NewRequests(), Frames{}) << "closing the window with no port sends nothing";
+}
+
+TEST_F(Cycle, AReaderFasterThanTenPerPollIsKeptUpWithAndEventsGoOn) {
+    sim::Options options;
+    options.reportsPerSecond = 500;  // 25 per 50 ms; the line carries about 1,100 at 460800
+    options.baud = 460800;
+    StartWith(options);
+    Click(IDC_BUTTON_OPEN);
+    Click(IDC_BUTTON_START);
+    // Full polls follow each other at once, but through the event loop: other timers still run.
+    int otherTicks = 0;
+    QTimer other;
+    QObject::connect(&other, &QTimer::timeout, [&] { ++otherTicks; });
+    other.start(5);
+    ASSERT_TRUE(RunUntil([&] { return dlg->m_viewSnr.SampleCount() >= 600; }, 20000));
+    const int n = dlg->m_viewSnr.SampleCount();
+    const int32_t first = dlg->m_viewSnr.Record(0).inventoryCount;
+    for (int i = 1; i < n; ++i) {
+        ASSERT_EQ(dlg->m_viewSnr.Record(i).inventoryCount, first + i) << i;
+    }
+    // Ten per 50 ms would leave hundreds of reports queued by now; a poll's worth at most
+    // (generous for a loaded machine).
+    const auto behind = static_cast<int64_t>(server->ReportsSent()) -
+                        (dlg->m_viewSnr.Record(n - 1).inventoryCount - first + 1);
+    EXPECT_LT(behind, 250) << "reports sent but not yet shown";
+    EXPECT_GE(otherTicks, 20);
 }
 
 TEST_F(Cycle, CloseDuringATestStopsItFirst) {

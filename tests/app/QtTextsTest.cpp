@@ -64,6 +64,24 @@ TEST(QtTexts, RealBoxesShowChineseButtonsAndTheirDetails) {
     }
 }
 
+// With the window in English, Qt's own texts are Qt's English ones, and back.
+TEST(QtTexts, FollowTheWindowsLanguage) {
+    for (const auto& [language, expected] :
+         {std::pair{Language::English, "OK"}, std::pair{Language::Chinese, "确定"}}) {
+        ASSERT_TRUE(SetLanguage(language));
+        QObject context;
+        QString buttonText;
+        WhenShown<QMessageBox>(
+            [&](QMessageBox* box) {
+                buttonText = box->button(QMessageBox::Ok)->text();
+                box->accept();
+            },
+            &context);
+        ShowMessageBox(nullptr, QStringLiteral("text"));
+        EXPECT_EQ(buttonText, QString::fromUtf8(expected));
+    }
+}
+
 TEST(QtTexts, TheFileDialogIsChinese) {
     ASSERT_TRUE(InstallQtTexts());
     QObject context;

@@ -89,6 +89,18 @@ class SysTree {
     QTemporaryDir m_dir;
 };
 
+// Qt reads "-platform" and "-display" only with the value apart: an attached one is split off,
+// one dash or two; everything else reaches QApplication as given.
+TEST(CommandLineOptions, QtOptionsWithAttachedValuesReachQtInTheFormItReads) {
+    const QStringList given{"TalvexSnr",    "-platform=offscreen",
+                            "--display=:1", "-style=fusion",
+                            "--port=COM2",  "-reverse",
+                            "--log",        "a=b.csv"};
+    EXPECT_EQ(ArgumentsForQt(given),
+              (QStringList{"TalvexSnr", "-platform", "offscreen", "-display", ":1", "-style",
+                           "fusion", "--port=COM2", "-reverse", "--log", "a=b.csv"}));
+}
+
 TEST(SerialDevices, AdaptersAndRealUartsOnly) {
     SysTree tree;
     tree.Add("ttyUSB0", true);

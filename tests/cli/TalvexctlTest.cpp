@@ -12,13 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "PtyServer.h"
-#include "Subprocess.h"
 
 namespace talvex::cli::test {
 namespace {
 
 using namespace std::chrono_literals;
+using talvex::testing::ChildExit;
+using talvex::testing::ChildProcess;
+using talvex::testing::RunToEnd;
 
 // Generous: the machine may be loaded; a command takes about 100 ms, a silent one 250 ms.
 constexpr auto kCommandTimeout = 20s;
@@ -54,13 +57,13 @@ class Talvexctl : public ::testing::Test {
         argv.insert(argv.end(), args.begin(), args.end());
         return argv;
     }
-    ProcessResult Talk(std::vector<std::string> args) const {
+    ChildExit Talk(std::vector<std::string> args) const {
         return RunToEnd(Command(std::move(args)), kCommandTimeout);
     }
     // The one line a command printed, without its newline.
     std::string Line(std::vector<std::string> args) const {
-        const ProcessResult r = Talk(std::move(args));
-        EXPECT_EQ(r.exitStatus, 0) << r.err;
+        const ChildExit r = Talk(std::move(args));
+        EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out.empty() ? '\0' : r.out.back(), '\n');
         return r.out.substr(0, r.out.find('\n'));
     }
@@ -76,11 +79,11 @@ struct Row {
     const char* errPart;     // a piece of standard error ("" when it must be empty)
 };
 
-void ExpectRow(const Row& row, const ProcessResult& r) {
+void ExpectRow(const Row& row, const ChildExit& r) {
     std::string command;
     for (const std::string& a : row.args) command += a + " ";
     EXPECT_FALSE(r.timedOut) << command;
-    EXPECT_EQ(r.exitStatus, row.exitStatus) << command << "\n" << r.out << r.err;
+    EXPECT_EQ(r.status, row.exitStatus) << command << "\n" << r.out << r.err;
     EXPECT_TRUE(std::regex_match(r.out, std::regex(row.outPattern))) << command << "\n" << r.out;
     if (*row.errPart == '\0') {
         EXPECT_EQ(r.err, "") << command;
@@ -206,8 +209,8 @@ TEST_F(Talvexctl, ValuesTheRequestCannotCarryAreUsageErrorsAndNothingIsSent) {
 }
 
 TEST_F(Talvexctl, HelpNamesWhatTheValuesMeanAndShowsOneCommandWithAnExample) {
-    const ProcessResult all = RunToEnd({TALVEXCTL_PATH, "--help"}, kCommandTimeout);
-    EXPECT_EQ(all.exitStatus, 0);
+    const ChildExit all = RunToEnd({TALVEXCTL_PATH, "--help"}, kCommandTimeout);
+    EXPECT_EQ(all.status, 0);
     for (const char* part :
          {"START      0 to 1: 1 starts a test, 0 stops it",
           "ACTION     0 to 255: 0 off, 1 on, 2 reset", "DEPTH      0 to 255: 0 is 100 %, 1 is 10 %",
@@ -215,8 +218,8 @@ TEST_F(Talvexctl, HelpNamesWhatTheValuesMeanAndShowsOneCommandWithAnExample) {
           "KEYTYPE", "PATTERN", "4 the reader refused (answer status not 0x00)", "monitor ["}) {
         EXPECT_NE(all.out.find(part), std::string::npos) << part;
     }
-    const ProcessResult one = RunToEnd({TALVEXCTL_PATH, "help", "set-timing"}, kCommandTimeout);
-    EXPECT_EQ(one.exitStatus, 0);
+    const ChildExit one = RunToEnd({TALVEXCTL_PATH, "help", "set-timing"}, kCommandTimeout);
+    EXPECT_EQ(one.status, 0);
     EXPECT_EQ(one.out,
               "usage: talvexctl --port PORT [options] set-timing FWT NRT\n"
               "  FWT        0 to 255: frame waiting time in milliseconds\n"
@@ -224,8 +227,8 @@ TEST_F(Talvexctl, HelpNamesWhatTheValuesMeanAndShowsOneCommandWithAnExample) {
               "  (not enforced here: the window allows FWT 1 to 255 and NRT 500 to 7000)\n"
               "example: talvexctl --port /dev/ttyUSB0 set-timing 2 500\n");
     EXPECT_EQ(RunToEnd({TALVEXCTL_PATH, "set-timing", "--help"}, kCommandTimeout).out, one.out);
-    const ProcessResult monitor = RunToEnd({TALVEXCTL_PATH, "help", "monitor"}, kCommandTimeout);
-    EXPECT_EQ(monitor.exitStatus, 0);
+    const ChildExit monitor = RunToEnd({TALVEXCTL_PATH, "help", "monitor"}, kCommandTimeout);
+    EXPECT_EQ(monitor.status, 0);
     EXPECT_NE(monitor.out.find("--reconnect"), std::string::npos) << monitor.out;
     EXPECT_NE(monitor.out.find("example: talvexctl"), std::string::npos) << monitor.out;
     ExpectRow({{"help", "frobnicate"}, 2, "", "help: unknown command 'frobnicate'"},
@@ -257,8 +260,8 @@ TEST_F(Talvexctl, ARefusedCommandShowsItsStatusAndExitsFour) {
     for (const Row& row : rows) ExpectRow(row, Talk(row.args));
 
     Serve(options);
-    const ProcessResult monitor = Talk({"monitor", "--count", "1"});
-    EXPECT_EQ(monitor.exitStatus, 4);
+    const ChildExit monitor = Talk({"monitor", "--count", "1"});
+    EXPECT_EQ(monitor.status, 4);
     EXPECT_EQ(monitor.out, "");
     EXPECT_EQ(monitor.err,
               "talvexctl: monitor: the reader refused config-system 1 (answer status 0x05)\n");
@@ -279,17 +282,17 @@ TEST_F(Talvexctl, PortErrorsNameThePortAndTheReason) {
         ExpectRow(row, RunToEnd(argv, kCommandTimeout));
     }
     // A port that a running monitor holds.
-    Subprocess monitor(Command({"monitor"}));
+    ChildProcess monitor(Command({"monitor"}));
     ASSERT_TRUE(monitor.ReadUntil([](const std::string& out) { return !out.empty(); }, 20s));
     ExpectRow({{"get-alarm"}, 3, "", ("cannot open port " + port_ + " at 38400 baud: ").c_str()},
               Talk({"get-alarm"}));
     EXPECT_NE(Talk({"get-alarm"}).err.find("(is another program using the port?)"),
               std::string::npos);
     monitor.Signal(SIGINT);
-    EXPECT_EQ(monitor.Wait(kCommandTimeout).exitStatus, 0);
+    EXPECT_EQ(monitor.Wait(kCommandTimeout).status, 0);
 
-    const ProcessResult noPort = RunToEnd({TALVEXCTL_PATH, "run-test", "1"}, kCommandTimeout);
-    EXPECT_EQ(noPort.exitStatus, 2);
+    const ChildExit noPort = RunToEnd({TALVEXCTL_PATH, "run-test", "1"}, kCommandTimeout);
+    EXPECT_EQ(noPort.status, 2);
     EXPECT_NE(noPort.err.find("missing --port PORT"), std::string::npos) << noPort.err;
 }
 
@@ -316,7 +319,7 @@ TEST_F(Talvexctl, TheLineIsLeftAsFound) {
         {"--baud", "115200", "monitor", "--count", "3", "--quiet"},
     };
     for (const auto& args : runs) {
-        EXPECT_EQ(Talk(args).exitStatus, 0) << args.back();
+        EXPECT_EQ(Talk(args).status, 0) << args.back();
         termios after{};
         ASSERT_EQ(tcgetattr(fd, &after), 0);
         EXPECT_EQ(after.c_iflag, before.c_iflag) << args.back();
@@ -380,8 +383,8 @@ TEST_F(Talvexctl, ListenCollectsTheCommand55TrafficBySlot) {
     sim::Options options;
     options.cmd55EveryMs = 100;
     Serve(options);
-    const ProcessResult r = Talk({"--json", "listen-cmd55", "4"});
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    const ChildExit r = Talk({"--json", "listen-cmd55", "4"});
+    EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(std::regex_match(
         r.out,
         std::regex(R"(\{"command":"listen-cmd55","result":1,"slots":\{"1":"[0-9A-F]+"\}\}\n)")))
@@ -438,8 +441,8 @@ void ExpectCsvRows(const std::vector<std::string>& lines, size_t rows) {
 }
 
 TEST_F(Talvexctl, MonitorWritesTheCountedRowsAndStopsTheTest) {
-    const ProcessResult r = Talk({"monitor", "--count", "20", "--format", "csv"});
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    const ChildExit r = Talk({"monitor", "--count", "20", "--format", "csv"});
+    EXPECT_EQ(r.status, 0) << r.err;
     ASSERT_FALSE(r.out.empty());
     EXPECT_EQ(r.out.back(), '\n');
     ExpectCsvRows(Lines(r.out), 20);
@@ -447,8 +450,8 @@ TEST_F(Talvexctl, MonitorWritesTheCountedRowsAndStopsTheTest) {
 }
 
 TEST_F(Talvexctl, MonitorJsonLinesCarryEveryField) {
-    const ProcessResult r = Talk({"monitor", "--count", "3", "--format", "jsonl"});
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    const ChildExit r = Talk({"monitor", "--count", "3", "--format", "jsonl"});
+    EXPECT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 3u);
     const std::regex row(
@@ -467,13 +470,13 @@ size_t NewlineCount(const std::string& text) {
 }
 
 TEST_F(Talvexctl, MonitorEndsWithASummaryLineUnlessQuiet) {
-    const ProcessResult r = Talk({"monitor", "--count", "20"});
-    EXPECT_EQ(r.exitStatus, 0);
+    const ChildExit r = Talk({"monitor", "--count", "20"});
+    EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(std::regex_match(r.err, kSummaryLine)) << r.err;
     EXPECT_NE(r.err.find(": 20 rows written, 0 gaps (0 reports missing)"), std::string::npos)
         << r.err;
-    const ProcessResult quiet = Talk({"monitor", "--count", "3", "--quiet"});
-    EXPECT_EQ(quiet.exitStatus, 0);
+    const ChildExit quiet = Talk({"monitor", "--count", "3", "--quiet"});
+    EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
     EXPECT_EQ(NewlineCount(quiet.out), 4u);
 }
@@ -481,13 +484,13 @@ TEST_F(Talvexctl, MonitorEndsWithASummaryLineUnlessQuiet) {
 TEST_F(Talvexctl, InterruptedMonitorKeepsItsRowsAndSendsTheStopSequence) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         Serve({});
-        Subprocess monitor(Command({"monitor"}));
+        ChildProcess monitor(Command({"monitor"}));
         ASSERT_TRUE(
             monitor.ReadUntil([](const std::string& out) { return NewlineCount(out) >= 4; }, 20s));
         monitor.Signal(signal);
-        const ProcessResult r = monitor.Wait(kCommandTimeout);
+        const ChildExit r = monitor.Wait(kCommandTimeout);
         EXPECT_FALSE(r.timedOut);
-        EXPECT_EQ(r.exitStatus, 0) << signal << ": " << r.err;
+        EXPECT_EQ(r.status, 0) << signal << ": " << r.err;
         EXPECT_EQ(r.out.back(), '\n');
         const std::vector<std::string> lines = Lines(r.out);
         ExpectCsvRows(lines, lines.size() - 1);
@@ -497,9 +500,9 @@ TEST_F(Talvexctl, InterruptedMonitorKeepsItsRowsAndSendsTheStopSequence) {
 
 TEST_F(Talvexctl, MonitorEndsAfterItsDuration) {
     const auto start = std::chrono::steady_clock::now();
-    const ProcessResult r = Talk({"monitor", "--duration", "0.6"});
+    const ChildExit r = Talk({"monitor", "--duration", "0.6"});
     EXPECT_GE(std::chrono::steady_clock::now() - start, 600ms);
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = Lines(r.out);
     EXPECT_GE(lines.size(), 2u) << "no report within 0.6 s at 20 reports/s";
     ExpectCsvRows(lines, lines.size() - 1);
@@ -518,8 +521,8 @@ TEST_F(Talvexctl, MonitorKeepsUpWithAReaderFasterThanTenReportsPerPoll) {
     options.reportsPerSecond = 500;  // 25 per 50 ms; the line carries about 1,100 at 460800
     options.baud = 460800;
     Serve(options);
-    const ProcessResult r = Talk({"monitor", "--count", "400", "--quiet"});
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    const ChildExit r = Talk({"monitor", "--count", "400", "--quiet"});
+    EXPECT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = Lines(r.out);
     ExpectCsvRows(lines, 400);
     // Rows of one poll share their timestamp. A full poll is followed at once, not after the
@@ -541,21 +544,21 @@ TEST_F(Talvexctl, MonitorKeepsUpWithAReaderFasterThanTenReportsPerPoll) {
 }
 
 TEST_F(Talvexctl, MonitorWhoseOutputIsClosedStopsTheTestQuietly) {
-    Subprocess monitor(Command({"monitor"}));
+    ChildProcess monitor(Command({"monitor"}));
     ASSERT_TRUE(
         monitor.ReadUntil([](const std::string& out) { return NewlineCount(out) >= 2; }, 20s));
     monitor.CloseOutput();
-    const ProcessResult r = monitor.Wait(kCommandTimeout);
+    const ChildExit r = monitor.Wait(kCommandTimeout);
     EXPECT_FALSE(r.timedOut);
-    EXPECT_EQ(r.exitStatus, 0);
+    EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(std::regex_match(r.err, kSummaryLine)) << r.err;  // and nothing else
     EXPECT_EQ(server_->ReceivedRequests(), kStartAndStop);
 }
 
 TEST_F(Talvexctl, StatusLineOnlyOnATerminal) {
-    Subprocess monitor(Command({"monitor", "--count", "3"}), Subprocess::ErrorStream::Terminal);
-    const ProcessResult r = monitor.Wait(kCommandTimeout);
-    EXPECT_EQ(r.exitStatus, 0) << r.err;
+    ChildProcess monitor(Command({"monitor", "--count", "3"}), ChildProcess::ErrorStream::Terminal);
+    const ChildExit r = monitor.Wait(kCommandTimeout);
+    EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(std::regex_search(
         r.err,
         std::regex(
@@ -581,8 +584,8 @@ TEST_F(Talvexctl, MonitorThatCannotStartNamesTheStep) {
         options.dropAnswerEveryN = c.dropAnswerEveryN;
         options.firstReportDelayMs = 2000;
         Serve(options);
-        const ProcessResult r = Talk({"monitor", "--count", "1"});
-        EXPECT_EQ(r.exitStatus, 1) << c.message;
+        const ChildExit r = Talk({"monitor", "--count", "1"});
+        EXPECT_EQ(r.status, 1) << c.message;
         EXPECT_EQ(r.err, c.message);
         EXPECT_EQ(r.out, "");
         const std::vector<Frame> sent(kStartAndStop.begin(),
@@ -592,13 +595,13 @@ TEST_F(Talvexctl, MonitorThatCannotStartNamesTheStep) {
 }
 
 TEST_F(Talvexctl, MonitorEndsWhenTheDeviceVanishesAfterWritingWhatCame) {
-    Subprocess monitor(Command({"monitor"}));
+    ChildProcess monitor(Command({"monitor"}));
     ASSERT_TRUE(
         monitor.ReadUntil([](const std::string& out) { return NewlineCount(out) >= 3; }, 20s));
     server_->HangUp();
-    const ProcessResult r = monitor.Wait(kCommandTimeout);
+    const ChildExit r = monitor.Wait(kCommandTimeout);
     EXPECT_FALSE(r.timedOut);
-    EXPECT_EQ(r.exitStatus, 1);
+    EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("the device has gone"), std::string::npos) << r.err;
     const std::vector<std::string> lines = Lines(r.out);
     ExpectCsvRows(lines, lines.size() - 1);

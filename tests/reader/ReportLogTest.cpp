@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 
@@ -29,6 +31,21 @@ ReportSample ExampleSample() {
     s.paTemp = -10;
     s.record = {100, 98, 95, 1, 2, 310, 16, 1241};
     return s;
+}
+
+// One poll of the example report, a row for each {channel, b20Temp, paTemp}.
+report::ReportBatch ExamplePoll(const std::string& timestamp,
+                                std::initializer_list<std::array<int16_t, 3>> rows) {
+    report::ReportBatch poll;
+    poll.timestamp = timestamp;
+    for (const auto& [channel, b20Temp, paTemp] : rows) {
+        const auto i = static_cast<size_t>(poll.count++);
+        poll.records[i] = ExampleSample().record;
+        poll.channel[i] = channel;
+        poll.b20Temp[i] = b20Temp;
+        poll.paTemp[i] = paTemp;
+    }
+    return poll;
 }
 
 TEST(ReportRow, CsvFollowsTheHeaderAndJsonUsesTheSameNames) {
@@ -118,19 +135,19 @@ TEST(ReportLogWriter, WritesHeaderOnceAndEachPollFlushed) {
     std::FILE* file = std::tmpfile();
     ASSERT_NE(file, nullptr);
     ReportLogWriter writer(file, RowFormat::Csv);
-    const ReportSample s = ExampleSample();
-    const SnrRecord records[2] = {s.record, s.record};
-    const int16_t channel[2] = {1, 2}, b20[2] = {25, 26}, pa[2] = {-10, 7};
+    const report::ReportBatch poll = ExamplePoll("T1", {{1, 25, -10}, {2, 26, 7}});
     EXPECT_TRUE(writer.WriteHeader());
-    EXPECT_TRUE(writer.WritePoll("T1", 2, records, channel, b20, pa));
-    EXPECT_TRUE(writer.WritePoll("T2", 0, records, channel, b20, pa));
+    EXPECT_TRUE(writer.WritePoll(poll, 2));
+    EXPECT_TRUE(writer.WritePoll(ExamplePoll("T2", {{1, 25, -10}}), 0));
+    EXPECT_TRUE(writer.WritePoll(ExamplePoll("T3", {{3, 27, 8}}), 5));  // no row past its count
     std::rewind(file);
     char text[512] = {};
     const size_t n = std::fread(text, 1, sizeof text - 1, file);
     std::fclose(file);
     EXPECT_EQ(std::string(text, n), std::string(kCsvHeader) +
                                         "\nT1,1,25,-10,100,98,95,1,2,310,16,1241\n"
-                                        "T1,2,26,7,100,98,95,1,2,310,16,1241\n");
+                                        "T1,2,26,7,100,98,95,1,2,310,16,1241\n"
+                                        "T3,3,27,8,100,98,95,1,2,310,16,1241\n");
 }
 
 #ifdef __linux__
@@ -138,12 +155,12 @@ TEST(ReportLogWriter, AFailedWriteIsRememberedWithItsErrorAndStopsWriting) {
     std::FILE* full = std::fopen("/dev/full", "w");
     ASSERT_NE(full, nullptr);
     ReportLogWriter writer(full, RowFormat::JsonLines);
-    const ReportSample s = ExampleSample();
+    const report::ReportBatch poll = ExamplePoll("T", {{1, 25, -10}});
     EXPECT_TRUE(writer.WriteHeader());  // JSON lines have none
-    EXPECT_FALSE(writer.WritePoll("T", 1, &s.record, &s.channel, &s.b20Temp, &s.paTemp));
+    EXPECT_FALSE(writer.WritePoll(poll, 1));
     EXPECT_TRUE(writer.Failed());
     EXPECT_EQ(writer.ErrorNumber(), ENOSPC);
-    EXPECT_FALSE(writer.WritePoll("T", 1, &s.record, &s.channel, &s.b20Temp, &s.paTemp));
+    EXPECT_FALSE(writer.WritePoll(poll, 1));
     EXPECT_EQ(writer.RowsWritten(), 0u) << "nothing reached the device";
     std::fclose(full);
 }
@@ -174,16 +191,15 @@ TEST(ReportLogWriter, AWriteCutShortLeavesOnlyWholeRowsAndCountsThem) {
     for (const RowFormat format : {RowFormat::Csv, RowFormat::JsonLines}) {
         std::FILE* file = std::tmpfile();
         ASSERT_NE(file, nullptr);
-        ReportSample s = ExampleSample();
-        const SnrRecord records[3] = {s.record, s.record, s.record};
-        const int16_t channel[3] = {1, 2, 3}, b20[3] = {25, 26, 27}, pa[3] = {-10, 7, 8};
+        const report::ReportBatch threeRows =
+            ExamplePoll(ExampleSample().timestamp, {{1, 25, -10}, {2, 26, 7}, {3, 27, 8}});
         ReportLogWriter writer(file, format);
         uint64_t rowsByPoll = 0;
         {
             const FileSizeLimit limit(kLimit);
             ASSERT_TRUE(writer.WriteHeader());
             for (int poll = 0; poll < 100 && !writer.Failed(); ++poll) {
-                writer.WritePoll(s.timestamp, 3, records, channel, b20, pa);
+                writer.WritePoll(threeRows, 3);
                 rowsByPoll += writer.LastPollRows();
             }
         }

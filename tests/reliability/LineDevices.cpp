@@ -176,4 +176,36 @@ void ScriptedReader::Run() {
     }
 }
 
+SwappedLink::SwappedLink() {
+    char folder[] = "/tmp/talvex-swapped-XXXXXX";
+    if (mkdtemp(folder) != nullptr) folder_ = folder;
+    path_ = folder_ + "/reader";
+}
+
+SwappedLink::~SwappedLink() {
+    std::error_code ignored;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+}
+
+void SwappedLink::PointAt(const std::string& device) {
+    const std::string next = path_ + ".next";
+    std::error_code ignored;
+    std::filesystem::remove(next, ignored);
+    std::filesystem::create_symlink(device, next);
+    std::filesystem::rename(next, path_);
+}
+
+Trickle::Trickle(const RawPty& line)
+    : thread_([this, &line] {
+          while (!stop_) {
+              line.Write({0x00});
+              std::this_thread::sleep_for(std::chrono::milliseconds(40));
+          }
+      }) {}
+
+Trickle::~Trickle() {
+    stop_ = true;
+    thread_.join();
+}
+
 }  // namespace talvex::reliability

@@ -4,7 +4,9 @@
 //   stays the same when it vanishes and comes back;
 // - RawPty: a bare pair whose master side a test drives itself;
 // - GarbageSource: writes noise (with frame-like pieces) to a RawPty at a given byte rate;
-// - ScriptedReader: answers each request on a RawPty after its own delay.
+// - ScriptedReader: answers each request on a RawPty after its own delay;
+// - SwappedLink: a port name whose device a test swaps (a symlink replaced in one rename);
+// - Trickle: one byte every 40 ms on a RawPty, so that every 50 ms read cycle sees a byte.
 
 #include <atomic>
 #include <cstdint>
@@ -94,6 +96,28 @@ class ScriptedReader {
     std::function<Bytes(const Bytes&)> answer_;
     std::atomic<bool> stop_{false};
     std::atomic<int> requests_{0};
+    std::thread thread_;
+};
+
+class SwappedLink {
+  public:
+    SwappedLink();
+    ~SwappedLink();
+    void PointAt(const std::string& device);
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string folder_;
+    std::string path_;
+};
+
+class Trickle {
+  public:
+    explicit Trickle(const RawPty& line);
+    ~Trickle();
+
+  private:
+    std::atomic<bool> stop_{false};
     std::thread thread_;
 };
 

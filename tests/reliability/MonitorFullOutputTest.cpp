@@ -10,13 +10,16 @@
 #include <sstream>
 #include <string>
 
+#include "ChildProcess.h"
 #include "LineDevices.h"
-#include "Process.h"
 #include "ReportLog.h"
 #include "SequenceFrames.h"
 
 namespace talvex::reliability {
 namespace {
+
+using talvex::testing::ChildExit;
+using talvex::testing::ChildProcess;
 
 using namespace std::chrono_literals;
 
@@ -36,7 +39,7 @@ struct Case {
 
 // Runs the case's script: the monitor's standard error, then "status=N", on standard error;
 // the rows file on standard output.
-Exit RunCase(const Case& c, const std::string& port, const std::string& folder) {
+ChildExit RunCase(const Case& c, const std::string& port, const std::string& folder) {
     const std::string script = "DIR=\"$1\"; shift; " + c.before + " || exit 77; \"$@\" > " +
                                c.rows + "; echo status=$? >&2; [ ! -f " + c.rows + " ] || cat " +
                                c.rows;
@@ -44,7 +47,7 @@ Exit RunCase(const Case& c, const std::string& port, const std::string& folder) 
                                      TALVEXCTL_PATH, "--port",     port,   "--baud",   "115200",
                                      "monitor",      "--duration", "10",   "--format", c.format};
     if (c.wrap) argv.insert(argv.begin(), {kUnshare, "--mount"});
-    Process run(argv);
+    ChildProcess run(argv);
     return run.Wait(30s);
 }
 
@@ -74,7 +77,7 @@ TEST(MonitorFullOutput, EndsWithTheReasonTheStopSequenceAndOnlyWholeRowsCounted)
             std::printf("[skipped] %s: no %s\n", c.name, kUnshare);
             continue;
         }
-        const Exit exit = RunCase(c, device.Path(), folder);
+        const ChildExit exit = RunCase(c, device.Path(), folder);
         ASSERT_FALSE(exit.timedOut);
         if (exit.status == kSkipped || exit.err.find("unshare: ") != std::string::npos) {
             std::printf("[skipped] %s: cannot be set up here\n", c.name);

@@ -7,68 +7,24 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <thread>
 
+#include "ChildProcess.h"
 #include "LineDevices.h"
-#include "Process.h"
 #include "Usage.h"
 
 namespace talvex::reliability {
 namespace {
 
+using talvex::testing::ChildExit;
+using talvex::testing::ChildProcess;
+
 using namespace std::chrono_literals;
 
 #ifdef TALVEXCTL_PATH
-// A port name whose device the test swaps: a symlink replaced in one rename.
-class SwappedLink {
-  public:
-    SwappedLink() {
-        char folder[] = "/tmp/talvex-swapped-XXXXXX";
-        if (mkdtemp(folder) != nullptr) folder_ = folder;
-        path_ = folder_ + "/reader";
-    }
-    ~SwappedLink() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
-    void PointAt(const std::string& device) {
-        const std::string next = path_ + ".next";
-        std::filesystem::remove(next);
-        std::filesystem::create_symlink(device, next);
-        std::filesystem::rename(next, path_);
-    }
-    const std::string& Path() const { return path_; }
-
-  private:
-    std::string folder_;
-    std::string path_;
-};
-
 constexpr uint8_t kRefusedStatus = 5;
-
-// One byte every 40 ms on a line, until destroyed: each 50 ms read cycle sees a byte.
-class Trickle {
-  public:
-    explicit Trickle(const RawPty& line)
-        : thread_([this, &line] {
-              while (!stop_) {
-                  line.Write({0x00});
-                  std::this_thread::sleep_for(40ms);
-              }
-          }) {}
-    ~Trickle() {
-        stop_ = true;
-        thread_.join();
-    }
-
-  private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
 
 TEST(MonitorReconnect, WhatComesBackIsJudgedAsAtTheFirstStartAndStopsAtOnce) {
     struct Case {
@@ -89,7 +45,7 @@ TEST(MonitorReconnect, WhatComesBackIsJudgedAsAtTheFirstStartAndStopsAtOnce) {
         ASSERT_TRUE(line.Ok());
         SwappedLink link;
         link.PointAt(healthy.Path());
-        Process monitor(
+        ChildProcess monitor(
             {TALVEXCTL_PATH, "--port", link.Path(), "--baud", "115200", "monitor", "--reconnect"});
         ASSERT_TRUE(WaitUntil([&] { return healthy.Server().ReportsSent() >= 20; }, 10.0));
         link.PointAt(c.trickling ? line.SlavePath() : refusing.Path());
@@ -100,19 +56,21 @@ TEST(MonitorReconnect, WhatComesBackIsJudgedAsAtTheFirstStartAndStopsAtOnce) {
         std::this_thread::sleep_for(3500ms);
         const double stopAt = NowSeconds();
         monitor.Signal(SIGTERM);
-        const Exit exit = monitor.Wait(60s);
+        const ChildExit exit = monitor.Wait(60s);
         const double stopSeconds = NowSeconds() - stopAt;
         ASSERT_FALSE(exit.timedOut);
         EXPECT_EQ(exit.status, 0) << exit.err;
         EXPECT_EQ(exit.err.find("is back"), std::string::npos) << exit.err;
         EXPECT_LT(stopSeconds, 1.0) << exit.err;
         if (!c.trickling) {
-            const std::string said =
-                "talvexctl: monitor: the reader refused config-system 1 (answer status 0x05)\n"
-                "talvexctl: monitor: still waiting for the device\n";
+            const std::string said = "the reader refused config-system 1 (answer status 0x05)\n";
             const size_t at = exit.err.find(said);
             EXPECT_NE(at, std::string::npos) << exit.err;
             EXPECT_EQ(exit.err.find(said, at + 1), std::string::npos) << "said once";
+            EXPECT_NE(
+                exit.err.find("the port opened again but the test did not start; still waiting"),
+                std::string::npos)
+                << exit.err;
             EXPECT_GE(refusing.Server().ReceivedRequests().size(), 2u) << "attempted again";
         }
         std::printf("[figures] monitor --reconnect, %s: SIGTERM to exit %.3f s\n", c.name,

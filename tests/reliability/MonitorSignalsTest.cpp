@@ -13,23 +13,27 @@
 #include <sstream>
 #include <thread>
 
+#include "ChildProcess.h"
 #include "LineDevices.h"
-#include "Process.h"
 #include "SequenceFrames.h"
 #include "Usage.h"
 
 namespace talvex::reliability {
 namespace {
 
+using talvex::testing::ChildExit;
+using talvex::testing::ChildProcess;
+
 using namespace std::chrono_literals;
 
 #ifdef TALVEXCTL_PATH
 // talvexctl monitor on the device, started by bash after the shell code before, its rows going
 // where after sends them; without after, bash execs it (signals then reach the monitor).
-Process MonitorVia(const SimDevice& device, const std::string& before, const std::string& after) {
+ChildProcess MonitorVia(const SimDevice& device, const std::string& before,
+                        const std::string& after) {
     const std::string run = (after.empty() ? "exec " : "") + std::string(TALVEXCTL_PATH);
-    return Process({"/bin/bash", "-c", before + "; " + run + " \"$@\" " + after, "bash", "--port",
-                    device.Path(), "--baud", "115200", "monitor"});
+    return ChildProcess({"/bin/bash", "-c", before + "; " + run + " \"$@\" " + after, "bash",
+                         "--port", device.Path(), "--baud", "115200", "monitor"});
 }
 
 // The requests end with the stop sequence (test stop, configuration 0, RF reset).
@@ -65,8 +69,8 @@ TEST(MonitorSignals, AFailedWriteEndsTheMonitorWithTheTestStopped) {
         options.reportsPerSecond = 100;
         SimDevice device(options);
         ASSERT_TRUE(device.Start());
-        Process monitor = MonitorVia(device, c.before, c.after);
-        const Exit exit = monitor.Wait(30s);
+        ChildProcess monitor = MonitorVia(device, c.before, c.after);
+        const ChildExit exit = monitor.Wait(30s);
         ASSERT_FALSE(exit.timedOut);
         const size_t at = exit.err.rfind("status=");
         ASSERT_NE(at, std::string::npos) << exit.err;
@@ -83,14 +87,14 @@ TEST(MonitorSignals, StartedUnderNohupAHangUpLeavesItRunning) {
     options.reportsPerSecond = 20;
     SimDevice device(options);
     ASSERT_TRUE(device.Start());
-    Process monitor = MonitorVia(device, "trap '' HUP", "");
+    ChildProcess monitor = MonitorVia(device, "trap '' HUP", "");
     ASSERT_TRUE(WaitUntil([&] { return device.Server().ReportsSent() >= 5; }, 10.0));
     monitor.Signal(SIGHUP);
     const uint32_t sent = device.Server().ReportsSent();
     ASSERT_TRUE(WaitUntil([&] { return device.Server().ReportsSent() >= sent + 40; }, 10.0));
     EXPECT_TRUE(device.Server().TestRunning());
     monitor.Signal(SIGTERM);
-    const Exit exit = monitor.Wait(20s);
+    const ChildExit exit = monitor.Wait(20s);
     ASSERT_FALSE(exit.timedOut);
     EXPECT_EQ(exit.status, 0) << exit.err;
     EXPECT_TRUE(TestStopped(device)) << exit.err;

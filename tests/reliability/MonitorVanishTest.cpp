@@ -10,12 +10,15 @@
 #include <sstream>
 #include <thread>
 
+#include "ChildProcess.h"
 #include "LineDevices.h"
-#include "Process.h"
 #include "Usage.h"
 
 namespace talvex::reliability {
 namespace {
+
+using talvex::testing::ChildExit;
+using talvex::testing::ChildProcess;
 
 using namespace std::chrono_literals;
 
@@ -42,8 +45,8 @@ TEST(MonitorVanish, EndsWithAClearMessageHavingWrittenEveryReportItGot) {
     options.hangUpAfterMs = 2000;
     SimDevice device(options);
     ASSERT_TRUE(device.Start());
-    Process monitor({TALVEXCTL_PATH, "--port", device.Path(), "--baud", "115200", "monitor"});
-    const Exit exit = monitor.Wait(20s);
+    ChildProcess monitor({TALVEXCTL_PATH, "--port", device.Path(), "--baud", "115200", "monitor"});
+    const ChildExit exit = monitor.Wait(20s);
     ASSERT_FALSE(exit.timedOut) << "monitor did not notice the device had gone";
     EXPECT_EQ(exit.status, 1);
     EXPECT_NE(exit.err.find("device has gone"), std::string::npos) << exit.err;
@@ -76,9 +79,9 @@ TEST(MonitorVanish, WithReconnectItWaitsForTheDeviceAndGoesOnAppending) {
     options.comeBackAfterMs = 2500;
     SimDevice device(options);
     ASSERT_TRUE(device.Start());
-    Process monitor({TALVEXCTL_PATH, "--port", device.Path(), "--baud", "115200", "monitor",
-                     "--reconnect", "--duration", "7"});
-    const Exit exit = monitor.Wait(30s);
+    ChildProcess monitor({TALVEXCTL_PATH, "--port", device.Path(), "--baud", "115200", "monitor",
+                          "--reconnect", "--duration", "7"});
+    const ChildExit exit = monitor.Wait(30s);
     ASSERT_FALSE(exit.timedOut);
     EXPECT_EQ(exit.status, 0) << exit.err;
     // Each event line stamped with the host's time, as the rows are.
@@ -121,16 +124,16 @@ TEST(MonitorVanish, WithReconnectAPortAbsentAtTheStartIsWaitedFor) {
     const std::vector<std::string> argv = {TALVEXCTL_PATH, "--port", device.Path(),
                                            "--baud",       "115200", "monitor"};
     // Without --reconnect the absent port ends the run at once, as before.
-    Process plain(argv);
-    const Exit refused = plain.Wait(20s);
+    ChildProcess plain(argv);
+    const ChildExit refused = plain.Wait(20s);
     EXPECT_EQ(refused.status, 3) << refused.err;
 
     std::vector<std::string> waiting = argv;
     waiting.insert(waiting.end(), {"--reconnect", "--duration", "4"});
-    Process monitor(waiting);
+    ChildProcess monitor(waiting);
     std::this_thread::sleep_for(1500ms);
     ASSERT_TRUE(device.Start());
-    const Exit exit = monitor.Wait(30s);
+    const ChildExit exit = monitor.Wait(30s);
     ASSERT_FALSE(exit.timedOut);
     EXPECT_EQ(exit.status, 0) << exit.err;
     EXPECT_NE(exit.err.find("No such file or directory; waiting for it to appear\n"),
@@ -148,11 +151,11 @@ TEST(MonitorVanish, WaitingForTheDeviceTakesNoCpuAndEndsOnAStopRequest) {
     options.hangUpAfterMs = 1000;  // after the start sequence; it does not come back
     SimDevice device(options);
     ASSERT_TRUE(device.Start());
-    Process monitor({TALVEXCTL_PATH, "--port", device.Path(), "monitor", "--reconnect"});
+    ChildProcess monitor({TALVEXCTL_PATH, "--port", device.Path(), "monitor", "--reconnect"});
     const double waitSeconds = SecondsFromEnvironment("TALVEX_RECONNECT_WAIT_SECONDS", 4);
     std::this_thread::sleep_for(std::chrono::duration<double>(1 + waitSeconds));
     monitor.Signal(SIGTERM);
-    const Exit exit = monitor.Wait(20s);
+    const ChildExit exit = monitor.Wait(20s);
     ASSERT_FALSE(exit.timedOut);
     EXPECT_EQ(exit.status, 0) << exit.err;
     EXPECT_NE(exit.err.find("waiting for it to come back"), std::string::npos) << exit.err;

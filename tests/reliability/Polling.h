@@ -1,6 +1,6 @@
 #pragma once
-// The window's measurement loop in miniature: ReadReports every 50 ms into arrays of 100
-// entries, as the main window polls, collecting what the polls decode.
+// The window's measurement loop in miniature: a batch read every 50 ms, as the main window
+// polls, collecting what the polls decode.
 
 #include <chrono>
 #include <cstdint>
@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "Reader.h"
+#include "ReportBatch.h"
 #include "Usage.h"
 
 namespace talvex::reliability {
 
 inline constexpr uint32_t kPollPauseMs = 50;
-inline constexpr int kWindowArrayEntries = 100;
 
 struct PollRun {
     std::vector<SnrRecord> records;
@@ -30,17 +30,14 @@ inline PollRun PollFor(const CReader& reader, PortHandle port, double seconds) {
     const double cpu0 = ThreadCpuSeconds();
     const double t0 = NowSeconds();
     do {
-        SnrRecord records[kWindowArrayEntries] = {};
-        int16_t channel[kWindowArrayEntries] = {};
-        int16_t b20[kWindowArrayEntries] = {};
-        int16_t pa[kWindowArrayEntries] = {};
         const double start = NowSeconds();
-        const int32_t n = reader.ReadReports(port, records, channel, b20, pa);
+        const report::ReportBatch poll = report::ReadBatch(reader, port);
         const double took = NowSeconds() - start;
         if (took > run.longestPollSeconds) run.longestPollSeconds = took;
-        run.records.insert(run.records.end(), records, records + n);
+        run.records.insert(run.records.end(), poll.records.begin(),
+                           poll.records.begin() + poll.count);
         ++run.polls;
-        if (n == 10) ++run.fullPolls;
+        if (poll.count == report::kMaxReportsPerPoll) ++run.fullPolls;
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollPauseMs));
     } while (NowSeconds() - t0 < seconds);
     run.cpuSeconds = ThreadCpuSeconds() - cpu0;

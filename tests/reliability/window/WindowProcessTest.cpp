@@ -18,14 +18,17 @@
 #include <string>
 #include <thread>
 
+#include "ChildProcess.h"
 #include "LineDevices.h"
-#include "Process.h"
 #include "ReportLog.h"
 #include "SequenceFrames.h"
 #include "Usage.h"
 
 namespace talvex::reliability {
 namespace {
+
+using talvex::testing::ChildExit;
+using talvex::testing::ChildProcess;
 
 using namespace std::chrono_literals;
 using Frames = std::vector<std::string>;
@@ -44,7 +47,7 @@ class WindowProcess : public ::testing::Test {
     static void SetUpTestSuite() {
         if (access(kXvfb, X_OK) != 0 || access(kXdotool, X_OK) != 0) return;
         if (access(TALVEXSNR_PATH, X_OK) != 0) return;
-        display_ = new Process(
+        display_ = new ChildProcess(
             {kXvfb, "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
         if (!WaitUntil([] { return display_->Out().find('\n') != std::string::npos; }, 10.0)) {
             return;
@@ -67,7 +70,7 @@ class WindowProcess : public ::testing::Test {
     /// xdotool with these arguments; its first output line.
     static std::string Xdotool(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), kXdotool);
-        Process tool(arguments);
+        ChildProcess tool(arguments);
         return FirstLine(tool.Wait(20s).out);
     }
 
@@ -83,7 +86,7 @@ class WindowProcess : public ::testing::Test {
             argv.insert(argv.begin(),
                         {"/bin/bash", "-c", shell + "; exec \"$0\" \"$@\" " + redirect});
         }
-        window_ = std::make_unique<Process>(argv);
+        window_ = std::make_unique<ChildProcess>(argv);
         id_ = Xdotool({"search", "--sync", "--onlyvisible", "--pid", std::to_string(window_->Pid()),
                        "--name", "TalvexSnr"});
         ASSERT_FALSE(id_.empty()) << "the window did not appear";
@@ -99,15 +102,15 @@ class WindowProcess : public ::testing::Test {
             << "the test did not start";
     }
 
-    static Process* display_;
+    static ChildProcess* display_;
     static bool ready_;
 
   public:
-    std::unique_ptr<Process> window_;
+    std::unique_ptr<ChildProcess> window_;
     std::string id_;
 };
 
-Process* WindowProcess::display_ = nullptr;
+ChildProcess* WindowProcess::display_ = nullptr;
 bool WindowProcess::ready_ = false;
 
 // One way of ending the window from outside; each runs as a test of its own, so in parallel.
@@ -139,7 +142,7 @@ TEST_P(WindowEndedFromOutside, ItShutsTheReaderDown) {
     OpenAndStart(device);
     const size_t before = device.Server().ReceivedRequests().size();
     GetParam().end(*this);
-    const Exit exit = window_->Wait(30s);
+    const ChildExit exit = window_->Wait(30s);
     EXPECT_FALSE(exit.timedOut) << "the process did not end";
     EXPECT_EQ(exit.status, GetParam().status) << exit.err;
     using namespace talvex::testing;
@@ -163,64 +166,78 @@ TEST_F(WindowProcess, WithNoPortOpenASignalEndsItAtOnceSendingNothing) {
     ASSERT_TRUE(device.Start());
     StartWindow(device.Path());
     window_->Signal(SIGTERM);
-    const Exit exit = window_->Wait(10s);
+    const ChildExit exit = window_->Wait(10s);
     EXPECT_FALSE(exit.timedOut);
     EXPECT_EQ(exit.status, 0) << exit.err;
     EXPECT_TRUE(device.Server().ReceivedRequests().empty());
 }
 
 // A recording whose writes fail (a pipe whose reader has gone, the file size limit) ends with
-// its message, the test going on; a hang-up ignored at start (nohup) stays ignored. Each time the
-// window still ends on SIGTERM with the shutdown.
-TEST_F(WindowProcess, FailedWritesAndAnIgnoredHangUpLeaveItRunning) {
+// its message, the test going on (a message that stderr cannot take is dropped); a hang-up ignored
+// at start (nohup) stays ignored. Each time the window still ends on SIGTERM with the shutdown.
+// One such case; each runs as a test of its own, so in parallel.
+struct Trouble {
+    const char* name;
+    const char* logTo;  // --log's argument: "" for none, kLogFile for a file of the test's own
+    const char* shell;
+    const char* redirect;
+    const char* said;  // on stderr, "" for nothing
+    int signal;        // sent once the test runs, 0 for none
+};
+constexpr char kLogFile[] = "FILE";
+void PrintTo(const Trouble& trouble, std::ostream* out) {
+    *out << trouble.name;
+}
+
+class WindowInTrouble : public WindowProcess, public ::testing::WithParamInterface<Trouble> {};
+
+TEST_P(WindowInTrouble, ItGoesOnAndStillEndsWithTheShutdown) {
+    const Trouble& c = GetParam();
     char folder[] = "/tmp/talvex-window-signals-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string log = std::string(folder) + "/limited.csv";
-    struct Case {
-        const char* name;
-        std::vector<std::string> more;
-        std::string shell, redirect;
-        const char* said;  // on stderr, "" for nothing
-        int signal;        // sent once the test runs, 0 for none
-    };
-    const Case cases[] = {
-        {"reader of the pipe gone",
-         {"--log", "/dev/stdout"},
-         "true",
-         "> >(head -c 300 > /dev/null)",
-         "stopped: Broken pipe",
-         0},
-        {"file size limit", {"--log", log}, "ulimit -f 8", "", "stopped: File too large", 0},
-        {"hang-up under nohup", {}, "trap '' HUP", "", "", SIGHUP},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        sim::Options options;
-        options.reportsPerSecond = 100;
-        SimDevice device(options);
-        ASSERT_TRUE(device.Start());
-        StartWindow(device.Path(), c.more, c.shell, c.redirect);
-        OpenAndStart(device);
-        if (c.signal != 0) window_->Signal(c.signal);
-        const uint32_t sent = device.Server().ReportsSent();
-        // 8 KiB of rows take about 1.2 s at 100 reports/s.
-        ASSERT_TRUE(WaitUntil([&] { return device.Server().ReportsSent() >= sent + 300; }, 10.0));
-        EXPECT_TRUE(device.Server().TestRunning());
-        const size_t before = device.Server().ReceivedRequests().size();
-        window_->Signal(SIGTERM);
-        const Exit exit = window_->Wait(30s);
-        ASSERT_FALSE(exit.timedOut);
-        EXPECT_EQ(exit.status, 0) << exit.err;
-        EXPECT_NE(exit.err.find(c.said), std::string::npos) << exit.err;
-        using namespace talvex::testing;
-        EXPECT_EQ(HexFrames(device.Server().ReceivedRequests(), before),
-                  (Frames{kConfigSystem0, kControlRfReset, kRunTest0}));
-    }
+    std::vector<std::string> more;
+    if (*c.logTo != '\0') more = {"--log", c.logTo == std::string(kLogFile) ? log : c.logTo};
+    sim::Options options;
+    options.reportsPerSecond = 100;
+    SimDevice device(options);
+    ASSERT_TRUE(device.Start());
+    StartWindow(device.Path(), more, c.shell, c.redirect);
+    OpenAndStart(device);
+    if (c.signal != 0) window_->Signal(c.signal);
+    const uint32_t sent = device.Server().ReportsSent();
+    // 8 KiB of rows take about 1.2 s at 100 reports/s.
+    ASSERT_TRUE(WaitUntil([&] { return device.Server().ReportsSent() >= sent + 300; }, 10.0));
+    EXPECT_TRUE(device.Server().TestRunning());
+    const size_t before = device.Server().ReceivedRequests().size();
+    window_->Signal(SIGTERM);
+    const ChildExit exit = window_->Wait(30s);
+    ASSERT_FALSE(exit.timedOut);
+    EXPECT_EQ(exit.status, 0) << exit.err;
+    EXPECT_NE(exit.err.find(c.said), std::string::npos) << exit.err;
+    using namespace talvex::testing;
+    EXPECT_EQ(HexFrames(device.Server().ReceivedRequests(), before),
+              (Frames{kConfigSystem0, kControlRfReset, kRunTest0}));
     std::ifstream in(log, std::ios::binary | std::ios::ate);
-    EXPECT_LE(static_cast<long>(in.tellg()), 8192L) << "within the limit";
+    if (in) {
+        EXPECT_LE(static_cast<long>(in.tellg()), 8192L) << "within the limit";
+    }
     std::remove(log.c_str());
     rmdir(folder);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FailedWritesAndAnIgnoredHangUp, WindowInTrouble,
+    ::testing::Values(Trouble{"ReaderOfThePipeGone", "/dev/stdout", "true",
+                              "> >(head -c 300 > /dev/null)", "stopped: Broken pipe", 0},
+                      Trouble{"FileSizeLimit", kLogFile, "ulimit -f 8", "",
+                              "stopped: File too large", 0},
+                      // Its message then goes to a stderr whose reader has gone: it is dropped.
+                      Trouble{"StderrsReaderGone", kLogFile, "ulimit -f 8", "2> >(true)", "", 0},
+                      Trouble{"HangUpUnderNohup", "", "trap '' HUP", "", "", SIGHUP}),
+    [](const ::testing::TestParamInfo<Trouble>& trouble) {
+        return std::string(trouble.param.name);
+    });
 
 // Rows are flushed after every poll: a process killed mid-test leaves a file of whole rows.
 TEST_F(WindowProcess, KilledMidTestItsRecordingHoldsWholeRows) {
@@ -259,16 +276,24 @@ TEST_F(WindowProcess, KilledMidTestItsRecordingHoldsWholeRows) {
 // Without a display: Qt's options reach Qt, an unknown option of ours is still refused.
 TEST(WindowCommandLine, QtOptionsStartTheWindowOursAreChecked) {
     if (access(TALVEXSNR_PATH, X_OK) != 0) GTEST_SKIP() << "TalvexSnr is not built";
-    Process offscreen(
+    ChildProcess offscreen(
         {TALVEXSNR_PATH, "-platform", "offscreen", "-style", "fusion", "--port", "/dev/null"});
     std::this_thread::sleep_for(1500ms);  // up and waiting in its event loop
     offscreen.Signal(SIGTERM);
-    const Exit ran = offscreen.Wait(10s);
+    const ChildExit ran = offscreen.Wait(10s);
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(ran.err.find("Unknown option"), std::string::npos) << ran.err;
 
-    Process refused({TALVEXSNR_PATH, "-platform", "offscreen", "--bogus"});
-    const Exit bad = refused.Wait(10s);
+    // The attached form too, with neither a display nor QT_QPA_PLATFORM to fall back on.
+    ChildProcess attached({"/usr/bin/env", "-u", "DISPLAY", "-u", "QT_QPA_PLATFORM", TALVEXSNR_PATH,
+                           "-platform=offscreen", "--port", "/dev/null"});
+    std::this_thread::sleep_for(1500ms);
+    attached.Signal(SIGTERM);
+    const ChildExit ranAttached = attached.Wait(10s);
+    EXPECT_EQ(ranAttached.status, 0) << ranAttached.err;
+
+    ChildProcess refused({TALVEXSNR_PATH, "-platform", "offscreen", "--bogus"});
+    const ChildExit bad = refused.Wait(10s);
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("Unknown option '--bogus'"), std::string::npos) << bad.err;
     EXPECT_NE(bad.err.find("Usage: TalvexSnr"), std::string::npos) << bad.err;

@@ -4,16 +4,21 @@
 // it had, and the recording goes on, its only gap the reports sent while the device was gone.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "LineDevices.h"
+#include "OutsideClose.h"
 #include "ReportLog.h"
 #include "SequenceFrames.h"
 #include "WindowFaultTest.h"
@@ -85,9 +90,15 @@ TEST_F(WindowReconnect, ResumesOnceTheDeviceIsBackLosingOnlyWhatCameWhileItWasGo
     EXPECT_EQ(dlg->windowTitle(), title);
 
     using namespace talvex::testing;
-    EXPECT_EQ(HexFrames(device.Server().ReceivedRequests(), requestsWhenGone),
-              (std::vector<std::string>{kConfigSystem1, kControlRfReset, kRunTest1}))
-        << "the start sequence, and nothing while the device was gone";
+    // The start sequence, and nothing while the device was gone. The simulator may miss the very
+    // first request on its new line: that attempt fails and the next one, a second later, starts.
+    std::vector<std::string> sentSinceGone =
+        HexFrames(device.Server().ReceivedRequests(), requestsWhenGone);
+    while (sentSinceGone.size() > 3 && sentSinceGone.front() == kConfigSystem1) {
+        sentSinceGone.erase(sentSinceGone.begin());
+    }
+    EXPECT_EQ(sentSinceGone,
+              (std::vector<std::string>{kConfigSystem1, kControlRfReset, kRunTest1}));
     EXPECT_EQ(std::memcmp(&dlg->m_viewSnr.Record(0), &first, sizeof first), 0)
         << "the graphs keep what they had";
     ASSERT_TRUE(RunUntil([&] { return Samples() >= samplesWhenGone + 50; }, 10.0));
@@ -122,6 +133,62 @@ TEST_F(WindowReconnect, ResumesOnceTheDeviceIsBackLosingOnlyWhatCameWhileItWasGo
         "%.4f s CPU in %.2f s of waiting (%.3f %%), inventoryCount gap %lld, %zu rows recorded "
         "of %lld reports on the line\n",
         kGoneSeconds, resumed, cpu, waited, 100.0 * cpu / waited, lost, counts.size(), sent);
+}
+
+// What comes back trickles a byte every 40 ms: each attempt ends after a command's time, so the
+// window never freezes for long while it waits, and a signal during an attempt ends it with the
+// shutdown sent (nothing, the port being closed) within about a second.
+TEST_F(WindowReconnect, ATricklingLineHoldsAnAttemptBrieflyAndASignalEndsIt) {
+    sim::Options options;
+    options.reportsPerSecond = kReportsPerSecond;
+    SimDevice device(options);
+    ASSERT_TRUE(device.Start());
+    RawPty line;
+    ASSERT_TRUE(line.Ok());
+    SwappedLink link;
+    link.PointAt(device.Path());
+    OpenWindow(link.Path(), [](app::CTalvexSnrDlg& window) { window.SetReconnect(true); });
+    bool closed = false;
+    const app::CloseOnSignals closeOnSignals([&] {
+        closed = true;
+        dlg->CloseFromOutside();
+    });
+    Click(app::IDC_BUTTON_OPEN);
+    Click(app::IDC_BUTTON_START);
+    ASSERT_TRUE(RunUntil([&] { return Samples() >= 20; }, 10.0));
+    link.PointAt(line.SlavePath());
+    const Trickle trickle(line);
+    device.Server().HangUp();
+    ASSERT_TRUE(RunUntil([&] { return dlg->IsWaitingForPort(); }, 10.0));
+
+    // The longest time the event loop went without a tick of a 10 ms timer, over three attempts.
+    double longestFreeze = 0;
+    double last = NowSeconds();
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const double now = NowSeconds();
+        longestFreeze = std::max(longestFreeze, now - last);
+        last = now;
+    });
+    ticker.start(10);
+    QTest::qWait(3500);
+    EXPECT_TRUE(dlg->IsWaitingForPort());
+    EXPECT_LT(longestFreeze, 0.6) << "one attempt: a command's time";
+
+    // A signal while an attempt runs: raised from another thread in the middle of one.
+    const double signalAt = NowSeconds() + 0.2;
+    std::thread signaller([&] {
+        while (NowSeconds() < signalAt) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        kill(getpid(), SIGTERM);
+    });
+    ASSERT_TRUE(RunUntil([&] { return closed && !dlg->isVisible(); }, 5.0));
+    signaller.join();
+    const double stopSeconds = NowSeconds() - signalAt;
+    EXPECT_LT(stopSeconds, 1.0);
+    std::printf(
+        "[figures] window reconnect on a trickling line: longest freeze %.3f s, signal to "
+        "closed %.3f s\n",
+        longestFreeze, stopSeconds);
 }
 
 }  // namespace

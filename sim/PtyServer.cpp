@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "posix/BaudRate.h"
+#include "BaudRate.h"
 
 namespace talvex::sim {
 

@@ -17,11 +17,11 @@
 #include <string>
 #include <thread>
 
+#include "BaudRate.h"
 #include "FakePort.h"
 #include "PortOpenError.h"
 #include "Reader.h"
 #include "TestFrames.h"
-#include "posix/BaudRate.h"
 
 using talvex::testing::Answer;
 using talvex::testing::ExampleReport;

@@ -6,10 +6,14 @@
 #include <QRgb>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Colours.h"
 #include "ExampleReport.h"
 #include "ReportLayout.h"
+#include "StaticChannel.h"
+#include "StaticPa.h"
+#include "StaticSnr.h"
 
 namespace talvex::views::testing {
 
@@ -55,6 +59,41 @@ inline std::string RowRuns(const QImage& image, int y, int x0, int x1) {
 /// errors, 95 UIDs, 1 collision.
 inline SnrRecord ExampleRecord() {
     return talvex::testing::kExampleRecord;
+}
+
+// The views at the window's sizes, and ways to fill them.
+constexpr QSize kSnrSize{1159, 225};
+constexpr QSize kTemperatureSize{1159, 126};
+
+inline SnrRecord Readings(uint32_t noise, uint32_t signal, uint32_t sl) {
+    SnrRecord r{};
+    r.noise = noise;
+    r.signal = signal;
+    r.sl = sl;
+    return r;
+}
+
+inline void Fill(CStaticSnr& view, int count, const SnrRecord& record) {
+    const std::vector<SnrRecord> records(static_cast<size_t>(count), record);
+    view.AddData(count, records.data());
+}
+
+inline void FillPa(CStaticPa& view, const std::vector<int16_t>& values) {
+    view.AddData(static_cast<int>(values.size()), values.data());
+}
+
+inline void FillChannel(CStaticChannel& view, const std::vector<int16_t>& channels,
+                        const std::vector<int16_t>& b20) {
+    view.AddData(static_cast<int>(b20.size()), channels.data(), b20.data());
+}
+
+inline bool HasColour(const QImage& image, QRgb colour) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == colour) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace talvex::views::testing

@@ -1,7 +1,9 @@
-// The shutdown that exit() runs, shared by every platform's ways of ending the window.
+// What every platform's ways of ending the window share: the native watch's installation and
+// the shutdown that exit() runs.
 
 #include "OutsideClose.h"
 
+#include <QAbstractEventDispatcher>
 #include <cstdlib>
 
 namespace talvex::app {
@@ -11,6 +13,22 @@ void (*g_exitShutdown)(void*) = nullptr;
 void* g_exitContext = nullptr;
 
 }  // namespace
+
+NativeCloseWatch::NativeCloseWatch(const QWidget* window, std::function<void()> close)
+    : m_window(window), m_close(std::move(close)) {
+    if (!WatchesThisPlatform()) return;
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        dispatcher->installNativeEventFilter(this);
+        m_installed = true;
+    }
+}
+
+NativeCloseWatch::~NativeCloseWatch() {
+    if (!m_installed) return;
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
+        dispatcher->removeNativeEventFilter(this);
+    }
+}
 
 void RunExitShutdown() {
     void (*shutdown)(void*) = g_exitShutdown;

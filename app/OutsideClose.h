@@ -52,6 +52,9 @@ class NativeCloseWatch final : public QAbstractNativeEventFilter {
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
   private:
+    /// Whether this platform has a way to watch for (xcb, windows).
+    static bool WatchesThisPlatform();
+
     const QWidget* m_window;
     std::function<void()> m_close;
     bool m_installed = false;

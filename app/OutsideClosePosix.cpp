@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <QAbstractEventDispatcher>
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QWidget>
@@ -84,20 +83,8 @@ CloseOnSignals::~CloseOnSignals() {
     g_signalled = 0;
 }
 
-NativeCloseWatch::NativeCloseWatch(const QWidget* window, std::function<void()> close)
-    : m_window(window), m_close(std::move(close)) {
-    if (QGuiApplication::platformName() != QStringLiteral("xcb")) return;
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
-        dispatcher->installNativeEventFilter(this);
-        m_installed = true;
-    }
-}
-
-NativeCloseWatch::~NativeCloseWatch() {
-    if (!m_installed) return;
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
-        dispatcher->removeNativeEventFilter(this);
-    }
+bool NativeCloseWatch::WatchesThisPlatform() {
+    return QGuiApplication::platformName() == QStringLiteral("xcb");
 }
 
 bool NativeCloseWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {

@@ -1,15 +1,8 @@
 // The window ended from outside on Windows: the session's end. A windowed program has no
 // console and no signals to catch.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
-#include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
@@ -26,19 +19,8 @@ bool CloseSignalled() {
     return false;
 }
 
-NativeCloseWatch::NativeCloseWatch(const QWidget* window, std::function<void()> close)
-    : m_window(window), m_close(std::move(close)) {
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
-        dispatcher->installNativeEventFilter(this);
-        m_installed = true;
-    }
-}
-
-NativeCloseWatch::~NativeCloseWatch() {
-    if (!m_installed) return;
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
-        dispatcher->removeNativeEventFilter(this);
-    }
+bool NativeCloseWatch::WatchesThisPlatform() {
+    return true;
 }
 
 bool NativeCloseWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {

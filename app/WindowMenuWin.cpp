@@ -2,12 +2,6 @@
 // the WM_SYSCOMMAND of a chosen one is taken from the window's native messages before Qt passes
 // it to the default window procedure (which would ignore an unknown command).
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <QByteArray>

@@ -14,12 +14,6 @@
 #include "SequenceFrames.h"
 
 // After the window's headers: windows.h defines IDOK and IDCANCEL as macros.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 namespace talvex::app::testing {

@@ -6,12 +6,13 @@
 namespace talvex::cli {
 namespace {
 
-constexpr int32_t kCardIdBytes = 4;
-constexpr int32_t kKeyBytes = 6;
-constexpr int32_t kCardBlockBytes = 16;
-constexpr int32_t kMaxListedCards = 18;  // what one answer can list
-constexpr int32_t kMaxReadBlocks = 15;   // what one answer can carry
-constexpr int64_t kMaxWriteBlocks = 14;  // what one request carries; the reader sends no more
+constexpr int32_t kCardIdBytes = table::kCardIdSize;
+constexpr int32_t kKeyBytes = table::kKeySize;
+constexpr int32_t kCardBlockBytes = table::kCardBlockSize;
+constexpr int32_t kMaxListedCards = table::kMaxListedCards;    // what one answer can list
+constexpr int32_t kMaxReadBlocks = table::kMaxCardReadBlocks;  // what one answer can carry
+// What one request carries; the reader sends no more.
+constexpr int64_t kMaxWriteBlocks = table::kMaxCardWriteBlocks;
 constexpr const char* kValueByteMeaning = "the byte that accompanies the value";
 constexpr const char* kValueMeaning = "sent low byte first";
 

@@ -5,8 +5,8 @@
 namespace talvex::cli {
 namespace {
 
-constexpr int32_t kPatternBytes = 6;
-constexpr int64_t kMaxAntennaCount = 247;  // one byte per antenna must keep the length byte
+constexpr int32_t kPatternBytes = table::kAntennaPatternSize;
+constexpr int64_t kMaxAntennaCount = table::kMaxAntennaCount;
 
 const std::vector<Subcommand>& Table() {
     static const std::vector<Subcommand> table = {

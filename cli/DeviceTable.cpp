@@ -14,7 +14,7 @@
 namespace talvex::cli {
 namespace {
 
-constexpr int32_t kDataBlockBytes = 680;
+constexpr int32_t kDataBlockBytes = table::kDataBlockSize;
 constexpr int64_t kDefaultSlots = 16;
 constexpr int64_t kMaxSlots = 65535;
 constexpr uint8_t kSlotFill = 0xA5;

@@ -6,12 +6,12 @@
 namespace talvex::cli {
 namespace {
 
-constexpr int32_t kUidBytes = 8;
-constexpr int32_t kTagBlockBytes = 4;
-constexpr int32_t kMaxInventoryUids = 26;  // what one answer can list
+constexpr int32_t kUidBytes = table::kUidSize;
+constexpr int32_t kTagBlockBytes = table::kTagBlockSize;
+constexpr int32_t kMaxInventoryUids = table::kMaxInventoryUids;  // what one answer can list
 // What one frame carries; the reader refuses more without sending.
-constexpr int64_t kMaxReadBlocks = 60;
-constexpr int64_t kMaxWriteBlocks = 59;
+constexpr int64_t kMaxReadBlocks = table::kMaxTagReadBlocks;
+constexpr int64_t kMaxWriteBlocks = table::kMaxTagWriteBlocks;
 constexpr const char* kUidMeaning = "as inventory prints it";
 
 std::string CheckBlockData(const std::vector<Arg>& args) {

@@ -14,15 +14,14 @@ namespace {
 
 constexpr int kCountPos = frame::kDataPos;  // card count or block count of an answer
 
-// ListCards: 13-byte records from position 11; bytes 3..6 of each are the identifier.
+// ListCards: records from position 11.
 constexpr int kRecordsPos = frame::kDataPos + 1;
-constexpr int kRecordSize = 13;
-constexpr int kRecordIdOffset = 3;
+constexpr int kRecordSize = table::kListCardRecordSize;
+constexpr int kRecordIdOffset = table::kListCardIdOffset;
 
 // CardReadBlocks / CardWriteBlocks: 16-byte blocks, read from position 11.
-constexpr int kCardBlockSize = 16;
 constexpr int kBlocksPos = frame::kDataPos + 1;
-constexpr int kMaxWriteBlocks = 14;  // 30 + 16 x 14 = 254 is the last length byte that fits
+constexpr int kMaxWriteBlocks = table::kMaxCardWriteBlocks;
 
 // CardReadValue: the value at 10..13, low byte first, and its byte at 14.
 constexpr int kValuePos = frame::kDataPos;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "CommandCodes.h"
+#include "CommandLimits.h"
 #include "CommandTransaction.h"
 #include "WireOrder.h"
 
@@ -48,13 +49,6 @@ inline constexpr int kMaxFields = 8;
 inline constexpr int kMaxArguments = 5;
 inline constexpr int kNoStatus = -1;
 inline constexpr int kStatusAtTMinus4 = -2;  // at T - 4 of the answer, whatever its length
-
-inline constexpr int kUidSize = 8;
-inline constexpr int kCardIdSize = 4;
-inline constexpr int kKeySize = 6;
-inline constexpr int kCardIdFieldSize = 10;  // the identifier field; the rest after cardId is 00
-inline constexpr int kCardHeaderSize = 3 + kCardIdFieldSize + 1 + kKeySize;  // positions 9..28
-inline constexpr uint8_t kCardIdLength = kCardIdSize;
 
 /// The option byte of every request but the antenna ones.
 inline constexpr Field kNoOptionByte = Const(frame::kNoOption);
@@ -129,7 +123,6 @@ inline constexpr int kTagStatusPos = frame::kDataPos;
 
 inline constexpr CommandEntry kInventory{
     cmd::kInventory, kNoOptionByte, kShortWindowMs, kNoStatus, {Const(0x00)}};
-inline constexpr int kTagBlockSize = 4;
 
 // Arguments: 0 first block, 1 block count. The status follows the blocks read.
 inline constexpr CommandEntry kReadBlocks{cmd::kReadBlocks, kNoOptionByte,          kLongWindowMs,

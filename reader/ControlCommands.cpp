@@ -67,19 +67,17 @@ int32_t CReader::SetTiming(PortHandle hPort, uint16_t address, uint8_t fwt, int3
 
 int32_t CReader::ControlAntenna(PortHandle hPort, uint16_t address, int32_t mode,
                                 const uint8_t pattern[6]) const {
-    constexpr int32_t kPatternSize = 6;
     if (pattern == nullptr) return 0;
     RequestArgs args = ByteArgs(Low8(mode));
     args.data = pattern;
-    args.dataLength = kPatternSize;
+    args.dataLength = table::kAntennaPatternSize;
     return RunAnyAnswer(*this, hPort, address, table::kControlAntenna, args);
 }
 
 int32_t CReader::SelectAntenna(PortHandle hPort, uint16_t address, int32_t count,
                                int32_t index) const {
-    constexpr int kMaxAntennas = 0xFF - 8;  // the length byte, 8 + count, must fit in 8 bits
     const int antennas = Low8(count);
-    if (antennas > kMaxAntennas) return 0;
+    if (antennas > table::kMaxAntennaCount) return 0;
     std::array<uint8_t, 256> flags{};
     for (int k = 0; k < antennas; ++k) flags[k] = (k == Low8(index)) ? 1 : 0;
     RequestArgs args;

@@ -16,7 +16,6 @@ constexpr uint8_t kNotAnswered = 1;  // differs from every delivered F5 status (
 constexpr uint8_t kF5StatusMask = 0xF0;
 constexpr int kF5StatusPos = frame::kDataPos;
 
-constexpr int32_t kDataBlockSize = 680;
 constexpr int32_t kListenWindowMs = 400;
 constexpr int kClearedSlotBytes = 10;  // a request to a reader clears this much of its slot
 constexpr int kListenDataPos = frame::kDataPos;
@@ -67,7 +66,8 @@ int32_t CReader::ConfigSystem02(PortHandle hPort, uint16_t address) const {
 }
 
 int32_t CReader::SendDataBlock(PortHandle hPort, uint16_t address, uint8_t p1, uint8_t p2,
-                               uint8_t p3, uint8_t p4, uint8_t p5, const uint8_t data[680]) const {
+                               uint8_t p3, uint8_t p4, uint8_t p5,
+                               const uint8_t data[kDataBlockSize]) const {
     RequestArgs args;
     args.bytes = {p1, p2, p3, p4, p5};
     args.data = data;

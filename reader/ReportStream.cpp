@@ -151,18 +151,11 @@ int32_t CReader::ReadReports(PortHandle hPort, SnrRecord* records, int16_t* chan
         if (spent >= kPollBudgetMs) break;
         const uint32_t timeout = std::min(kFrameTimeoutMs, kPollBudgetMs - spent);
         if (ReceiveInto(*hPort, rx, cmd::kReport, timeout, kMinReportSize) == 0) break;
-        channel[i] = f[kChannelPos];
-        b20Temp[i] = f[kB20TempPos];
-        paTemp[i] = static_cast<int16_t>(ReadLe16(f + kPaTempPos));
-        SnrRecord& r = records[i];
-        r.noise = ReadLe16(f + kNoisePos);
-        r.signal = ReadLe16(f + kSignalPos);
-        r.sl = ReadLe16(f + kSlPos);
-        r.inventoryCount = ReadLe32(f + kInventoryCountPos);
-        r.uidOkCount = ReadLe32(f + kUidOkCountPos);
-        r.sofOkCount = ReadLe32(f + kSofOkCountPos);
-        r.sofErrorCount = ReadLe32(f + kSofErrorCountPos);
-        r.collisionCount = ReadLe32(f + kCollisionCountPos);
+        const ReportFields fields = DecodeReport(f);
+        channel[i] = fields.channel;
+        b20Temp[i] = fields.b20Temp;
+        paTemp[i] = fields.paTemp;
+        records[i] = ToSnrRecord(fields);
     }
     return i;
 }

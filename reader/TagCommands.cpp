@@ -12,14 +12,13 @@ using namespace talvex::table;
 namespace {
 
 constexpr int kBlockSize = table::kTagBlockSize;
-constexpr int kMaxWriteBlocks = 59;  // 18 + 4 x 59 = 254 is the last length byte that fits
-constexpr int kMaxReadBlocks = 60;   // 14 + 4 x 60 = 254 answer bytes, a frame holds 255
+constexpr int kMaxWriteBlocks = table::kMaxTagWriteBlocks;
+constexpr int kMaxReadBlocks = table::kMaxTagReadBlocks;
 
-// Inventory entries: 9 bytes from position 10, a wire-order UID and one unused byte.
-constexpr int kEntrySize = 9;
+constexpr int kEntrySize = table::kInventoryEntrySize;
 constexpr int kEntriesPos = frame::kDataPos;
-constexpr int kEntriesOverhead = 11;  // length byte of an answer without entries
-constexpr int kMaxEntries = (frame::kMaxLengthByte - kEntriesOverhead) / kEntrySize;  // 26
+constexpr int kEntriesOverhead = table::kInventoryOverhead;
+constexpr int kMaxEntries = table::kMaxInventoryUids;
 
 int EntryCount(const uint8_t* answer) {
     const int lengthByte = answer[frame::kLengthPos];

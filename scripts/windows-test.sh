@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# The Windows programs under Wine: cross-builds them, runs the unit tests as Windows programs,
-# then runs tests/windows/commands.txt through talvexctl.exe on a COM port (a simulated reader on
-# a pseudo-terminal behind dosdevices/comN) and compares every result with the Linux talvexctl
-# against a second simulated reader. One Wine prefix per run, in a temporary folder.
+# The Windows programs under Wine: cross-builds them, runs the unit tests as Windows programs (the
+# window's and the views' on Qt's offscreen platform; tests/windows/wine-excluded.txt lists those
+# left out, with the reason), then
+#   - tests/windows/commands.txt through talvexctl.exe on a COM port (a simulated reader on a
+#     pseudo-terminal behind dosdevices/comN), every result compared with the Linux talvexctl's
+#     against a second simulated reader;
+#   - the real TalvexSnr.exe on a virtual X display through a whole test on a COM port
+#     (tests/windows/window_e2e.py): requests, recording and graphs against the Linux window's;
+#   - the packages of scripts/windows-package.sh: the zip runs where it is unpacked, the
+#     installer installs silently, the installed program starts, the uninstaller removes it.
+# One Wine prefix per run, in a temporary folder.
 # Needs: scripts/setup.sh --windows. Usage: scripts/windows-test.sh [--unit-only]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -68,7 +75,7 @@ scripts/windows-build.sh >"$work/build.log" 2>&1 || {
 
 step "Linux helpers"
 linux_targets=(talvex-pty-pair)
-$unit_only || linux_targets+=(talvex-sim talvexctl)
+$unit_only || linux_targets+=(talvex-sim talvexctl talvex-recording-sim talvex-render TalvexSnr)
 if [[ ! -f build/default/CMakeCache.txt ]]; then
     cmake --preset default >/dev/null
 fi
@@ -79,7 +86,7 @@ cmake --build build/default --target "${linux_targets[@]}" >"$work/linux-build.l
 pty_pair=build/default/tests/windows/talvex-pty-pair
 sim=build/default/sim/talvex-sim
 linux_ctl=build/default/cli/talvexctl
-windows_ctl=build/windows/cli/talvexctl.exe
+windows_ctl=build/windows/talvexctl.exe  # Qt puts a Windows build's programs in one folder
 
 step "Wine prefix"
 mkdir -p "$WINEPREFIX"
@@ -93,13 +100,19 @@ helper_pids+=($!)
 read -r pair_a pair_b < <(wait_for_line "$work/pair.out" "$work/pair.err")
 ln -sfn "$pair_a" "$WINEPREFIX/dosdevices/com8"
 ln -sfn "$pair_b" "$WINEPREFIX/dosdevices/com9"
-mapfile -t unit_tests < <(find build/windows/tests -name '*_tests.exe' | sort)
+mapfile -t unit_tests < <(find build/windows -maxdepth 1 -name '*_tests.exe' | sort)
 if ((${#unit_tests[@]} == 0)); then
-    echo "windows-test: no unit-test programs in build/windows/tests" >&2
+    echo "windows-test: no unit-test programs in build/windows" >&2
     exit 1
 fi
+# The graphs' Ming font for Qt's offscreen platform, which under Windows reads one font folder.
+fonts='Z:\usr\share\fonts\truetype\arphic'
 for exe in "${unit_tests[@]}"; do
-    if ! TALVEX_COM_A=COM8 TALVEX_COM_B=COM9 "$wine" "$exe" --gtest_brief=1 \
+    name=${exe##*/}
+    excluded=$(awk -v p="${name%.exe}" '$1 == p { printf "%s%s", sep, $2; sep = ":" }' \
+        tests/windows/wine-excluded.txt)
+    if ! TALVEX_COM_A=COM8 TALVEX_COM_B=COM9 QT_QPA_PLATFORM=offscreen QT_QPA_FONTDIR="$fonts" \
+        scripts/windows-wine.sh "$root/$exe" --gtest_brief=1 ${excluded:+"--gtest_filter=-$excluded"} \
         >"$work/unit.log" 2>&1; then
         tr -d '\r' <"$work/unit.log"
         echo "windows-test: FAILED $exe" >&2
@@ -196,8 +209,46 @@ while IFS= read -r line; do
     run_both "$mode" "--json $line" --json "${args[@]}"
 done <tests/windows/commands.txt
 
-step "done"
 if ((failures > 0)); then
     echo "windows-test: $failures results differ between Windows and Linux" >&2
     exit 1
 fi
+
+step "window: TalvexSnr on Linux, then TalvexSnr.exe on COM5, through a whole test"
+e2e=(tests/windows/window_e2e.py --sim build/default/tests/windows/talvex-recording-sim
+    --render build/default/render/talvex-render)
+"${e2e[@]}" --work "$work/window-linux" -- build/default/app/TalvexSnr
+# The read-out's Latin text is not drawn under Wine as on Linux: compared outside its rows.
+"${e2e[@]}" --work "$work/window-wine" --wine "$root/scripts/windows-wine.sh" --com 5 --mask-text \
+    --requests "$work/window-linux/requests.hex" -- "$root/build/windows/TalvexSnr.exe"
+
+step "packages: the zip unpacked, the installer, the installed program, the uninstaller"
+scripts/windows-package.sh
+version=$(sed -n 's/^project(TalvexSnr VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+mkdir "$work/unpacked"
+(cd "$work/unpacked" && cmake -E tar xf "$root/build/TalvexSnr-$version-win64.zip")
+# Wine itself, without the Qt and MinGW folders on its path: the package's folder must do.
+"${e2e[@]}" --work "$work/zip" --wine "$wine" --start-only -- \
+    "$work/unpacked/TalvexSnr-$version-win64/TalvexSnr.exe"
+"$wine" "$root/build/TalvexSnr-$version-win64-setup.exe" /S
+# The installer's session has no display; the next program's windows must not join it.
+"$wineserver" -k >/dev/null 2>&1 || true
+"$wineserver" -p >/dev/null 2>&1
+installed="$WINEPREFIX/drive_c/Program Files/TalvexSnr"
+start_menu=$(find "$WINEPREFIX/drive_c" -path '*Start Menu*' -name 'TalvexSnr.lnk' | head -1)
+if [[ ! -f "$installed/TalvexSnr.exe" || -z "$start_menu" ]]; then
+    echo "windows-test: the installer left no program or no Start-menu entry" >&2
+    exit 1
+fi
+"${e2e[@]}" --work "$work/installed" --wine "$wine" --start-only -- "$installed/TalvexSnr.exe"
+# The uninstaller runs on from a copy of itself; wait for it to remove the folder.
+"$wine" "$installed/Uninstall.exe" /S
+for ((i = 0; i < 300; ++i)); do
+    [[ -e "$installed" || -e "$start_menu" ]] || break
+    sleep 0.1
+done
+if [[ -e "$installed" || -e "$start_menu" ]]; then
+    echo "windows-test: the uninstaller left $installed or $start_menu" >&2
+    exit 1
+fi
+step "done"

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "CommandCodes.h"
+#include "CommandLimits.h"
 #include "FrameLayout.h"
 #include "Reader.h"
 #include "WireOrder.h"
@@ -16,38 +17,35 @@ using namespace talvex::frame;
 
 namespace {
 
-// Tag requests: UID (wire order) from 9, then first block / value, block count, data.
-constexpr int kTagUidPos = 9;
-constexpr int kTagUidSize = 8;
-constexpr int kTagFirstBlockPos = 17;
-constexpr int kTagValuePos = 17;
-constexpr int kTagCountPos = 18;
-constexpr int kTagDataPos = 19;
-constexpr int kInventoryEntryFiller = 0x00;  // the ninth byte of an inventory entry
-constexpr int kMaxTagReadBlocks = 60;
+using table::kCardBlockPos;
+using table::kCardCountPos;
+using table::kCardDataPos;
+using table::kCardExtraPos;
+using table::kCardIdPos;
+using table::kCardIdSize;
+using table::kCardValueBytePos;
+using table::kCardValuePos;
+using table::kDataBlockParamCount;
+using table::kDataBlockSize;
+using table::kListCardIdOffset;
+using table::kListCardRecordSize;
+using table::kMaxCardReadBlocks;
+using table::kMaxCardWriteBlocks;
+using table::kMaxTagReadBlocks;
+using table::kTagCountPos;
+using table::kTagDataPos;
+using table::kTagFirstBlockPos;
+using table::kTagUidPos;
+using table::kTagValuePos;
 
-// Card requests: a common header with the identifier, then the command's own bytes from 29.
-constexpr int kCardIdPos = 12;
-constexpr int kCardIdSize = 4;
-constexpr int kCardBlockPos = 29;
-constexpr int kCardCountPos = 30;
-constexpr int kCardDataPos = 31;
-constexpr int kCardValuePos = 30;
-constexpr int kCardValueBytePos = 34;
-constexpr int kCardExtraPos = 35;
-constexpr int kMaxCardReadBlocks = 15;    // 11 + 16 n + 4 bytes must fit in 255
-constexpr int kMaxCardWriteBlocks = 14;   // 33 + 16 n request bytes must fit in 255
-constexpr size_t kCardValueDataSize = 5;  // the value, low byte first, and its byte
-constexpr int kListCardRecordSize = 13;
-constexpr int kListCardIdOffset = 3;
+constexpr int kInventoryEntryFiller = 0x00;  // the ninth byte of an inventory entry
+constexpr size_t kCardValueDataSize = 5;     // the value, low byte first, and its byte
 
 // Command 0x55 answers: the number of tags in the field, then the first one's UID.
-constexpr size_t kCmd55UidSize = 8;
+constexpr size_t kCmd55UidSize = table::kUidSize;
 
-constexpr int kControlAntennaPatternSize = 6;
-constexpr int kSystemConfigSize = 6;
-constexpr int kDataBlockParamCount = 5;
-constexpr int kDataBlockSize = 680;
+constexpr int kControlAntennaPatternSize = table::kAntennaPatternSize;
+using table::kSystemConfigSize;
 constexpr uint8_t kRfOff = 0;
 constexpr uint8_t kRfOn = 1;
 constexpr uint8_t kRfReset = 2;
@@ -255,7 +253,7 @@ ReaderModel::Answer ReaderModel::TagCommand(const Bytes& request, bool& handled)
     }
     const int needed = blockCommand
                            ? kTagCountPos + 1
-                           : (TakesValue(code) ? kTagValuePos + 1 : kTagUidPos + kTagUidSize);
+                           : (TakesValue(code) ? kTagValuePos + 1 : kTagUidPos + table::kUidSize);
     if (!Has(request, needed)) return Refused(request, kStatusBadRequest);
     TagState* tag = FindTag(request.data() + kTagUidPos);
     if (tag == nullptr) return Refused(request, kStatusNoTag);

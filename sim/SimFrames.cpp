@@ -46,17 +46,8 @@ Bytes BuildAnswer(uint16_t source, uint8_t code, const Bytes& data, uint8_t stat
 
 Bytes BuildReport(uint16_t source, const ReportFields& r, bool badCrc) {
     Bytes f = FrameHead(source, cmd::kReport);
-    f.push_back(r.channel);
-    f.push_back(r.b20Temp);
-    AppendLe16(f, static_cast<uint16_t>(r.paTemp));
-    AppendLe16(f, r.noise);
-    AppendLe16(f, r.signal);
-    AppendLe16(f, r.sl);
-    AppendLe32(f, r.inventoryCount);
-    AppendLe32(f, r.uidOkCount);
-    AppendLe32(f, r.sofOkCount);
-    AppendLe32(f, r.sofErrorCount);
-    AppendLe32(f, r.collisionCount);
+    f.resize(report::kFieldsEnd);
+    report::EncodeReport(r, f.data());
     Seal(f, badCrc);
     return f;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FrameLayout.h"
+#include "ReportLayout.h"
 
 namespace talvex::sim {
 
@@ -23,20 +24,8 @@ inline constexpr uint8_t kStatusBadRequest = 0x03;  // too short, or an unknown 
 /// An answer from source to the host: data, the status byte and one more byte.
 Bytes BuildAnswer(uint16_t source, uint8_t code, const Bytes& data, uint8_t status);
 
-/// Fields of one measurement report, in wire order.
-struct ReportFields {
-    uint8_t channel = 1;
-    uint8_t b20Temp = 25;
-    int16_t paTemp = 25;
-    uint16_t noise = 0;
-    uint16_t signal = 0;
-    uint16_t sl = 0;
-    uint32_t inventoryCount = 0;
-    uint32_t uidOkCount = 0;
-    uint32_t sofOkCount = 0;
-    uint32_t sofErrorCount = 0;
-    uint32_t collisionCount = 0;
-};
+/// Fields of one measurement report.
+using ReportFields = report::ReportFields;
 
 /// A 42-byte report in response form; badCrc flips the CRC's low byte.
 Bytes BuildReport(uint16_t source, const ReportFields& fields, bool badCrc);

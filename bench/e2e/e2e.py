@@ -5,6 +5,9 @@
   e2e.py soak --seconds S --rate R                    both programs side by side for S seconds
   e2e.py fill --seconds S --rate R [--slice 10]       the window's CPU slice by slice while the
                                                       graphs fill, restart and fill again
+  e2e.py wine [--seconds 30] [--rate 20]             the window natively and TalvexSnr.exe
+                                                      under Wine side by side (the windows
+                                                      build's, scripts/windows-build.sh)
   e2e.py compare --against SRC [--trials 2] [--cpu N] this tree's window beside the window of
                                                       the tree at SRC (a clone or worktree),
                                                       trials alternating, in one run
@@ -175,18 +178,26 @@ def gaps(counts):
     return sum(1 for a, b in zip(counts, counts[1:]) if b != a + 1)
 
 
-def run_window(build, xvfb, folder, rate, seconds, slice_s=None, sim=None, extra=(), cpu=None):
+def run_window(build, xvfb, folder, rate, seconds, slice_s=None, sim=None, extra=(), cpu=None,
+               wine=None):
     """The window: start, wait until shown, select 115200, Open, Start, measure, Esc; pinned to
-    core cpu (taskset) when given."""
+    core cpu (taskset) when given. With wine (a WinePrefix), TalvexSnr.exe under Wine on a COM
+    port linked to the reader."""
     sim = sim or Sim(build, folder, rate)
     env = xvfb.env()
     pin = ["taskset", "-c", str(cpu)] if cpu is not None else []
+    command = [build.exe("TalvexSnr"), "--port", sim.link, *extra]
+    if wine:
+        command = wine.command(sim.link, extra)
+        env.update(wine.env())
     t0 = time.monotonic()
-    proc = subprocess.Popen([*pin, build.exe("TalvexSnr"), "--port", sim.link, *extra], env=env,
+    proc = subprocess.Popen([*pin, *command], env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    result = {"program": "window", "rate": rate}
+    result = {"program": "window under Wine" if wine else "window", "rate": rate}
+    # Wine's windows carry no process id: its window is the only one on its display.
+    find = ["--name", "^Brisca TalvexSnr"] if wine else ["--pid", str(proc.pid)]
     try:
-        wid = xdotool(env, "search", "--sync", "--onlyvisible", "--pid", str(proc.pid))
+        wid = xdotool(env, "search", "--sync", "--onlyvisible", *find, timeout=60)
         wid = wid.splitlines()[0] if wid else ""
         if not wid:
             raise RuntimeError("the window did not appear")
@@ -204,6 +215,12 @@ def run_window(build, xvfb, folder, rate, seconds, slice_s=None, sim=None, extra
         if slice_s:
             result["slices"] = [measure(proc.pid, slice_s)["cpu_per_s"]
                                 for _ in range(max(1, int(seconds / slice_s)))]
+        elif wine:
+            server = wine.server_pid()
+            cpu0 = task_cpu_seconds(server)
+            result.update(measure(proc.pid, seconds))
+            result["wineserver_cpu_per_s"] = round(
+                (task_cpu_seconds(server) - cpu0) / result["measured_s"], 5)
         else:
             result.update(measure(proc.pid, seconds))
         xdotool(env, "key", "--window", wid, "Escape")
@@ -219,6 +236,41 @@ def run_window(build, xvfb, folder, rate, seconds, slice_s=None, sim=None, extra
         result["sent"] = sim.stop()["reports_sent"]
     result["received"] = None  # the window keeps its reports to itself
     return result
+
+
+class WinePrefix:
+    """A Wine prefix of its own for TalvexSnr.exe (the windows build's, run by
+    scripts/windows-wine.sh), booted without a display; the reader's link is its COM5."""
+
+    def __init__(self, folder, exe):
+        self.prefix = pathlib.Path(folder) / "wine-prefix"
+        self.exe = str(pathlib.Path(exe).resolve())
+        boot = dict(os.environ, **self.env())
+        boot.pop("DISPLAY", None)
+        subprocess.run([str(ROOT / "scripts" / "windows-wine.sh"), "wineboot", "-i"], env=boot,
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def env(self):
+        return {"WINEPREFIX": str(self.prefix), "WINEDLLOVERRIDES": "mscoree,mshtml="}
+
+    def command(self, link, extra):
+        com = self.prefix / "dosdevices" / "com5"
+        if com.is_symlink():
+            com.unlink()
+        com.symlink_to(link)
+        return [str(ROOT / "scripts" / "windows-wine.sh"), self.exe, "--port", "COM5", *extra]
+
+    def server_pid(self):
+        """The wineserver of this prefix (it serves all of the prefix's processes)."""
+        for proc in pathlib.Path("/proc").iterdir():
+            try:
+                if (proc.name.isdigit() and (proc / "comm").read_text().strip() == "wineserver"
+                        and f"WINEPREFIX={self.prefix}".encode() in
+                        (proc / "environ").read_bytes().split(b"\0")):
+                    return int(proc.name)
+            except OSError:
+                pass
+        raise RuntimeError("no wineserver for " + str(self.prefix))
 
 
 def measure(pid, seconds):
@@ -348,7 +400,7 @@ def compare(build, xvfb, folder, args):
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("what", choices=["bench", "soak", "fill", "keepup", "compare"])
+    parser.add_argument("what", choices=["bench", "soak", "fill", "keepup", "compare", "wine"])
     parser.add_argument("--seconds", type=float, default=30)
     parser.add_argument("--rates", default="20,100,200")
     parser.add_argument("--rate", type=float, default=20)
@@ -357,6 +409,8 @@ def main():
     parser.add_argument("--json", help="also write the rows as JSON to this file")
     parser.add_argument("--baud", type=int, default=230400, help="line pace (keepup)")
     parser.add_argument("--programs", help="build folder of the programs measured (keepup)")
+    parser.add_argument("--windows-exe", default=str(ROOT / "build" / "windows" / "TalvexSnr.exe"),
+                        help="TalvexSnr.exe of the windows build (wine)")
     parser.add_argument("--against", help="source tree of the other window (compare)")
     parser.add_argument("--trials", type=int, default=2, help="trials per tree and rate (compare)")
     parser.add_argument("--cpu", type=int, help="core the windows are pinned to (compare)")
@@ -394,6 +448,18 @@ def main():
             print(f"window at {args.rate:g}/s, CPU s per s in slices of {args.slice:g} s "
                   f"(the graphs restart every {999 / args.rate:.0f} s):")
             print(" ".join(f"{c:.5f}" for c in r["slices"]))
+            return
+        elif args.what == "wine":
+            # Natively and under Wine at the same time, each window on a display of its own.
+            import concurrent.futures as cf
+            wine = WinePrefix(folder, args.windows_exe)
+            with Xvfb() as wine_xvfb, cf.ThreadPoolExecutor(2) as pool:
+                n = pool.submit(run_window, build, xvfb, folder, args.rate, args.seconds)
+                w = pool.submit(run_window, build, wine_xvfb, folder, args.rate, args.seconds,
+                                wine=wine)
+                rows = [n.result(), w.result()]
+            table(rows, ("program", "rate", "cpu_per_s", "wineserver_cpu_per_s", "sent",
+                         "rss_start_kib", "rss_end_kib", "peak_rss_kib", "shown_s"))
             return
         else:
             import concurrent.futures as cf

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CommandCodes.h"
+#include "ExampleReport.h"
 #include "FakePort.h"
 #include "FrameChecks.h"
 #include "Reader.h"
@@ -119,6 +120,26 @@ TEST(ReaderModel, TakesTheLongDataBlockRequestWithLengthByteZero) {
     EXPECT_EQ(model.State().dataBlock.size(), 680u);
     EXPECT_EQ(model.State().dataBlock[679], static_cast<uint8_t>(679));
     EXPECT_EQ(model.State().dataBlockParams[4], 5);
+}
+
+TEST(SimFrames, ReportOfTheExampleFieldsIsTheExampleFrame) {
+    ReportFields fields;
+    fields.channel = 1;
+    fields.b20Temp = 25;
+    fields.paTemp = 45;
+    fields.noise = 310;
+    fields.signal = 1241;
+    fields.sl = 16;
+    fields.inventoryCount = 100;
+    fields.uidOkCount = 95;
+    fields.sofOkCount = 98;
+    fields.sofErrorCount = 2;
+    fields.collisionCount = 1;
+    EXPECT_EQ(BuildReport(1, fields, false), talvex::testing::ExampleReport());
+    EXPECT_EQ(talvex::report::DecodeReport(talvex::testing::ExampleReport().data()), fields);
+    fields.paTemp = -3;  // signed, low byte first
+    const Bytes negative = BuildReport(1, fields, false);
+    EXPECT_EQ(Bytes(negative.begin() + 12, negative.begin() + 14), Hex("FD FF"));
 }
 
 TEST(ReaderModel, SettingsRoundTrip) {

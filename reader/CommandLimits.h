@@ -1,0 +1,69 @@
+#pragma once
+// The sizes, limits and parameter positions of the commands, named once for the reader, the
+// simulator and talvexctl. Each limit is what one frame (at most 255 bytes, length byte at most
+// 252) can carry.
+//
+//   tag request:   9 UID (8, wire order)   17 first block / value   18 block count   19 data
+//   card request:  9 00 00 04   12 card id (4)   16 six 00   22 key type   23 key (6)
+//                  29 block   30 block count / value (4, low first)   31 data   34 value byte
+//                  35 extra
+
+#include <cstdint>
+
+#include "FrameLayout.h"
+
+namespace talvex::table {
+
+// ---- Tags: 8-byte UIDs, 4-byte blocks ----
+inline constexpr int kUidSize = 8;
+inline constexpr int kTagBlockSize = 4;
+inline constexpr int kTagUidPos = frame::kParamPos;
+inline constexpr int kTagFirstBlockPos = kTagUidPos + kUidSize;  // 17
+inline constexpr int kTagValuePos = kTagFirstBlockPos;           // the value byte of 24, 26, 2C
+inline constexpr int kTagCountPos = kTagFirstBlockPos + 1;       // 18
+inline constexpr int kTagDataPos = kTagCountPos + 1;             // 19
+inline constexpr int kMaxTagWriteBlocks =
+    59;                                       // 18 + 4 x 59 = 254 is the last length byte that fits
+inline constexpr int kMaxTagReadBlocks = 60;  // 14 + 4 x 60 = 254 answer bytes, a frame holds 255
+
+// Inventory answers: 9-byte entries from position 10, a wire-order UID and one unused byte.
+inline constexpr int kInventoryEntrySize = kUidSize + 1;
+inline constexpr int kInventoryOverhead = 11;  // length byte of an answer without entries
+inline constexpr int kMaxInventoryUids =
+    (frame::kMaxLengthByte - kInventoryOverhead) / kInventoryEntrySize;
+static_assert(kMaxInventoryUids == 26);
+
+// ---- Cards: 4-byte identifiers, 6-byte keys, 16-byte blocks ----
+inline constexpr int kCardIdSize = 4;
+inline constexpr int kKeySize = 6;
+inline constexpr int kCardBlockSize = 16;
+inline constexpr int kCardIdFieldSize = 10;  // the identifier field; the rest after cardId is 00
+inline constexpr int kCardHeaderSize = 3 + kCardIdFieldSize + 1 + kKeySize;  // positions 9..28
+inline constexpr uint8_t kCardIdLength = kCardIdSize;
+inline constexpr int kCardIdPos = frame::kParamPos + 3;                   // 12
+inline constexpr int kCardBlockPos = frame::kParamPos + kCardHeaderSize;  // 29
+inline constexpr int kCardCountPos = kCardBlockPos + 1;                   // 30
+inline constexpr int kCardDataPos = kCardCountPos + 1;                    // 31
+inline constexpr int kCardValuePos = kCardBlockPos + 1;                   // 30..33
+inline constexpr int kCardValueBytePos = kCardValuePos + 4;               // 34
+inline constexpr int kCardExtraPos = kCardValueBytePos + 1;               // 35
+inline constexpr int kMaxCardReadBlocks = 15;  // 11 + 16 x 15 + 4 = 255 answer bytes
+inline constexpr int kMaxCardWriteBlocks =
+    14;  // 30 + 16 x 14 = 254 is the last length byte that fits
+
+// ListCards answers: the count at 10, then 13-byte records from 11; bytes 3..6 of each are the
+// identifier.
+inline constexpr int kListCardRecordSize = 13;
+inline constexpr int kListCardIdOffset = 3;
+inline constexpr int kMaxListedCards = 18;  // 15 + 13 x 18 = 249 answer bytes
+
+// ---- Antennas, the system configuration and the data block ----
+inline constexpr int kAntennaPatternSize = 6;      // ControlAntenna's pattern
+inline constexpr int kAntennaRequestOverhead = 8;  // the length byte is 8 + one byte per antenna
+inline constexpr int kMaxAntennaCount = 0xFF - kAntennaRequestOverhead;
+static_assert(kMaxAntennaCount == 247);
+inline constexpr int kSystemConfigSize = 6;     // ConfigSystem's parameter bytes
+inline constexpr int kDataBlockParamCount = 5;  // parameter bytes before the block
+inline constexpr int kDataBlockSize = 680;
+
+}  // namespace talvex::table

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <vector>
 
-#include "ControlIds.h"
 #include "DialogTemplate.h"
 
 namespace talvex::app {
@@ -53,13 +52,11 @@ QSize GraphClientSize(const DialogUnits& units, int cx, int cy) {
     return units.MapSize(cx, cy) - QSize(2 * kClientEdge, 2 * kClientEdge);
 }
 
-double MainWindowScale(const DialogUnits& units, const MainWindowViewNeeds& views) {
+double MainWindowScale(const DialogUnits& units, const ViewNeed& smallestClient) {
     std::vector<GraphNeed> needs;
     for (const ControlTemplate& control : MainWindowTemplate().controls) {
         if (control.kind != ControlKind::Graph) continue;
-        const QSize client = control.id == IDC_STATIC_SNR       ? views.snr
-                             : control.id == IDC_STATIC_CHANNEL ? views.channel
-                                                                : views.pa;
+        const QSize client = smallestClient(control.id);
         needs.push_back({control.cx, control.cy, client.width(), client.height()});
     }
     return ScaleForGraphs(units, needs.data(), static_cast<int>(needs.size()));

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QRect>
 #include <QSize>
+#include <functional>
 
 namespace talvex::app {
 
@@ -54,14 +55,11 @@ double ScaleForGraphs(const DialogUnits& units, const GraphNeed* needs, int coun
 /// The client area of a graph control of cx by cy dialog units: inside its sunken edge.
 QSize GraphClientSize(const DialogUnits& units, int cx, int cy);
 
-/// The smallest client sizes of the views behind the main window's three graph controls.
-struct MainWindowViewNeeds {
-    QSize snr;
-    QSize channel;
-    QSize pa;
-};
+/// The smallest client size of the view behind a graph control of the main window (empty for a
+/// control without a view).
+using ViewNeed = std::function<QSize(int controlId)>;
 
 /// The main window's layout scale: ScaleForGraphs over the graph controls of its template.
-double MainWindowScale(const DialogUnits& units, const MainWindowViewNeeds& views);
+double MainWindowScale(const DialogUnits& units, const ViewNeed& smallestClient);
 
 }  // namespace talvex::app

@@ -38,8 +38,8 @@ CTalvexSnrDlg::~CTalvexSnrDlg() {
     DestroyOnce();
 }
 
-QWidget* CTalvexSnrDlg::GraphControl(int id) {
-    switch (id) {
+CGraphView* CTalvexSnrDlg::ViewOf(int controlId) {
+    switch (controlId) {
         case IDC_STATIC_SNR:
             return &m_viewSnr;
         case IDC_STATIC_CHANNEL:
@@ -47,13 +47,24 @@ QWidget* CTalvexSnrDlg::GraphControl(int id) {
         case IDC_STATIC_PA:
             return &m_viewPa;
         default:
-            return CDialog::GraphControl(id);
+            return nullptr;
     }
 }
 
+const CGraphView* CTalvexSnrDlg::ViewOf(int controlId) const {
+    return const_cast<CTalvexSnrDlg*>(this)->ViewOf(controlId);
+}
+
+QWidget* CTalvexSnrDlg::GraphControl(int id) {
+    if (CGraphView* view = ViewOf(id)) return view;
+    return CDialog::GraphControl(id);
+}
+
 double CTalvexSnrDlg::LayoutScale(const DialogUnits& units) const {
-    return MainWindowScale(units, {m_viewSnr.MinimumClientSize(), m_viewChannel.MinimumClientSize(),
-                                   m_viewPa.MinimumClientSize()});
+    return MainWindowScale(units, [this](int controlId) {
+        const CGraphView* view = ViewOf(controlId);
+        return view == nullptr ? QSize() : view->MinimumClientSize();
+    });
 }
 
 void CTalvexSnrDlg::DoDataExchange(CDataExchange* pDX) {
@@ -72,9 +83,9 @@ void CTalvexSnrDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_CHECK_1N, m_check1N);
     DDX_Control(pDX, IDC_COMBO_MODDEPTH, m_comboModDepth);
     DDX_Control(pDX, IDC_COMBO_CHANNEL, m_comboChannel);
-    DDX_Control(pDX, IDC_STATIC_CHANNEL, m_viewChannel);
-    DDX_Control(pDX, IDC_STATIC_PA, m_viewPa);
-    DDX_Control(pDX, IDC_STATIC_SNR, m_viewSnr);
+    for (const views::ViewEntry& row : views::ViewTable()) {
+        DDX_Control(pDX, row.controlId, *ViewOf(row.controlId));
+    }
     DDX_Control(pDX, IDC_COMBO_BAUD, m_comboBaud);
     DDX_Control(pDX, IDC_COMBO_PORT, m_comboPort);
     DDX_Text(pDX, IDC_EDIT_B20ALARM, m_nB20Alarm);

@@ -63,6 +63,7 @@
 #include "StaticChannel.h"
 #include "StaticPa.h"
 #include "StaticSnr.h"
+#include "ViewTable.h"
 #include "WatchedPort.h"
 
 class QCheckBox;
@@ -176,6 +177,9 @@ class CTalvexSnrDlg : public CDialog {
     void OnClicked(int id) override;
     void OnDestroy() override;
     QWidget* GraphControl(int id) override;
+    /// The view behind a graph control of the view table, or null.
+    CGraphView* ViewOf(int controlId);
+    const CGraphView* ViewOf(int controlId) const;
     double LayoutScale(const DialogUnits& units) const override;
 
     void OnLanguageChange() override;

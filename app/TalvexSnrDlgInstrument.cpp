@@ -120,14 +120,11 @@ bool CTalvexSnrDlg::SavePictures(const QString& folder) {
     const QDir dir(folder);
     QString reason = views::MakePictureFolder(folder);
     QString failed = reason.isEmpty() ? QString() : folder;
-    const std::pair<CGraphView*, const char*> pictures[] = {
-        {&m_viewSnr, views::kSnrPictureFile},
-        {&m_viewChannel, views::kChannelPictureFile},
-        {&m_viewPa, views::kPaPictureFile}};
-    for (const auto& [view, name] : pictures) {
+    for (const views::ViewEntry& row : views::ViewTable()) {
         if (!reason.isEmpty()) break;
         // What a paint of the client area shows, rendered as talvex-render renders it.
-        const QString path = dir.filePath(QString::fromLatin1(name));
+        CGraphView* view = ViewOf(row.controlId);
+        const QString path = dir.filePath(QString::fromLatin1(row.pictureFile));
         reason = views::SavePicture(view->Render(view->contentsRect().size()), path);
         if (!reason.isEmpty()) failed = path;
     }

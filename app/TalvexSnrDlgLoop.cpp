@@ -129,9 +129,9 @@ void CTalvexSnrDlg::OnTimer(int nIDEvent) {
     KillTimer(kPollTimer);
     const report::ReportBatch poll = report::ReadBatch(m_reader, m_hPort);
     if (poll.count != 0) {
-        m_viewSnr.AddData(poll.count, poll.records.data());
-        m_viewChannel.AddData(poll.count, poll.channel.data(), poll.b20Temp.data());
-        m_viewPa.AddData(poll.count, poll.paTemp.data());
+        for (const views::ViewEntry& row : views::ViewTable()) {
+            row.addData(*ViewOf(row.controlId), poll);
+        }
         RecordPoll(poll);
     }
     if (WaitIfPortGone()) return;
@@ -141,9 +141,7 @@ void CTalvexSnrDlg::OnTimer(int nIDEvent) {
 }
 
 void CTalvexSnrDlg::OnButtonClear() {
-    m_viewSnr.ClearData();
-    m_viewChannel.ClearData();
-    m_viewPa.ClearData();
+    for (const views::ViewEntry& row : views::ViewTable()) ViewOf(row.controlId)->ClearData();
 }
 
 void CTalvexSnrDlg::OnDestroy() {

@@ -22,9 +22,9 @@ inline constexpr int kTagFirstBlockPos = kTagUidPos + kUidSize;  // 17
 inline constexpr int kTagValuePos = kTagFirstBlockPos;           // the value byte of 24, 26, 2C
 inline constexpr int kTagCountPos = kTagFirstBlockPos + 1;       // 18
 inline constexpr int kTagDataPos = kTagCountPos + 1;             // 19
-inline constexpr int kMaxTagWriteBlocks =
-    59;                                       // 18 + 4 x 59 = 254 is the last length byte that fits
-inline constexpr int kMaxTagReadBlocks = 60;  // 14 + 4 x 60 = 254 answer bytes, a frame holds 255
+// 18 + 4 x 59 = 254 is the last length byte that fits; 14 + 4 x 60 = 254 answer bytes.
+inline constexpr int kMaxTagWriteBlocks = 59;
+inline constexpr int kMaxTagReadBlocks = 60;
 
 // Inventory answers: 9-byte entries from position 10, a wire-order UID and one unused byte.
 inline constexpr int kInventoryEntrySize = kUidSize + 1;
@@ -47,9 +47,9 @@ inline constexpr int kCardDataPos = kCardCountPos + 1;                    // 31
 inline constexpr int kCardValuePos = kCardBlockPos + 1;                   // 30..33
 inline constexpr int kCardValueBytePos = kCardValuePos + 4;               // 34
 inline constexpr int kCardExtraPos = kCardValueBytePos + 1;               // 35
-inline constexpr int kMaxCardReadBlocks = 15;  // 11 + 16 x 15 + 4 = 255 answer bytes
-inline constexpr int kMaxCardWriteBlocks =
-    14;  // 30 + 16 x 14 = 254 is the last length byte that fits
+// 11 + 16 x 15 + 4 = 255 answer bytes; 30 + 16 x 14 = 254 is the last length byte that fits.
+inline constexpr int kMaxCardReadBlocks = 15;
+inline constexpr int kMaxCardWriteBlocks = 14;
 
 // ListCards answers: the count at 10, then 13-byte records from 11; bytes 3..6 of each are the
 // identifier.

@@ -6,9 +6,7 @@
 #include "ControlIds.h"
 #include "DialogTemplate.h"
 #include "DialogUnits.h"
-#include "StaticChannel.h"
-#include "StaticPa.h"
-#include "StaticSnr.h"
+#include "ViewTable.h"
 
 namespace talvex::render {
 namespace {
@@ -28,46 +26,35 @@ QSize ClientSize(const app::DialogUnits& units, int id) {
 
 }  // namespace
 
-ViewSet::ViewSet()
-    : snr_(std::make_unique<CStaticSnr>()),
-      channel_(std::make_unique<CStaticChannel>()),
-      pa_(std::make_unique<CStaticPa>()) {
+ViewSet::ViewSet() {
+    for (const views::ViewEntry& row : views::ViewTable()) views_.push_back(row.make());
     const app::DialogUnits base =
         app::DialogUnits::FromFont(views::SongFont(app::kDialogFontPoints));
-    const app::DialogUnits units = base.Scaled(app::MainWindowScale(
-        base,
-        {snr_->MinimumClientSize(), channel_->MinimumClientSize(), pa_->MinimumClientSize()}));
-    snrSize_ = ClientSize(units, app::IDC_STATIC_SNR);
-    temperatureSize_ = ClientSize(units, app::IDC_STATIC_CHANNEL);
+    const app::DialogUnits units = base.Scaled(app::MainWindowScale(base, [this](int controlId) {
+        const int row = views::ViewRow(controlId);
+        return row < 0 ? QSize() : views_[static_cast<size_t>(row)]->MinimumClientSize();
+    }));
+    for (const views::ViewEntry& row : views::ViewTable()) {
+        windowSizes_.push_back(ClientSize(units, row.controlId));
+    }
 }
 
 ViewSet::~ViewSet() = default;
 
 void ViewSet::Add(const ReportBatch& batch) {
-    if (snr_) snr_->AddData(batch.count, batch.records.data());
-    if (channel_) channel_->AddData(batch.count, batch.channel.data(), batch.b20Temp.data());
-    if (pa_) pa_->AddData(batch.count, batch.paTemp.data());
-}
-
-CGraphView* ViewSet::Get(View view) const {
-    switch (view) {
-        case View::Snr:
-            return snr_.get();
-        case View::Channel:
-            return channel_.get();
-        case View::Pa:
-            break;
+    const auto rows = views::ViewTable();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (views_[i]) rows[i].addData(*views_[i], batch);
     }
-    return pa_.get();
 }
 
 QSize ViewSet::WindowClientSize(View view) const {
-    return view == View::Snr ? snrSize_ : temperatureSize_;
+    return windowSizes_[static_cast<size_t>(view)];
 }
 
 const QImage& ViewSet::Render(View view, const RenderOptions& options) {
     static const QImage kNone;
-    CGraphView* graph = Get(view);
+    CGraphView* graph = views_[static_cast<size_t>(view)].get();
     if (graph == nullptr) return kNone;
     if (options.cursor) graph->SetCursor(true, *options.cursor);
     const QSize wanted = options.size.value_or(WindowClientSize(view));
@@ -75,17 +62,7 @@ const QImage& ViewSet::Render(View view, const RenderOptions& options) {
 }
 
 void ViewSet::Release(View view) {
-    switch (view) {
-        case View::Snr:
-            snr_.reset();
-            return;
-        case View::Channel:
-            channel_.reset();
-            return;
-        case View::Pa:
-            pa_.reset();
-            return;
-    }
+    views_[static_cast<size_t>(view)].reset();
 }
 
 QSize DefaultSnrSize() {

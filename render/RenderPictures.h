@@ -19,9 +19,6 @@
 #include "ReportInput.h"
 
 class CGraphView;
-class CStaticSnr;
-class CStaticChannel;
-class CStaticPa;
 
 namespace talvex::render {
 
@@ -33,6 +30,7 @@ struct RenderOptions {
 /// The largest --size: what a screen can show.
 inline constexpr QSize kMaxPictureSize(8192, 4096);
 
+/// The views in the order of the view table's rows.
 enum class View { Snr, Channel, Pa };
 
 struct PictureFile {
@@ -61,13 +59,8 @@ class ViewSet {
     QSize WindowClientSize(View view) const;
 
   private:
-    CGraphView* Get(View view) const;
-
-    std::unique_ptr<CStaticSnr> snr_;
-    std::unique_ptr<CStaticChannel> channel_;
-    std::unique_ptr<CStaticPa> pa_;
-    QSize snrSize_;
-    QSize temperatureSize_;
+    std::vector<std::unique_ptr<CGraphView>> views_;  // one per row of the view table
+    std::vector<QSize> windowSizes_;
 };
 
 struct Pictures {

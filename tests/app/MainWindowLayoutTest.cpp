@@ -4,10 +4,15 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScreen>
+#include <algorithm>
+#include <memory>
+#include <typeinfo>
+#include <vector>
 
 #include "CjkFont.h"
 #include "DialogTemplate.h"
 #include "GroupFrame.h"
+#include "ViewTable.h"
 #include "WindowFixture.h"
 
 namespace talvex::app::testing {
@@ -226,6 +231,26 @@ TEST_F(MainWindow, EveryControlAsItsTemplateRowSays) {
     EXPECT_EQ(titles, QStringList({"", "", "串口", "测试信息", "温度控制(65~180℃)", "调制深度",
                                    "时间规范(0ms<Fwt<255ms   500us<Nrt<7000us)", "天线控制1", "RF",
                                    "天线控制2"}));
+}
+
+// The view table and the template name the same graph controls, and the window shows each row's
+// view class there (a graph control without a row would get no view and no size of its own).
+TEST_F(MainWindow, GraphControlsAreTheViewTablesRows) {
+    std::vector<int> graphs;
+    for (const ControlTemplate& c : MainWindowTemplate().controls) {
+        if (c.kind == ControlKind::Graph) graphs.push_back(c.id);
+    }
+    std::vector<int> rows;
+    for (const views::ViewEntry& row : views::ViewTable()) {
+        rows.push_back(row.controlId);
+        const std::unique_ptr<CGraphView> made = row.make();
+        EXPECT_EQ(typeid(*Item(row.controlId)), typeid(*made)) << row.controlId;
+    }
+    std::sort(graphs.begin(), graphs.end());
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, graphs);
+    EXPECT_EQ(views::ViewRow(IDC_STATIC_PA), 2);
+    EXPECT_EQ(views::ViewRow(IDC_BUTTON_START), -1);
 }
 
 TEST(DialogUnitsScale, GrowsTheLayoutUntilTheGraphsFit) {

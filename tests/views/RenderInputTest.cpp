@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "ReportInput.h"
 #include "ReportLayout.h"
 #include "ReportLog.h"
+#include "ViewTable.h"
 
 using namespace talvex::render;
 
@@ -297,6 +299,16 @@ TEST(RenderInput, StreamedWithBoundedLinesAndErrors) {
     EXPECT_EQ(flood.errorCount, 1000);
     EXPECT_EQ(flood.errors.size(), kMaxErrorsKept);
     EXPECT_EQ(flood.reports, 0);
+}
+
+// A View indexes the view table: each names the row of its picture file.
+TEST(RenderPictures, ViewsFollowTheViewTable) {
+    const auto rows = talvex::views::ViewTable();
+    ASSERT_EQ(std::size(kPictureFiles), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(static_cast<size_t>(kPictureFiles[i].view), i);
+        EXPECT_STREQ(kPictureFiles[i].fileName, rows[i].pictureFile);
+    }
 }
 
 TEST(RenderPictures, SizesNeverBelowThePicture) {

@@ -28,6 +28,7 @@ import argparse
 import json
 import os
 import pathlib
+import shutil
 import signal
 import statistics
 import subprocess
@@ -249,6 +250,10 @@ class WinePrefix:
         boot.pop("DISPLAY", None)
         subprocess.run([str(ROOT / "scripts" / "windows-wine.sh"), "wineboot", "-i"], env=boot,
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # Until the boot's session has ended: windows shown in it would go to no display.
+        server = next(p for p in ("wineserver64", "wineserver", "/usr/lib/wine/wineserver64",
+                                  "/usr/lib/wine/wineserver") if shutil.which(p))
+        subprocess.run([server, "-w"], env=boot, check=True)
 
     def env(self):
         return {"WINEPREFIX": str(self.prefix), "WINEDLLOVERRIDES": "mscoree,mshtml="}
@@ -264,7 +269,7 @@ class WinePrefix:
         """The wineserver of this prefix (it serves all of the prefix's processes)."""
         for proc in pathlib.Path("/proc").iterdir():
             try:
-                if (proc.name.isdigit() and (proc / "comm").read_text().strip() == "wineserver"
+                if (proc.name.isdigit() and (proc / "comm").read_text().startswith("wineserver")
                         and f"WINEPREFIX={self.prefix}".encode() in
                         (proc / "environ").read_bytes().split(b"\0")):
                     return int(proc.name)

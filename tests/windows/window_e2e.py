@@ -30,7 +30,8 @@ import zlib
 
 from Xlib import X, display as xdisplay
 
-# The virtual X server and xdotool of the end-to-end figures.
+# The virtual X server and xdotool of the end-to-end figures (no bytecode left in the tree).
+sys.dont_write_bytecode = True
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "bench" / "e2e"))
 from e2e import Xvfb, xdotool  # noqa: E402
 

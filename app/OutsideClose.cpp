@@ -1,5 +1,5 @@
-// What every platform's ways of ending the window share: the shutdown that exit() runs and the
-// native close watch's filter.
+// What every platform's ways of ending the window share: the native watch's installation and
+// the shutdown that exit() runs.
 
 #include "OutsideClose.h"
 
@@ -14,22 +14,9 @@ void* g_exitContext = nullptr;
 
 }  // namespace
 
-void RunExitShutdown() {
-    void (*shutdown)(void*) = g_exitShutdown;
-    g_exitShutdown = nullptr;
-    if (shutdown != nullptr) shutdown(g_exitContext);
-}
-
-void SetExitShutdown(void (*shutdown)(void* context), void* context) {
-    static const bool registered = std::atexit(RunExitShutdown) == 0;
-    (void)registered;
-    g_exitShutdown = shutdown;
-    g_exitContext = context;
-}
-
 NativeCloseWatch::NativeCloseWatch(const QWidget* window, std::function<void()> close)
     : m_window(window), m_close(std::move(close)) {
-    if (!Applies()) return;
+    if (!WatchesThisPlatform()) return;
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
         dispatcher->installNativeEventFilter(this);
         m_installed = true;
@@ -41,6 +28,19 @@ NativeCloseWatch::~NativeCloseWatch() {
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
         dispatcher->removeNativeEventFilter(this);
     }
+}
+
+void RunExitShutdown() {
+    void (*shutdown)(void*) = g_exitShutdown;
+    g_exitShutdown = nullptr;
+    if (shutdown != nullptr) shutdown(g_exitContext);
+}
+
+void SetExitShutdown(void (*shutdown)(void* context), void* context) {
+    static const bool registered = std::atexit(RunExitShutdown) == 0;
+    (void)registered;
+    g_exitShutdown = shutdown;
+    g_exitContext = context;
 }
 
 }  // namespace talvex::app

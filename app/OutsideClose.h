@@ -9,9 +9,8 @@
 // - NativeCloseWatch: on X11, another client destroyed the window (xdotool windowclose): the
 //   DestroyNotify of its native window calls the closer (installed on the xcb platform only).
 //   On Windows, the session ends (WM_ENDSESSION at log-off or shutdown): Windows may end the
-//   process as soon as the message has been answered, so the closer and then the registered
-//   exit shutdown run before the answer (the shutdown only if the close left it to do, as when
-//   a box open over the window delays the close).
+//   process as soon as the message has been answered, so the registered exit shutdown runs
+//   before the answer, and the closer right after it (which then has no shutdown left to send).
 // - SetExitShutdown: the platform layer itself ends the process with exit() (Qt does when its
 //   X11 connection is killed, as xkill or a window manager's kill do); the registered shutdown
 //   then runs from atexit. It must not use Qt: plain reader calls only.
@@ -45,7 +44,6 @@ class CloseOnSignals {
 class NativeCloseWatch final : public QAbstractNativeEventFilter {
   public:
     /// Watches window's native window while this object lives (nothing on other platforms).
-    /// close must end the window at once when it can (CloseFromOutside).
     NativeCloseWatch(const QWidget* window, std::function<void()> close);
     ~NativeCloseWatch() override;
     NativeCloseWatch(const NativeCloseWatch&) = delete;
@@ -54,8 +52,8 @@ class NativeCloseWatch final : public QAbstractNativeEventFilter {
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
   private:
-    /// Whether this platform has a native close to watch (X11, Windows); chosen by the build.
-    static bool Applies();
+    /// Whether this platform has a way to watch for (xcb, windows).
+    static bool WatchesThisPlatform();
 
     const QWidget* m_window;
     std::function<void()> m_close;

@@ -83,7 +83,7 @@ CloseOnSignals::~CloseOnSignals() {
     g_signalled = 0;
 }
 
-bool NativeCloseWatch::Applies() {
+bool NativeCloseWatch::WatchesThisPlatform() {
     return QGuiApplication::platformName() == QStringLiteral("xcb");
 }
 

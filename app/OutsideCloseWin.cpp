@@ -1,15 +1,10 @@
 // The window ended from outside on Windows: the session's end. A windowed program has no
 // console and no signals to catch.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 
 #include "OutsideClose.h"
@@ -24,7 +19,7 @@ bool CloseSignalled() {
     return false;
 }
 
-bool NativeCloseWatch::Applies() {
+bool NativeCloseWatch::WatchesThisPlatform() {
     return true;
 }
 
@@ -37,8 +32,10 @@ bool NativeCloseWatch::nativeEventFilter(const QByteArray& eventType, void* mess
         msg->hwnd != reinterpret_cast<HWND>(m_window->internalWinId())) {
         return false;
     }
-    if (m_close) m_close();  // may delete this watch with the window's end
+    // The shutdown now, before the answer; the close once Qt is done with this message (closing
+    // inside it would end the native window that Qt is still handling the message for).
     RunExitShutdown();
+    if (m_close) QTimer::singleShot(0, m_window, m_close);
     return false;  // Qt answers it and ends its own part of the session
 }
 

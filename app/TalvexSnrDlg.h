@@ -187,6 +187,7 @@ class CTalvexSnrDlg : public CDialog {
 
     void contextMenuEvent(QContextMenuEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
   private:
     static constexpr int kPollTimer = 1;

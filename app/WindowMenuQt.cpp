@@ -54,4 +54,8 @@ QMenu* WindowMenu::Menu() const {
     return m_platform->menu;
 }
 
+bool WindowMenu::TakeNativeEvent(const QByteArray&, void*, qintptr*) {
+    return false;
+}
+
 }  // namespace talvex::app

@@ -10,6 +10,7 @@
 #include "Language.h"
 #include "MessageBox.h"
 #include "NativePath.h"
+#include "QtPlatform.h"
 #include "TalvexSnr.h"
 #include "WriteSignals.h"
 
@@ -49,6 +50,7 @@ int main(int argc, char* argv[]) {
     // Elsewhere the GUI starts only once the command line is good, so --help needs no display.
     // Read before QApplication takes its own options out of argv.
     const QStringList arguments = talvex::views::ProgramArguments(argc, argv);
+    talvex::views::UsePlatformUnlessChosen(talvex::views::WindowPlatform());
     std::optional<QApplication> application;
 #ifdef Q_OS_WIN
     application.emplace(argc, argv);

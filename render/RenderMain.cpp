@@ -22,6 +22,7 @@
 #include "NativePath.h"
 #include "Overview.h"
 #include "PictureFiles.h"
+#include "QtPlatform.h"
 #include "RenderPictures.h"
 #include "ReportInput.h"
 #include "Selection.h"
@@ -192,7 +193,7 @@ int main(int argc, char** argv) {
     // its partial file removed, instead of SIGXFSZ ending the program on the spot.
     talvex::process::LetWritesFail();
     // A command-line tool: no display needed unless the caller chose a platform.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    talvex::views::UsePlatformUnlessChosen(talvex::views::HeadlessPlatform());
     // Qt wants a private runtime folder and warns without one: give it a temporary one.
     std::optional<QTemporaryDir> runtimeDir;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {

@@ -107,12 +107,20 @@ if ((${#unit_tests[@]} == 0)); then
 fi
 # The graphs' Ming font for Qt's offscreen platform, which under Windows reads one font folder.
 fonts='Z:\usr\share\fonts\truetype\arphic'
+# The Qt test programs start the windows platform with FreeType fonts (views/QtPlatform.h; Wine
+# hands a Windows program no QT_* variable of the host); under Wine its windows need a display.
+for ((n = 140; n < 200; ++n)); do
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] || break
+done
+Xvfb ":$n" -nolisten tcp -screen 0 1600x1200x24 >/dev/null 2>&1 &
+helper_pids+=($!)
+for ((i = 0; i < 50 && ! -e /tmp/.X11-unix/X$n; ++i)); do sleep 0.1; done
 for exe in "${unit_tests[@]}"; do
     name=${exe##*/}
     excluded=$(awk -v p="${name%.exe}" '$1 == p { printf "%s%s", sep, $2; sep = ":" }' \
         tests/windows/wine-excluded.txt)
-    if ! TALVEX_COM_A=COM8 TALVEX_COM_B=COM9 QT_QPA_PLATFORM=offscreen QT_QPA_FONTDIR="$fonts" \
-        scripts/windows-wine.sh "$root/$exe" --gtest_brief=1 \
+    if ! DISPLAY=":$n" TALVEX_COM_A=COM8 TALVEX_COM_B=COM9 QT_QPA_PLATFORM=offscreen \
+        QT_QPA_FONTDIR="$fonts" scripts/windows-wine.sh "$root/$exe" --gtest_brief=1 \
         ${excluded:+"--gtest_filter=-$excluded"} >"$work/unit.log" 2>&1; then
         tr -d '\r' <"$work/unit.log"
         echo "windows-test: FAILED $exe" >&2

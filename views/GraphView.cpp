@@ -62,6 +62,9 @@ CGraphView::CGraphView(const ViewGeometry& geometry, const QString& scaleText, c
       m_title(title),
       labelFont(SongFont(kLabelPointSize)) {
     labelFont.setStyleStrategy(QFont::NoAntialias);
+    // Whatever the system's default (fontconfig's hintstyle): the same glyphs and advances on
+    // every machine with the same font file and FreeType.
+    labelFont.setHintingPreference(QFont::PreferVerticalHinting);
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);  // the 2-px sunken client edge
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);

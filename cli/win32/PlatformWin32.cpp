@@ -11,8 +11,10 @@
 namespace talvex::cli {
 namespace {
 
-// Windows ends the process once the handler of a closing console returns; holding it a while
-// lets the stop sequence go out first (the process ends as soon as main returns).
+// Windows ends the process once the handler of a closing console (or of a log-off or shutdown)
+// returns; holding it a while lets the stop sequence go out first (the process ends as soon as
+// main returns). The log-off and shutdown events reach a console program that does not load
+// user32.dll, as talvexctl does not; Windows allows a closing console 5 s.
 constexpr DWORD kCloseGraceMs = 4000;
 
 BOOL WINAPI OnConsoleControl(DWORD event) {
@@ -22,6 +24,8 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
             RequestStop();
             return TRUE;
         case CTRL_CLOSE_EVENT:
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT:
             RequestStop();
             Sleep(kCloseGraceMs);
             return TRUE;

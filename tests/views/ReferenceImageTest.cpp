@@ -1,5 +1,7 @@
 // Whole views against reference pictures, pixel for pixel outside the text cells (the glyphs
-// depend on the CJK font installed). The references carry their own text cells painted magenta.
+// depend on the CJK font installed). The references carry their own text cells painted magenta;
+// the cells themselves, as drawn with Debian's Ming face, are in *-text.png, compared where the
+// views use that face.
 //
 // To regenerate after a deliberate change of the pictures:
 //   TALVEX_UPDATE_REFERENCES=1 ./views_tests --gtest_filter='ReferenceImages.*'
@@ -7,14 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "CjkFont.h"
 #include "StaticChannel.h"
 #include "StaticPa.h"
 #include "StaticSnr.h"
@@ -113,32 +119,106 @@ void CompareWithReference(const char* name, CGraphView& view, QSize size) {
                             << "-actual.png in the test's folder";
 }
 
-}  // namespace
-
-TEST(ReferenceImages, SnrViewRunningTestWithCursor) {
-    CStaticSnr view;
+// The three pictures: a running test in each view, the cursor on in two.
+std::unique_ptr<CGraphView> SnrWithCursor() {
+    auto view = std::make_unique<CStaticSnr>();
     const std::vector<SnrRecord> records = SnrSamples();
-    InBatches([&](int start, int count) { view.AddData(count, records.data() + start); });
-    view.SetCursor(true, QPoint(600, 70));
-    CompareWithReference("snr-cursor", view, QSize(1159, 225));
+    InBatches([&](int start, int count) { view->AddData(count, records.data() + start); });
+    view->SetCursor(true, QPoint(600, 70));
+    return view;
 }
 
-TEST(ReferenceImages, ChannelViewRunningTestWithCursor) {
-    CStaticChannel view;
+std::unique_ptr<CGraphView> ChannelWithCursor() {
+    auto view = std::make_unique<CStaticChannel>();
     const std::vector<int16_t> b20 = Temperatures(11);
     std::vector<int16_t> channels(kSamples);
     for (int i = 0; i < kSamples; ++i)
         channels[static_cast<size_t>(i)] = static_cast<int16_t>(i / 40 % 4);
     InBatches([&](int start, int count) {
-        view.AddData(count, channels.data() + start, b20.data() + start);
+        view->AddData(count, channels.data() + start, b20.data() + start);
     });
-    view.SetCursor(true, QPoint(250, 40));
-    CompareWithReference("channel-cursor", view, QSize(1159, 126));
+    view->SetCursor(true, QPoint(250, 40));
+    return view;
+}
+
+std::unique_ptr<CGraphView> PaIdle() {
+    auto view = std::make_unique<CStaticPa>();
+    const std::vector<int16_t> pa = Temperatures(23);
+    InBatches([&](int start, int count) { view->AddData(count, pa.data() + start); });
+    return view;
+}
+
+struct Picture {
+    const char* name;
+    std::unique_ptr<CGraphView> (*make)();
+    QSize size;
+};
+const Picture kPictures[] = {
+    {"snr-cursor", SnrWithCursor, QSize(1159, 225)},
+    {"channel-cursor", ChannelWithCursor, QSize(1159, 126)},
+    {"pa-idle", PaIdle, QSize(1159, 126)},
+};
+
+// The text cells of a picture one below the other, left-aligned on navy.
+QImage CellsOf(const QImage& image, const std::vector<QRect>& cells) {
+    int width = 0;
+    int height = 0;
+    for (const QRect& cell : cells) {
+        width = std::max(width, cell.width());
+        height += cell.height();
+    }
+    QImage stacked(width, height, QImage::Format_RGB32);
+    stacked.fill(qRgb(0, 0, 128));
+    QPainter painter(&stacked);
+    int y = 0;
+    for (const QRect& cell : cells) {
+        painter.drawImage(QPoint(0, y), image, cell);
+        y += cell.height();
+    }
+    return stacked;
+}
+
+// The face the text-cell pictures were drawn with: Debian's fonts-arphic-uming.
+const char kCellsFamily[] = "AR PL UMing CN";
+
+}  // namespace
+
+TEST(ReferenceImages, SnrViewRunningTestWithCursor) {
+    CompareWithReference(kPictures[0].name, *kPictures[0].make(), kPictures[0].size);
+}
+
+TEST(ReferenceImages, ChannelViewRunningTestWithCursor) {
+    CompareWithReference(kPictures[1].name, *kPictures[1].make(), kPictures[1].size);
 }
 
 TEST(ReferenceImages, PaViewRunningTestIdle) {
-    CStaticPa view;
-    const std::vector<int16_t> pa = Temperatures(23);
-    InBatches([&](int start, int count) { view.AddData(count, pa.data() + start); });
-    CompareWithReference("pa-idle", view, QSize(1159, 126));
+    CompareWithReference(kPictures[2].name, *kPictures[2].make(), kPictures[2].size);
+}
+
+// With the same font file, the text cells are those the Linux build draws, on every platform
+// (on Windows through Qt's FreeType font engine: views/QtPlatform.h).
+TEST(ReferenceImages, TextCellsAreThoseOfTheMingFaceOnLinux) {
+    const QString family = QFontInfo(talvex::views::SongFont(10)).family();
+    if (family != QLatin1String(kCellsFamily)) {
+        GTEST_SKIP() << "the views use " << family.toStdString() << ", the cells were drawn with "
+                     << kCellsFamily;
+    }
+    for (const Picture& picture : kPictures) {
+        SCOPED_TRACE(picture.name);
+        const std::unique_ptr<CGraphView> view = picture.make();
+        const QImage cells = CellsOf(view->Render(picture.size), view->TextCells());
+        const QString path =
+            QString::fromStdString(ReferencePath((std::string(picture.name) + "-text").c_str()));
+        if (qEnvironmentVariableIsSet("TALVEX_UPDATE_REFERENCES")) {
+            ASSERT_TRUE(cells.convertToFormat(QImage::Format_RGB888).save(path, "PNG"));
+            continue;
+        }
+        const QImage reference = QImage(path).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(reference.isNull()) << "missing " << path.toStdString();
+        const bool same = reference == cells;
+        if (!same)
+            cells.save(QString::fromLatin1(picture.name) + QStringLiteral("-text-actual.png"));
+        EXPECT_TRUE(same) << "the text cells differ from " << path.toStdString() << "; written to "
+                          << picture.name << "-text-actual.png";
+    }
 }

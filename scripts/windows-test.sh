@@ -92,6 +92,13 @@ step "Wine prefix"
 mkdir -p "$WINEPREFIX"
 "$wineserver" -p >/dev/null 2>&1  # stays up for the whole run, so each program starts quickly
 "$wine" wineboot -i >/dev/null 2>&1
+# wineboot's session has no display, and a session keeps the display it started with: a new one,
+# which the first program's display becomes.
+new_wine_session() {
+    "$wineserver" -k >/dev/null 2>&1 || true
+    "$wineserver" -p >/dev/null 2>&1
+}
+new_wine_session
 
 step "unit tests under Wine"
 # Two COM ports wired to each other for the Win32 port tests.
@@ -114,13 +121,20 @@ for ((n = 140; n < 200; ++n)); do
 done
 Xvfb ":$n" -nolisten tcp -screen 0 1600x1200x24 >/dev/null 2>&1 &
 helper_pids+=($!)
-for ((i = 0; i < 50 && ! -e /tmp/.X11-unix/X$n; ++i)); do sleep 0.1; done
+for ((i = 0; i < 50; ++i)); do
+    [[ -e /tmp/.X11-unix/X$n ]] && break
+    sleep 0.1
+done
 for exe in "${unit_tests[@]}"; do
     name=${exe##*/}
     excluded=$(awk -v p="${name%.exe}" '$1 == p { printf "%s%s", sep, $2; sep = ":" }' \
         tests/windows/wine-excluded.txt)
-    if ! DISPLAY=":$n" TALVEX_COM_A=COM8 TALVEX_COM_B=COM9 QT_QPA_PLATFORM=offscreen \
-        QT_QPA_FONTDIR="$fonts" scripts/windows-wine.sh "$root/$exe" --gtest_brief=1 \
+    # The window's Windows-only parts need native windows (the windows platform); the other Qt
+    # tests run on the offscreen one. A program that hangs is stopped after five minutes.
+    platform=(QT_QPA_PLATFORM=offscreen)
+    [[ $name == win32_window_tests.exe ]] && platform=(-u QT_QPA_PLATFORM)
+    if ! env "${platform[@]}" DISPLAY=":$n" TALVEX_COM_A=COM8 TALVEX_COM_B=COM9 \
+        QT_QPA_FONTDIR="$fonts" timeout 300 scripts/windows-wine.sh "$root/$exe" --gtest_brief=1 \
         ${excluded:+"--gtest_filter=-$excluded"} >"$work/unit.log" 2>&1; then
         tr -d '\r' <"$work/unit.log"
         echo "windows-test: FAILED $exe" >&2
@@ -133,6 +147,7 @@ for exe in "${unit_tests[@]}"; do
     fi
     printf '%s: %s\n' "${exe##*/}" "$(grep -E '^\[  PASSED  \]' "$work/unit.log" | tr -d '\r')"
 done
+new_wine_session  # the window's runs below bring displays of their own
 $unit_only && exit 0
 
 com=COM7

@@ -228,6 +228,11 @@ void CTalvexSnrDlg::OnSysCommand(unsigned nID) {
     }
 }
 
+bool CTalvexSnrDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    if (m_windowMenu && m_windowMenu->HandleNativeEvent(eventType, message, result)) return true;
+    return CDialog::nativeEvent(eventType, message, result);
+}
+
 void CTalvexSnrDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = SystemMenu();
     if (menu == nullptr) return CDialog::contextMenuEvent(event);

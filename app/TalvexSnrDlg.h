@@ -186,6 +186,7 @@ class CTalvexSnrDlg : public CDialog {
     bool CaptionShowsState(int id) const override;
 
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
     void timerEvent(QTimerEvent* event) override;
 
   private:

@@ -1,10 +1,11 @@
 #pragma once
 // WindowMenu: the menu that holds the About entry and the instrument's additions. On Windows it
 // is the window's native system menu (WindowMenuWin.cpp): entries appended to it, their
-// WM_SYSCOMMAND recognised among the window's native messages. Elsewhere, where no system menu
-// is reachable, it is a Qt menu of the window (WindowMenuQt.cpp) that a right click on the
-// window's background and Alt+Space open. The build picks one.
+// WM_SYSCOMMAND recognised among the window's native messages (the window passes them on).
+// Elsewhere, where no system menu is reachable, it is a Qt menu of the window (WindowMenuQt.cpp)
+// that a right click on the window's background and Alt+Space open. The build picks one.
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -30,6 +31,8 @@ class WindowMenu {
     void SetEntry(unsigned id, const QString& text, bool checked);
     /// The Qt menu, or nullptr where the entries are in the native system menu.
     QMenu* Menu() const;
+    /// A native message of the window (QWidget::nativeEvent): true when it chose an entry.
+    bool HandleNativeEvent(const QByteArray& eventType, void* message, qintptr* result);
 
   private:
     struct Platform;

@@ -54,4 +54,8 @@ QMenu* WindowMenu::Menu() const {
     return m_platform->menu;
 }
 
+bool WindowMenu::HandleNativeEvent(const QByteArray&, void*, qintptr*) {
+    return false;  // the Qt menu's entries call onCommand themselves
+}
+
 }  // namespace talvex::app

@@ -1,6 +1,8 @@
 // The window's menu on Windows: the native system menu. Entries are appended with AppendMenuW;
 // the WM_SYSCOMMAND of a chosen one is taken from the native messages of the window, before Qt
-// passes it to the default window procedure (which would ignore an unknown command).
+// passes it to the default window procedure (which would ignore an unknown command). The
+// window's own native events see it whether it was sent or posted; the event dispatcher's
+// filters see no sent one.
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -10,8 +12,6 @@
 #endif
 #include <windows.h>
 
-#include <QAbstractEventDispatcher>
-#include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QWidget>
 #include <set>
@@ -26,41 +26,35 @@ constexpr WPARAM kCommandMask = 0xFFF0;  // the low four bits are the system's o
 
 }  // namespace
 
-struct WindowMenu::Platform final : QAbstractNativeEventFilter {
+struct WindowMenu::Platform {
     QWidget* window = nullptr;
     std::function<void(unsigned)> onCommand;
     std::set<unsigned> ids;
 
     HMENU Menu() const { return GetSystemMenu(reinterpret_cast<HWND>(window->winId()), FALSE); }
-
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override {
-        if (eventType != "windows_generic_MSG" || message == nullptr) return false;
-        const auto* msg = static_cast<const MSG*>(message);
-        if (msg->message != WM_SYSCOMMAND || window->internalWinId() == 0 ||
-            msg->hwnd != reinterpret_cast<HWND>(window->internalWinId())) {
-            return false;
-        }
-        const auto id = static_cast<unsigned>(msg->wParam & kCommandMask);
-        if (ids.count(id) == 0) return false;
-        *result = 0;
-        onCommand(id);
-        return true;
-    }
 };
 
 WindowMenu::WindowMenu(QWidget* window, std::function<void(unsigned id)> onCommand)
     : m_platform(std::make_unique<Platform>()) {
     m_platform->window = window;
     m_platform->onCommand = std::move(onCommand);
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
-        dispatcher->installNativeEventFilter(m_platform.get());
-    }
 }
 
-WindowMenu::~WindowMenu() {
-    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
-        dispatcher->removeNativeEventFilter(m_platform.get());
+WindowMenu::~WindowMenu() = default;
+
+bool WindowMenu::HandleNativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+    if (eventType != "windows_generic_MSG" || message == nullptr) return false;
+    const auto* msg = static_cast<const MSG*>(message);
+    QWidget* window = m_platform->window;
+    if (msg->message != WM_SYSCOMMAND || window->internalWinId() == 0 ||
+        msg->hwnd != reinterpret_cast<HWND>(window->internalWinId())) {
+        return false;
     }
+    const auto id = static_cast<unsigned>(msg->wParam & kCommandMask);
+    if (m_platform->ids.count(id) == 0) return false;
+    if (result != nullptr) *result = 0;
+    m_platform->onCommand(id);
+    return true;
 }
 
 void WindowMenu::AddSeparator() {

@@ -63,7 +63,7 @@ bool WindowMenu::TakeNativeEvent(const QByteArray& eventType, void* message, qin
     if (msg->message != WM_SYSCOMMAND) return false;
     const auto id = static_cast<unsigned>(msg->wParam & kCommandMask);
     if (m_platform->ids.count(id) == 0) return false;
-    *result = 0;
+    if (result != nullptr) *result = 0;
     m_platform->onCommand(id);
     return true;
 }

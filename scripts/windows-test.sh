@@ -241,9 +241,10 @@ step "window: TalvexSnr on Linux, then TalvexSnr.exe on COM5, through a whole te
 e2e=(tests/windows/window_e2e.py --sim build/default/tests/windows/talvex-recording-sim
     --render build/default/render/talvex-render)
 "${e2e[@]}" --work "$work/window-linux" -- build/default/app/TalvexSnr
-# The read-out's Latin text is not drawn under Wine as on Linux: compared outside its rows.
-"${e2e[@]}" --work "$work/window-wine" --wine "$root/scripts/windows-wine.sh" --com 5 --mask-text \
-    --requests "$work/window-linux/requests.hex" -- "$root/build/windows/TalvexSnr.exe"
+system_menu=(--system-menu "$root/build/windows/talvex-system-menu.exe")
+"${e2e[@]}" --work "$work/window-wine" --wine "$root/scripts/windows-wine.sh" --com 5 \
+    "${system_menu[@]}" --about-menu --requests "$work/window-linux/requests.hex" -- \
+    "$root/build/windows/TalvexSnr.exe"
 
 step "packages: the zip unpacked, the installer, the installed program, the uninstaller"
 scripts/windows-package.sh
@@ -251,7 +252,7 @@ version=$(sed -n 's/^project(TalvexSnr VERSION \([0-9.]*\).*/\1/p' CMakeLists.tx
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$root/build/TalvexSnr-$version-win64.zip")
 # Wine itself, without the Qt and MinGW folders on its path: the package's folder must do.
-"${e2e[@]}" --work "$work/zip" --wine "$wine" --start-only -- \
+"${e2e[@]}" --work "$work/zip" --wine "$wine" --start-only "${system_menu[@]}" -- \
     "$work/unpacked/TalvexSnr-$version-win64/TalvexSnr.exe"
 "$wine" "$root/build/TalvexSnr-$version-win64-setup.exe" /S
 # The installer's session has no display; the next program's windows must not join it.
@@ -263,7 +264,8 @@ if [[ ! -f "$installed/TalvexSnr.exe" || -z "$start_menu" ]]; then
     echo "windows-test: the installer left no program or no Start-menu entry" >&2
     exit 1
 fi
-"${e2e[@]}" --work "$work/installed" --wine "$wine" --start-only -- "$installed/TalvexSnr.exe"
+"${e2e[@]}" --work "$work/installed" --wine "$wine" --start-only "${system_menu[@]}" -- \
+    "$installed/TalvexSnr.exe"
 # The uninstaller runs on from a copy of itself; wait for it to remove the folder.
 "$wine" "$installed/Uninstall.exe" /S
 for ((i = 0; i < 300; ++i)); do

@@ -14,7 +14,10 @@ filling, Stop, a setting (the modulation depth's Set), Close, Esc. Checked:
     pixel for pixel (--mask-text: the plot exactly, the frame outside the rows that hold text,
     for a build whose read-out text is not drawn as on Linux),
   - with --about-menu, the window's menu: Alt+Space opens it (on Windows the system menu) and
-    its About entry opens the About box.
+    its About entry opens the About box,
+  - with --system-menu READER (talvex-system-menu.exe, run by WINE_RUN), the Windows window's
+    system menu as the program holds it: About, and below a separator the additions in order,
+    none checked.
 Writes DIR/requests.hex (for --requests of another run) and DIR/screen-*.png on a failure.
 --start-only: the window (no reader, no options) is shown and Esc ends it with status 0.
 """
@@ -39,6 +42,11 @@ from e2e import Xvfb, xdotool  # noqa: E402
 CAPTION = "^Brisca TalvexSnr"
 ABOUT_CAPTION = "^关于 TalvexSnr$"
 MESSAGE_CAPTION = "^TalvexSnr$"
+# The system menu from About on ("-" a separator, " [x]" after a checked entry), with the
+# recording entry's text in the middle: the window records from the start when given --log.
+SYSTEM_MENU_TAIL = ["关于 TalvexSnr(&A)...", "-", "{record}", "保存图像...", "断线自动重连", "English"]
+RECORD_ENTRY = "记录到文件..."
+STOP_RECORDING_ENTRY = "停止记录"
 FILL_S = 3.0  # graphs filling between Start and Stop
 UNREAD_AT_STOP_MAX = 4  # reports sent after the last poll: 50 ms gap, a poll, Stop's answer
 
@@ -235,17 +243,30 @@ def drive_cycle(env, wid):
 
 
 def check_about_menu(env, wid):
-    """Alt+Space opens the window's menu; its About entry (the first addition's neighbour above
-    the separator) opens the About box, which Esc closes."""
+    """Alt+Space opens the window's menu; its About entry (from the first entry, up past the
+    last one and the four additions) opens the About box, which Esc closes."""
     xdotool(env, "windowfocus", "--sync", wid)
     keys(env, "alt+space")
     time.sleep(1.0)
-    keys(env, "Up", "Up", "Up", "Up", "Return")
+    keys(env, "Up", "Up", "Up", "Up", "Up", "Return")
     about = find_window(env, ABOUT_CAPTION, 15)
     xdotool(env, "windowfocus", "--sync", about)
     keys(env, "Escape")
     time.sleep(0.5)
     xdotool(env, "windowfocus", "--sync", wid)
+
+
+def check_system_menu(args, env, record_entry):
+    """The system menu ends with About and the additions below it, in order, none checked."""
+    tail = [entry.format(record=record_entry) for entry in SYSTEM_MENU_TAIL]
+    out = subprocess.run([args.wine, args.system_menu, CAPTION.lstrip("^")], env=env,
+                         capture_output=True, timeout=60)
+    lines = out.stdout.decode("utf-8", "replace").replace("\r", "").splitlines()
+    if out.returncode != 0 or lines[-len(tail):] != tail:
+        raise Failure("system menu:\n  got      " + "\n           ".join(lines) +
+                      "\n  expected ... " + " | ".join(tail) + "\n  " +
+                      out.stderr.decode("utf-8", "replace").strip())
+    log("system menu: About, then " + ", ".join(tail[2:]) + ", none checked")
 
 
 def rows_without_time(path):
@@ -326,6 +347,8 @@ def run_start_only(args):
                                   stderr=subprocess.PIPE, text=True)
         try:
             wid = find_window(env, CAPTION, 60)
+            if args.system_menu:
+                check_system_menu(args, env, RECORD_ENTRY)
             xdotool(env, "windowfocus", "--sync", wid)
             keys(env, "Escape")
             window.wait(timeout=30)
@@ -357,6 +380,8 @@ def run(args):
             xdotool(env, "mousemove", "1279", "799")  # off the graphs: no cursor in them
             xdotool(env, "windowfocus", "--sync", wid)
             time.sleep(1.0)
+            if args.system_menu:
+                check_system_menu(args, env, STOP_RECORDING_ENTRY)
             if args.about_menu:
                 check_about_menu(env, wid)
             drive_cycle(env, wid)
@@ -387,6 +412,8 @@ def main():
                         help="compare the graphs outside the rows of their read-out text")
     parser.add_argument("--about-menu", action="store_true",
                         help="also open the About box from the window's menu (Alt+Space)")
+    parser.add_argument("--system-menu", metavar="READER",
+                        help="with --wine: read the system menu with this program")
     parser.add_argument("--start-only", action="store_true",
                         help="only start the window, see it shown and end it by Esc")
     parser.add_argument("window", nargs="+")

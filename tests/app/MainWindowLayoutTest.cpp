@@ -234,7 +234,7 @@ TEST_F(MainWindow, EveryControlAsItsTemplateRowSays) {
 }
 
 // The view table and the template name the same graph controls, and the window shows each row's
-// view class there (a graph control without a row would get no view and no size of its own).
+// view's samples there (a graph control without a row would get no view and no size of its own).
 TEST_F(MainWindow, GraphControlsAreTheViewTablesRows) {
     std::vector<int> graphs;
     for (const ControlTemplate& c : MainWindowTemplate().controls) {
@@ -244,7 +244,9 @@ TEST_F(MainWindow, GraphControlsAreTheViewTablesRows) {
     for (const views::ViewEntry& row : views::ViewTable()) {
         rows.push_back(row.controlId);
         const std::unique_ptr<CGraphView> made = row.make();
-        EXPECT_EQ(typeid(*Item(row.controlId)), typeid(*made)) << row.controlId;
+        const auto* shown = dynamic_cast<CGraphView*>(Item(row.controlId));
+        ASSERT_NE(shown, nullptr) << row.controlId;
+        EXPECT_EQ(typeid(shown->Samples()), typeid(made->Samples())) << row.controlId;
     }
     std::sort(graphs.begin(), graphs.end());
     std::sort(rows.begin(), rows.end());

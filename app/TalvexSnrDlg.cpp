@@ -17,8 +17,29 @@
 
 namespace talvex::app {
 
+namespace {
+
+std::vector<std::unique_ptr<CGraphView>> MakeViews() {
+    std::vector<std::unique_ptr<CGraphView>> made;
+    for (const views::ViewEntry& row : views::ViewTable()) made.push_back(row.make());
+    return made;
+}
+
+// The view of the row for a graph control, as the class that row makes.
+template <class View>
+View& RowView(const std::vector<std::unique_ptr<CGraphView>>& made, int controlId) {
+    return dynamic_cast<View&>(*made.at(static_cast<size_t>(views::ViewRow(controlId))));
+}
+
+}  // namespace
+
 CTalvexSnrDlg::CTalvexSnrDlg(QWidget* parent)
-    : CDialog(MainWindowTemplate(), parent), m_hIcon(AppIcon()) {
+    : CDialog(MainWindowTemplate(), parent),
+      m_views(MakeViews()),
+      m_viewChannel(RowView<CStaticChannel>(m_views, IDC_STATIC_CHANNEL)),
+      m_viewPa(RowView<CStaticPa>(m_views, IDC_STATIC_PA)),
+      m_viewSnr(RowView<CStaticSnr>(m_views, IDC_STATIC_SNR)),
+      m_hIcon(AppIcon()) {
     // Own taskbar entry, minimise box, no maximise box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -32,33 +53,18 @@ CTalvexSnrDlg::~CTalvexSnrDlg() {
     DestroyOnce();
 }
 
-CGraphView* CTalvexSnrDlg::ViewOf(int controlId) {
-    switch (controlId) {
-        case IDC_STATIC_SNR:
-            return &m_viewSnr;
-        case IDC_STATIC_CHANNEL:
-            return &m_viewChannel;
-        case IDC_STATIC_PA:
-            return &m_viewPa;
-        default:
-            return nullptr;
-    }
-}
-
-const CGraphView* CTalvexSnrDlg::ViewOf(int controlId) const {
-    return const_cast<CTalvexSnrDlg*>(this)->ViewOf(controlId);
-}
-
 QWidget* CTalvexSnrDlg::GraphControl(int id) {
-    if (CGraphView* view = ViewOf(id)) return view;
+    const int row = views::ViewRow(id);
+    if (row >= 0) return m_views[static_cast<size_t>(row)].get();
     return CDialog::GraphControl(id);
 }
 
 double CTalvexSnrDlg::LayoutScale(const DialogUnits& units) const {
-    return MainWindowScale(units, [this](int controlId) {
-        const CGraphView* view = ViewOf(controlId);
-        return view == nullptr ? QSize() : view->MinimumClientSize();
+    std::vector<ViewNeed> needs;
+    ForEachView([&](const views::ViewEntry& row, const CGraphView& view) {
+        needs.push_back({row.controlId, view.MinimumClientSize()});
     });
+    return MainWindowScale(units, needs);
 }
 
 void CTalvexSnrDlg::DoDataExchange(CDataExchange* pDX) {
@@ -77,9 +83,9 @@ void CTalvexSnrDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_CHECK_1N, m_check1N);
     DDX_Control(pDX, IDC_COMBO_MODDEPTH, m_comboModDepth);
     DDX_Control(pDX, IDC_COMBO_CHANNEL, m_comboChannel);
-    for (const views::ViewEntry& row : views::ViewTable()) {
-        DDX_Control(pDX, row.controlId, *ViewOf(row.controlId));
-    }
+    ForEachView([pDX](const views::ViewEntry& row, CGraphView& view) {
+        DDX_Control(pDX, row.controlId, view);
+    });
     DDX_Control(pDX, IDC_COMBO_BAUD, m_comboBaud);
     DDX_Control(pDX, IDC_COMBO_PORT, m_comboPort);
     DDX_Text(pDX, IDC_EDIT_B20ALARM, m_nB20Alarm);

@@ -1,7 +1,7 @@
 #pragma once
 // CTalvexSnrDlg: the main window (template 102). It owns the reader protocol object, the handle
-// of the open port and the three graph views for its whole life. Controls are addressed by their
-// template ids; the window's state lives in the controls and in m_hPort.
+// of the open port and the graph views of the view table's rows for its whole life. Controls are
+// addressed by their template ids; the window's state lives in the controls and in m_hPort.
 //
 // Choices made for this GUI layer:
 // - Where the platform offers no reachable system menu, the About entry is offered in a context
@@ -158,9 +158,12 @@ class CTalvexSnrDlg : public CDialog {
     QCheckBox* m_check1N = nullptr;
     QComboBox* m_comboModDepth = nullptr;
     QComboBox* m_comboChannel = nullptr;
-    CStaticChannel m_viewChannel;
-    CStaticPa m_viewPa;
-    CStaticSnr m_viewSnr;
+    /// The graph views, one per row of the view table and in its order, each made by its row.
+    const std::vector<std::unique_ptr<CGraphView>> m_views;
+    // The rows' views by name.
+    CStaticChannel& m_viewChannel;
+    CStaticPa& m_viewPa;
+    CStaticSnr& m_viewSnr;
     QComboBox* m_comboBaud = nullptr;
     QComboBox* m_comboPort = nullptr;
     int32_t m_nB20Alarm = 0;
@@ -180,9 +183,6 @@ class CTalvexSnrDlg : public CDialog {
     void OnClicked(int id) override;
     void OnDestroy() override;
     QWidget* GraphControl(int id) override;
-    /// The view behind a graph control of the view table, or null.
-    CGraphView* ViewOf(int controlId);
-    const CGraphView* ViewOf(int controlId) const;
     double LayoutScale(const DialogUnits& units) const override;
 
     void OnLanguageChange() override;
@@ -196,6 +196,13 @@ class CTalvexSnrDlg : public CDialog {
     static constexpr int kPollTimer = 1;
     struct AntennaGroup;
     static const AntennaGroup kAntennaGroups[3];
+
+    /// Calls visit(row, view) for each row of the view table with the window's view of it.
+    template <class Visit>
+    void ForEachView(Visit visit) const {
+        const auto rows = views::ViewTable();
+        for (size_t i = 0; i < rows.size(); ++i) visit(rows[i], *m_views[i]);
+    }
 
     std::vector<WindowCommand> MakeCommands();
     /// The menu of the command table: the About entry and the additions below it.

@@ -99,14 +99,13 @@ bool CTalvexSnrDlg::SavePictures(const QString& folder) {
     const QDir dir(folder);
     QString reason = views::MakePictureFolder(folder);
     QString failed = reason.isEmpty() ? QString() : folder;
-    for (const views::ViewEntry& row : views::ViewTable()) {
-        if (!reason.isEmpty()) break;
+    ForEachView([&](const views::ViewEntry& row, CGraphView& view) {
+        if (!reason.isEmpty()) return;  // the first failure ends the saving
         // What a paint of the client area shows, rendered as talvex-render renders it.
-        CGraphView* view = ViewOf(row.controlId);
         const QString path = dir.filePath(QString::fromLatin1(row.pictureFile));
-        reason = views::SavePicture(view->Render(view->contentsRect().size()), path);
+        reason = views::SavePicture(view.Render(view.contentsRect().size()), path);
         if (!reason.isEmpty()) failed = path;
-    }
+    });
     if (reason.isEmpty()) {
         ShowMessageBox(this, Tr(kPicturesSaved) + QDir::toNativeSeparators(dir.absolutePath()));
         return true;

@@ -16,7 +16,7 @@ const app::ControlTemplate& GraphControl(int id) {
     for (const app::ControlTemplate& control : app::MainWindowTemplate().controls) {
         if (control.id == id) return control;
     }
-    return app::MainWindowTemplate().controls.front();  // not reached: the template has all three
+    return app::MainWindowTemplate().controls.front();  // not reached: MainWindowScale refuses it
 }
 
 QSize ClientSize(const app::DialogUnits& units, int id) {
@@ -30,11 +30,13 @@ ViewSet::ViewSet() {
     for (const views::ViewEntry& row : views::ViewTable()) graphs_.push_back(row.makeGraph());
     const app::DialogUnits base =
         app::DialogUnits::FromFont(views::SongFont(app::kDialogFontPoints));
-    const app::DialogUnits units = base.Scaled(app::MainWindowScale(base, [this](int controlId) {
-        const int row = views::ViewRow(controlId);
-        return row < 0 ? QSize() : graphs_[static_cast<size_t>(row)]->Painter().MinimumSize();
-    }));
-    for (const views::ViewEntry& row : views::ViewTable()) {
+    const auto rows = views::ViewTable();
+    std::vector<app::ViewNeed> needs;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        needs.push_back({rows[i].controlId, graphs_[i]->Painter().MinimumSize()});
+    }
+    const app::DialogUnits units = base.Scaled(app::MainWindowScale(base, needs));
+    for (const views::ViewEntry& row : rows) {
         windowSizes_.push_back(ClientSize(units, row.controlId));
     }
 }

@@ -9,8 +9,6 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "ViewTable.h"
-
 using namespace talvex::views;
 
 namespace {
@@ -193,16 +191,3 @@ void CGraphView::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     QFrame::mouseDoubleClickEvent(event);
 }
-
-namespace talvex::views {
-
-std::unique_ptr<CGraphView> ViewEntry::make() const {
-    return std::make_unique<CGraphView>(makeGraph());
-}
-
-void ViewEntry::addData(CGraphView& view, const report::ReportBatch& poll) const {
-    addBatch(view.Samples(), poll);
-    view.RepaintChanges();
-}
-
-}  // namespace talvex::views

@@ -23,8 +23,9 @@ struct ViewEntry {
     /// Hands samples of this row's class their fields of one poll's reports.
     void (*addBatch)(GraphSamples& samples, const report::ReportBatch& poll);
 
-    // The window's half, defined with the widget (GraphView.cpp, talvex_view_widgets).
-    /// A new widget showing a new graph of this row.
+    // The window's half, defined with the widgets (ViewWidgets.cpp, library talvex_views).
+    /// A new widget showing a new graph of this row: of the view class the window names for
+    /// the row's control (CStaticSnr, CStaticChannel, CStaticPa), else a CGraphView.
     std::unique_ptr<CGraphView> make() const;
     /// Hands a widget showing this row's graph its fields of one poll's reports, and repaints.
     void addData(CGraphView& view, const report::ReportBatch& poll) const;

@@ -9,11 +9,14 @@
 #include <QPainter>
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "StaticChannel.h"
 #include "StaticPa.h"
 #include "StaticSnr.h"
+#include "ViewTable.h"
 #include "ViewTestSupport.h"
 
 using namespace talvex::views;
@@ -125,6 +128,18 @@ TEST(GraphView, ViewUnderThePointerFollowsItWhileAButtonHeldElsewhere) {
     pa.SetCursor(false, QPoint());
     moveOver(snr, pa, QPoint(500, 20), Qt::LeftButton);
     EXPECT_EQ(pa.CursorPoint(), QPoint(400, 40)) << "a cursor that is off stays";
+}
+
+// Each row's widget shows a graph of the row's own kind, which the row's poll feeds.
+TEST(GraphView, EachRowsWidgetShowsTheRowsGraph) {
+    for (const ViewEntry& row : ViewTable()) {
+        const std::unique_ptr<CGraphView> view = row.make();
+        EXPECT_EQ(typeid(view->Samples()), typeid(row.makeGraph()->Samples())) << row.pictureFile;
+        talvex::report::ReportBatch poll{};
+        poll.count = 2;
+        row.addData(*view, poll);
+        EXPECT_EQ(view->SampleCount(), 2) << row.pictureFile;
+    }
 }
 
 // The sunken client edge takes 2 px on each side, as the main window's layout reckons, and the

@@ -1,27 +1,21 @@
-// The main window: creation, bindings, defaults, the About entry and the message map.
+// The main window: creation, bindings, defaults and the message map.
 
 #include "TalvexSnrDlg.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QContextMenuEvent>
-#include <QLabel>
-#include <QMenu>
 #include <QSignalBlocker>
 #include <stdexcept>
 #include <string>
 
-#include "AboutDlg.h"
 #include "AppIcon.h"
 #include "ControlIds.h"
 #include "DataExchange.h"
 #include "DropDownList.h"
-#include "Language.h"
 #include "OutsideClose.h"
 #include "PortList.h"
 #include "WindowMenu.h"
-#include "WindowTexts.h"
 
 namespace talvex::app {
 
@@ -116,8 +110,7 @@ void CTalvexSnrDlg::DoDataExchange(CDataExchange* pDX) {
 bool CTalvexSnrDlg::OnInitDialog() {
     InitPortList();
     CDialog::OnInitDialog();
-    AddAboutEntry();
-    AddInstrumentEntries();
+    CreateWindowMenu();
     setWindowIcon(m_hIcon);
     m_hPort = InvalidPortHandle();
     m_comboBaud->setCurrentIndex(1);
@@ -200,64 +193,8 @@ void CTalvexSnrDlg::SelectRequestedPort() {
     m_comboPort->setToolTip(m_comboPort->currentText());
 }
 
-void CTalvexSnrDlg::AddAboutEntry() {
-    m_windowMenu = std::make_unique<WindowMenu>(this, [this](unsigned id) { OnSysCommand(id); });
-    const QString text = Tr(texts::kAboutMenu);
-    if (text.isEmpty()) return;
-    m_windowMenu->AddSeparator();
-    m_windowMenu->AddEntry(text, IDM_ABOUTBOX);
-}
-
-void CTalvexSnrDlg::OnLanguageChange() {
-    m_windowMenu->SetEntry(IDM_ABOUTBOX, Tr(texts::kAboutMenu), false);
-    UpdateInstrumentEntries();
-}
-
 bool CTalvexSnrDlg::CaptionShowsState(int id) const {
     return id == IDC_BUTTON_START || id == IDC_BUTTON_OPEN;
-}
-
-QMenu* CTalvexSnrDlg::SystemMenu() const {
-    return m_windowMenu ? m_windowMenu->Menu() : nullptr;
-}
-
-void CTalvexSnrDlg::OnSysCommand(unsigned nID) {
-    switch (nID & 0xFFF0) {
-        case IDM_ABOUTBOX: {
-            CAboutDlg dlgAbout(this);
-            dlgAbout.exec();
-            return;
-        }
-        case IDM_RECORD:
-            return OnRecordCommand();
-        case IDM_SAVEPICTURES:
-            return OnSavePicturesCommand();
-        case IDM_RECONNECT:
-            return SetReconnect(!m_reconnect);
-        case IDM_ENGLISH:
-            SetLanguage(CurrentLanguage() == Language::English ? Language::Chinese
-                                                               : Language::English);
-            return;
-        default:
-            return;
-    }
-}
-
-bool CTalvexSnrDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-    if (m_windowMenu && m_windowMenu->TakeNativeEvent(eventType, message, result)) return true;
-    return CDialog::nativeEvent(eventType, message, result);
-}
-
-void CTalvexSnrDlg::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu* menu = SystemMenu();
-    if (menu == nullptr) return CDialog::contextMenuEvent(event);
-    QWidget* under = childAt(event->pos());
-    const bool onBackground = under == nullptr || qobject_cast<QLabel*>(under) != nullptr;
-    if (event->reason() == QContextMenuEvent::Mouse && !onBackground) {
-        event->ignore();
-        return;
-    }
-    menu->exec(event->globalPos());
 }
 
 // Message map: a click (BN_CLICKED) of the control with this id.

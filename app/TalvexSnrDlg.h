@@ -53,6 +53,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "Dialog.h"
@@ -65,6 +66,7 @@
 #include "StaticSnr.h"
 #include "ViewTable.h"
 #include "WatchedPort.h"
+#include "WindowMenu.h"
 
 class QCheckBox;
 class QComboBox;
@@ -73,7 +75,6 @@ class QMenu;
 namespace talvex::app {
 
 class NativeCloseWatch;
-class WindowMenu;
 
 /// The reader address the window passes to every command.
 inline constexpr uint16_t kReaderAddress = 1;
@@ -114,6 +115,8 @@ class CTalvexSnrDlg : public CDialog {
 
     /// The menu holding the About entry where no native system menu exists (nullptr otherwise).
     QMenu* SystemMenu() const;
+    /// The window's command table: the entries of that menu, in order (TalvexSnrDlgCommands.cpp).
+    std::span<const WindowCommand> Commands() const { return m_commands; }
     /// Elapse of the armed timer with this id in ms, or -1 when it is not armed.
     int TimerElapse(int id) const;
     /// Ends the window as its close box does, once the boxes and menus open over it have been
@@ -201,12 +204,15 @@ class CTalvexSnrDlg : public CDialog {
         for (size_t i = 0; i < rows.size(); ++i) visit(rows[i], *m_views[i]);
     }
 
-    void AddAboutEntry();
-    void AddInstrumentEntries();
+    std::vector<WindowCommand> MakeCommands();
+    /// The menu of the command table: the About entry and the additions below it.
+    void CreateWindowMenu();
     /// The caption, then "（记录中）" while recording and "（等待重连）" while waiting for the
     /// port.
     void UpdateTitle();
-    void UpdateInstrumentEntries();
+    /// The title and the menu's entries after a change of what they show.
+    void UpdateCommandState();
+    void OnAboutCommand();
     void OnRecordCommand();
     void OnSavePicturesCommand();
     /// Opens the port through the open hook, watched for failing reads.
@@ -245,8 +251,8 @@ class CTalvexSnrDlg : public CDialog {
     void MessageBox(const char* text);
     bool AskYesNo(const char* text);
 
+    std::vector<WindowCommand> m_commands = MakeCommands();
     std::unique_ptr<WindowMenu> m_windowMenu;
-    bool m_instrumentEntries = false;
     CRecording m_recording;
     QString m_startLogFile;
     bool m_testRunning = false;  // between a Start that succeeded and Stop (button 1002 "Stop")

@@ -77,41 +77,41 @@ bool TakesValue(uint8_t code) {
 }  // namespace
 
 ReaderModel::ReaderModel(const Options& options)
-    : options_(options),
-      state_(DefaultReaderState()),
-      reports_(options.uidSuccessRate, options.seed) {}
+    : m_options(options),
+      m_state(DefaultReaderState()),
+      m_reports(options.uidSuccessRate, options.seed) {}
 
 std::vector<Bytes> ReaderModel::Feed(const uint8_t* data, size_t length) {
     std::vector<Bytes> answers;
-    for (Bytes& taken : assembler_.Feed(data, length)) {
+    for (Bytes& taken : m_assembler.Feed(data, length)) {
         if (taken[kCodePos] == kResponseMarker) continue;  // another reader's answer
-        const Bytes& frame = requests_.emplace_back(std::move(taken));
-        if (CReader::GetDestAddress(frame.data()) != options_.address) continue;
+        const Bytes& frame = m_requests.emplace_back(std::move(taken));
+        if (CReader::GetDestAddress(frame.data()) != m_options.address) continue;
         const uint8_t code = frame[kCodePos];
         const Answer a = Execute(frame);
         answers.push_back(code == cmd::kListen55 && a.status == kStatusOk
                               ? Cmd55Answer()
-                              : BuildAnswer(options_.address, code, a.data, a.status));
+                              : BuildAnswer(m_options.address, code, a.data, a.status));
     }
     return answers;
 }
 
 Bytes ReaderModel::NextReport(double nowSeconds) {
-    const ReportFields fields = reports_.Next(state_, nowSeconds);
+    const ReportFields fields = m_reports.Next(m_state, nowSeconds);
     const bool badCrc =
-        options_.badCrcEveryN > 0 && fields.inventoryCount % options_.badCrcEveryN == 0;
-    return BuildReport(options_.address, fields, badCrc);
+        m_options.badCrcEveryN > 0 && fields.inventoryCount % m_options.badCrcEveryN == 0;
+    return BuildReport(m_options.address, fields, badCrc);
 }
 
 Bytes ReaderModel::Cmd55Answer() const {
-    const bool inField = state_.rf == RfState::On;
-    Bytes data = {static_cast<uint8_t>(inField ? state_.tags.size() : 0)};
-    if (inField && !state_.tags.empty()) {
-        data.insert(data.end(), state_.tags[0].wireUid.begin(), state_.tags[0].wireUid.end());
+    const bool inField = m_state.rf == RfState::On;
+    Bytes data = {static_cast<uint8_t>(inField ? m_state.tags.size() : 0)};
+    if (inField && !m_state.tags.empty()) {
+        data.insert(data.end(), m_state.tags[0].wireUid.begin(), m_state.tags[0].wireUid.end());
     } else {
         data.resize(1 + kCmd55UidSize, 0);
     }
-    return BuildAnswer(options_.address, cmd::kListen55, data, kStatusOk);
+    return BuildAnswer(m_options.address, cmd::kListen55, data, kStatusOk);
 }
 
 ReaderModel::Answer ReaderModel::Refused(const Bytes& request, uint8_t status) const {
@@ -138,7 +138,7 @@ ReaderModel::Answer ReaderModel::Refused(const Bytes& request, uint8_t status) c
 }
 
 ReaderModel::Answer ReaderModel::Execute(const Bytes& request) {
-    if (options_.failingStatus != kStatusOk) return Refused(request, options_.failingStatus);
+    if (m_options.failingStatus != kStatusOk) return Refused(request, m_options.failingStatus);
     bool handled = false;
     Answer a = MonitorCommand(request, handled);
     if (!handled) a = TagCommand(request, handled);
@@ -151,7 +151,7 @@ ReaderModel::Answer ReaderModel::MonitorCommand(const Bytes& request, bool& hand
     handled = true;
     const uint8_t* p = request.data() + kParamPos;
     const int n = ParamCount(request);
-    ReaderState& s = state_;
+    ReaderState& s = m_state;
     switch (request[kCodePos]) {
         case cmd::kSetTiming:
             if (n < 3) return Refused(request, kStatusBadRequest);
@@ -219,16 +219,16 @@ ReaderModel::Answer ReaderModel::MonitorCommand(const Bytes& request, bool& hand
 }
 
 TagState* ReaderModel::FindTag(const uint8_t* wireUid) {
-    if (state_.rf != RfState::On) return nullptr;
-    for (TagState& t : state_.tags) {
+    if (m_state.rf != RfState::On) return nullptr;
+    for (TagState& t : m_state.tags) {
         if (std::equal(t.wireUid.begin(), t.wireUid.end(), wireUid)) return &t;
     }
     return nullptr;
 }
 
 CardState* ReaderModel::FindCard(const uint8_t* id) {
-    if (state_.rf != RfState::On) return nullptr;
-    for (CardState& c : state_.cards) {
+    if (m_state.rf != RfState::On) return nullptr;
+    for (CardState& c : m_state.cards) {
         if (std::equal(c.id.begin(), c.id.end(), id)) return &c;
     }
     return nullptr;
@@ -239,8 +239,8 @@ ReaderModel::Answer ReaderModel::TagCommand(const Bytes& request, bool& handled)
     const uint8_t code = request[kCodePos];
     if (code == cmd::kInventory) {
         Answer a;
-        if (state_.rf != RfState::On) return a;
-        for (const TagState& t : state_.tags) {
+        if (m_state.rf != RfState::On) return a;
+        for (const TagState& t : m_state.tags) {
             a.data.insert(a.data.end(), t.wireUid.begin(), t.wireUid.end());
             a.data.push_back(kInventoryEntryFiller);
         }
@@ -285,7 +285,7 @@ ReaderModel::Answer ReaderModel::CardCommand(const Bytes& request, bool& handled
     handled = true;
     const uint8_t code = request[kCodePos];
     if (code == cmd::kListCards) {
-        const size_t listed = state_.rf == RfState::On ? state_.cards.size() : 0;
+        const size_t listed = m_state.rf == RfState::On ? m_state.cards.size() : 0;
         Answer a;
         a.data.reserve(1 + listed * kListCardRecordSize);
         a.data.push_back(0);  // the count, then one record per card
@@ -294,7 +294,7 @@ ReaderModel::Answer ReaderModel::CardCommand(const Bytes& request, bool& handled
             a.data.resize(a.data.size() + kListCardRecordSize, 0);
             a.data[record] = a.data[0];  // record number
             a.data[record + 2] = kCardIdSize;
-            const auto& id = state_.cards[i].id;
+            const auto& id = m_state.cards[i].id;
             std::copy(id.begin(), id.end(), a.data.begin() + record + kListCardIdOffset);
             ++a.data[0];
         }

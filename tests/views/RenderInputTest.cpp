@@ -142,7 +142,7 @@ TEST(RenderInput, BadLinesAreNamedWithTheirReason) {
         "line 3: does not start with 7E 55",
         "line 4: odd number of hex digits",
         "line 5: not a hex digit: 'z'",
-        "line 6: length byte gives 42 bytes, the line holds 43",
+        "line 6: 43 bytes, the length byte gives 42",
         "line 7: length byte 0x03 out of range",
         "line 8: not a report (code 0x1F, option 0xF0)",
         "line 9: CRC mismatch (frame carries 0x8524, computed 0x8424)",

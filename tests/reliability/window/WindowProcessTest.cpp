@@ -33,7 +33,6 @@ using talvex::testing::ChildProcess;
 using namespace std::chrono_literals;
 using Frames = std::vector<std::string>;
 
-#ifdef TALVEXSNR_PATH
 constexpr char kXvfb[] = "/usr/bin/Xvfb";
 constexpr char kXdotool[] = "/usr/bin/xdotool";
 
@@ -298,7 +297,6 @@ TEST(WindowCommandLine, QtOptionsStartTheWindowOursAreChecked) {
     EXPECT_NE(bad.err.find("Unknown option '--bogus'"), std::string::npos) << bad.err;
     EXPECT_NE(bad.err.find("Usage: TalvexSnr"), std::string::npos) << bad.err;
 }
-#endif
 
 }  // namespace
 }  // namespace talvex::reliability

@@ -23,17 +23,18 @@
 #include "ReportLog.h"
 #include "SequenceFrames.h"
 #include "Usage.h"
+#include "VirtualDisplay.h"
 
 namespace talvex::reliability {
 namespace {
 
 using talvex::testing::ChildExit;
 using talvex::testing::ChildProcess;
+using talvex::testing::VirtualDisplay;
 
 using namespace std::chrono_literals;
 using Frames = std::vector<std::string>;
 
-constexpr char kXvfb[] = "/usr/bin/Xvfb";
 constexpr char kXdotool[] = "/usr/bin/xdotool";
 
 std::string FirstLine(const std::string& text) {
@@ -44,14 +45,10 @@ std::string FirstLine(const std::string& text) {
 class WindowProcess : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (access(kXvfb, X_OK) != 0 || access(kXdotool, X_OK) != 0) return;
-        if (access(TALVEXSNR_PATH, X_OK) != 0) return;
-        display_ = new ChildProcess(
-            {kXvfb, "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-        if (!WaitUntil([] { return display_->Out().find('\n') != std::string::npos; }, 10.0)) {
-            return;
-        }
-        setenv("DISPLAY", (":" + FirstLine(display_->Out())).c_str(), 1);
+        if (access(kXdotool, X_OK) != 0 || access(TALVEXSNR_PATH, X_OK) != 0) return;
+        display_ = new VirtualDisplay("1280x800x24");
+        if (display_->Name().empty()) return;
+        setenv("DISPLAY", display_->Name().c_str(), 1);
         // Under the sanitizers: the X11 platform's D-Bus library keeps memory until exit.
         setenv("LSAN_OPTIONS", "suppressions=" TALVEX_XCB_LEAKS, 1);
         ready_ = true;
@@ -101,7 +98,7 @@ class WindowProcess : public ::testing::Test {
             << "the test did not start";
     }
 
-    static ChildProcess* display_;
+    static VirtualDisplay* display_;
     static bool ready_;
 
   public:
@@ -109,7 +106,7 @@ class WindowProcess : public ::testing::Test {
     std::string id_;
 };
 
-ChildProcess* WindowProcess::display_ = nullptr;
+VirtualDisplay* WindowProcess::display_ = nullptr;
 bool WindowProcess::ready_ = false;
 
 // One way of ending the window from outside; each runs as a test of its own, so in parallel.

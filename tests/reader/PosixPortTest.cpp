@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -225,6 +226,12 @@ struct BaudCase {
     const char* text;
     int baud;
 };
+
+// The case's name in the test list: its text, not the bytes of the struct (pointers that
+// change from build to build).
+void PrintTo(const BaudCase& c, std::ostream* out) {
+    *out << '"' << c.text << '"';
+}
 
 class PosixBaud : public ::testing::TestWithParam<BaudCase> {};
 

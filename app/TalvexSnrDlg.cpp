@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSignalBlocker>
+#include <stdexcept>
+#include <string>
 
 #include "AppIcon.h"
 #include "ControlIds.h"
@@ -25,10 +27,17 @@ std::vector<std::unique_ptr<CGraphView>> MakeViews() {
     return made;
 }
 
-// The view of the row for a graph control, as the class that row makes.
+// The view made by the row for a graph control, as the window names it: the row must make a
+// View (the members m_viewSnr... are the rows' views, not views of their own).
 template <class View>
 View& RowView(const std::vector<std::unique_ptr<CGraphView>>& made, int controlId) {
-    return dynamic_cast<View&>(*made.at(static_cast<size_t>(views::ViewRow(controlId))));
+    const int row = views::ViewRow(controlId);
+    View* view = row < 0 ? nullptr : dynamic_cast<View*>(made[static_cast<size_t>(row)].get());
+    if (view == nullptr) {
+        throw std::logic_error("the view table makes no view of the window's class for control " +
+                               std::to_string(controlId));
+    }
+    return *view;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <QFont>
 #include <QRect>
 #include <QSize>
-#include <functional>
+#include <span>
 
 namespace talvex::app {
 
@@ -55,11 +55,21 @@ double ScaleForGraphs(const DialogUnits& units, const GraphNeed* needs, int coun
 /// The client area of a graph control of cx by cy dialog units: inside its sunken edge.
 QSize GraphClientSize(const DialogUnits& units, int cx, int cy);
 
-/// The smallest client size of the view behind a graph control of the main window (empty for a
-/// control without a view).
-using ViewNeed = std::function<QSize(int controlId)>;
+/// A graph control and the smallest client area of the view behind it.
+struct ViewNeed {
+    int controlId;
+    QSize smallestClient;
+};
 
-/// The main window's layout scale: ScaleForGraphs over the graph controls of its template.
-double MainWindowScale(const DialogUnits& units, const ViewNeed& smallestClient);
+struct DialogTemplate;
+
+/// A template's layout scale: ScaleForGraphs over its graph controls, each holding its view.
+/// Every graph control needs exactly one view and every view a graph control of the template;
+/// otherwise std::logic_error naming the control (a template and views that do not match).
+double TemplateScale(const DialogUnits& units, const DialogTemplate& dialog,
+                     std::span<const ViewNeed> views);
+
+/// The main window's layout scale: TemplateScale of its template.
+double MainWindowScale(const DialogUnits& units, std::span<const ViewNeed> views);
 
 }  // namespace talvex::app

@@ -1,30 +1,54 @@
-// The main window: creation, bindings, defaults, the About entry and the message map.
+// The main window: creation, bindings, defaults and the message map.
 
 #include "TalvexSnrDlg.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QContextMenuEvent>
-#include <QLabel>
-#include <QMenu>
 #include <QSignalBlocker>
+#include <stdexcept>
+#include <string>
 
-#include "AboutDlg.h"
 #include "AppIcon.h"
 #include "ControlIds.h"
 #include "DataExchange.h"
 #include "DropDownList.h"
-#include "Language.h"
 #include "OutsideClose.h"
 #include "PortList.h"
 #include "WindowMenu.h"
-#include "WindowTexts.h"
 
 namespace talvex::app {
 
+namespace {
+
+std::vector<std::unique_ptr<CGraphView>> MakeViews() {
+    std::vector<std::unique_ptr<CGraphView>> made;
+    for (const views::ViewEntry& row : views::ViewTable()) made.push_back(row.make());
+    return made;
+}
+
+// The view made by the row for a graph control, as the window names it: the row must make a
+// View (the members m_viewSnr... are the rows' views, not views of their own).
+template <class View>
+View& RowView(const std::vector<std::unique_ptr<CGraphView>>& made, int controlId) {
+    const int row = views::ViewRow(controlId);
+    View* view = row < 0 ? nullptr : dynamic_cast<View*>(made[static_cast<size_t>(row)].get());
+    if (view == nullptr) {
+        throw std::logic_error("the view table makes no view of the window's class for control " +
+                               std::to_string(controlId));
+    }
+    return *view;
+}
+
+}  // namespace
+
 CTalvexSnrDlg::CTalvexSnrDlg(QWidget* parent)
-    : CDialog(MainWindowTemplate(), parent), m_hIcon(AppIcon()) {
+    : CDialog(MainWindowTemplate(), parent),
+      m_views(MakeViews()),
+      m_viewChannel(RowView<CStaticChannel>(m_views, IDC_STATIC_CHANNEL)),
+      m_viewPa(RowView<CStaticPa>(m_views, IDC_STATIC_PA)),
+      m_viewSnr(RowView<CStaticSnr>(m_views, IDC_STATIC_SNR)),
+      m_hIcon(AppIcon()) {
     // Own taskbar entry, minimise box, no maximise box.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -38,33 +62,18 @@ CTalvexSnrDlg::~CTalvexSnrDlg() {
     DestroyOnce();
 }
 
-CGraphView* CTalvexSnrDlg::ViewOf(int controlId) {
-    switch (controlId) {
-        case IDC_STATIC_SNR:
-            return &m_viewSnr;
-        case IDC_STATIC_CHANNEL:
-            return &m_viewChannel;
-        case IDC_STATIC_PA:
-            return &m_viewPa;
-        default:
-            return nullptr;
-    }
-}
-
-const CGraphView* CTalvexSnrDlg::ViewOf(int controlId) const {
-    return const_cast<CTalvexSnrDlg*>(this)->ViewOf(controlId);
-}
-
 QWidget* CTalvexSnrDlg::GraphControl(int id) {
-    if (CGraphView* view = ViewOf(id)) return view;
+    const int row = views::ViewRow(id);
+    if (row >= 0) return m_views[static_cast<size_t>(row)].get();
     return CDialog::GraphControl(id);
 }
 
 double CTalvexSnrDlg::LayoutScale(const DialogUnits& units) const {
-    return MainWindowScale(units, [this](int controlId) {
-        const CGraphView* view = ViewOf(controlId);
-        return view == nullptr ? QSize() : view->MinimumClientSize();
+    std::vector<ViewNeed> needs;
+    ForEachView([&](const views::ViewEntry& row, const CGraphView& view) {
+        needs.push_back({row.controlId, view.MinimumClientSize()});
     });
+    return MainWindowScale(units, needs);
 }
 
 void CTalvexSnrDlg::DoDataExchange(CDataExchange* pDX) {
@@ -83,9 +92,9 @@ void CTalvexSnrDlg::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_CHECK_1N, m_check1N);
     DDX_Control(pDX, IDC_COMBO_MODDEPTH, m_comboModDepth);
     DDX_Control(pDX, IDC_COMBO_CHANNEL, m_comboChannel);
-    for (const views::ViewEntry& row : views::ViewTable()) {
-        DDX_Control(pDX, row.controlId, *ViewOf(row.controlId));
-    }
+    ForEachView([pDX](const views::ViewEntry& row, CGraphView& view) {
+        DDX_Control(pDX, row.controlId, view);
+    });
     DDX_Control(pDX, IDC_COMBO_BAUD, m_comboBaud);
     DDX_Control(pDX, IDC_COMBO_PORT, m_comboPort);
     DDX_Text(pDX, IDC_EDIT_B20ALARM, m_nB20Alarm);
@@ -101,8 +110,7 @@ void CTalvexSnrDlg::DoDataExchange(CDataExchange* pDX) {
 bool CTalvexSnrDlg::OnInitDialog() {
     InitPortList();
     CDialog::OnInitDialog();
-    AddAboutEntry();
-    AddInstrumentEntries();
+    CreateWindowMenu();
     setWindowIcon(m_hIcon);
     m_hPort = InvalidPortHandle();
     m_comboBaud->setCurrentIndex(1);
@@ -188,64 +196,8 @@ void CTalvexSnrDlg::SelectRequestedPort() {
     m_comboPort->setToolTip(m_comboPort->currentText());
 }
 
-void CTalvexSnrDlg::AddAboutEntry() {
-    m_windowMenu = std::make_unique<WindowMenu>(this, [this](unsigned id) { OnSysCommand(id); });
-    const QString text = Tr(texts::kAboutMenu);
-    if (text.isEmpty()) return;
-    m_windowMenu->AddSeparator();
-    m_windowMenu->AddEntry(text, IDM_ABOUTBOX);
-}
-
-void CTalvexSnrDlg::OnLanguageChange() {
-    m_windowMenu->SetEntry(IDM_ABOUTBOX, Tr(texts::kAboutMenu), false);
-    UpdateInstrumentEntries();
-}
-
 bool CTalvexSnrDlg::CaptionShowsState(int id) const {
     return id == IDC_BUTTON_START || id == IDC_BUTTON_OPEN;
-}
-
-QMenu* CTalvexSnrDlg::SystemMenu() const {
-    return m_windowMenu ? m_windowMenu->Menu() : nullptr;
-}
-
-void CTalvexSnrDlg::OnSysCommand(unsigned nID) {
-    switch (nID & 0xFFF0) {
-        case IDM_ABOUTBOX: {
-            CAboutDlg dlgAbout(this);
-            dlgAbout.exec();
-            return;
-        }
-        case IDM_RECORD:
-            return OnRecordCommand();
-        case IDM_SAVEPICTURES:
-            return OnSavePicturesCommand();
-        case IDM_RECONNECT:
-            return SetReconnect(!m_reconnect);
-        case IDM_ENGLISH:
-            SetLanguage(CurrentLanguage() == Language::English ? Language::Chinese
-                                                               : Language::English);
-            return;
-        default:
-            return;
-    }
-}
-
-bool CTalvexSnrDlg::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-    if (m_windowMenu && m_windowMenu->TakeNativeEvent(eventType, message, result)) return true;
-    return CDialog::nativeEvent(eventType, message, result);
-}
-
-void CTalvexSnrDlg::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu* menu = SystemMenu();
-    if (menu == nullptr) return CDialog::contextMenuEvent(event);
-    QWidget* under = childAt(event->pos());
-    const bool onBackground = under == nullptr || qobject_cast<QLabel*>(under) != nullptr;
-    if (event->reason() == QContextMenuEvent::Mouse && !onBackground) {
-        event->ignore();
-        return;
-    }
-    menu->exec(event->globalPos());
 }
 
 // Message map: a click (BN_CLICKED) of the control with this id.

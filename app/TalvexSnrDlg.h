@@ -1,7 +1,7 @@
 #pragma once
 // CTalvexSnrDlg: the main window (template 102). It owns the reader protocol object, the handle
-// of the open port and the three graph views for its whole life. Controls are addressed by their
-// template ids; the window's state lives in the controls and in m_hPort.
+// of the open port and the graph views of the view table's rows for its whole life. Controls are
+// addressed by their template ids; the window's state lives in the controls and in m_hPort.
 //
 // Choices made for this GUI layer:
 // - Where the platform offers no reachable system menu, the About entry is offered in a context
@@ -53,6 +53,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "Dialog.h"
@@ -65,6 +66,7 @@
 #include "StaticSnr.h"
 #include "ViewTable.h"
 #include "WatchedPort.h"
+#include "WindowMenu.h"
 
 class QCheckBox;
 class QComboBox;
@@ -73,7 +75,6 @@ class QMenu;
 namespace talvex::app {
 
 class NativeCloseWatch;
-class WindowMenu;
 
 /// The reader address the window passes to every command.
 inline constexpr uint16_t kReaderAddress = 1;
@@ -114,6 +115,8 @@ class CTalvexSnrDlg : public CDialog {
 
     /// The menu holding the About entry where no native system menu exists (nullptr otherwise).
     QMenu* SystemMenu() const;
+    /// The window's command table: the entries of that menu, in order (TalvexSnrDlgCommands.cpp).
+    std::span<const WindowCommand> Commands() const { return m_commands; }
     /// Elapse of the armed timer with this id in ms, or -1 when it is not armed.
     int TimerElapse(int id) const;
     /// Ends the window as its close box does, once the boxes and menus open over it have been
@@ -155,9 +158,12 @@ class CTalvexSnrDlg : public CDialog {
     QCheckBox* m_check1N = nullptr;
     QComboBox* m_comboModDepth = nullptr;
     QComboBox* m_comboChannel = nullptr;
-    CStaticChannel m_viewChannel;
-    CStaticPa m_viewPa;
-    CStaticSnr m_viewSnr;
+    /// The graph views, one per row of the view table and in its order, each made by its row.
+    const std::vector<std::unique_ptr<CGraphView>> m_views;
+    // The rows' views by name.
+    CStaticChannel& m_viewChannel;
+    CStaticPa& m_viewPa;
+    CStaticSnr& m_viewSnr;
     QComboBox* m_comboBaud = nullptr;
     QComboBox* m_comboPort = nullptr;
     int32_t m_nB20Alarm = 0;
@@ -177,9 +183,6 @@ class CTalvexSnrDlg : public CDialog {
     void OnClicked(int id) override;
     void OnDestroy() override;
     QWidget* GraphControl(int id) override;
-    /// The view behind a graph control of the view table, or null.
-    CGraphView* ViewOf(int controlId);
-    const CGraphView* ViewOf(int controlId) const;
     double LayoutScale(const DialogUnits& units) const override;
 
     void OnLanguageChange() override;
@@ -194,12 +197,22 @@ class CTalvexSnrDlg : public CDialog {
     struct AntennaGroup;
     static const AntennaGroup kAntennaGroups[3];
 
-    void AddAboutEntry();
-    void AddInstrumentEntries();
+    /// Calls visit(row, view) for each row of the view table with the window's view of it.
+    template <class Visit>
+    void ForEachView(Visit visit) const {
+        const auto rows = views::ViewTable();
+        for (size_t i = 0; i < rows.size(); ++i) visit(rows[i], *m_views[i]);
+    }
+
+    std::vector<WindowCommand> MakeCommands();
+    /// The menu of the command table: the About entry and the additions below it.
+    void CreateWindowMenu();
     /// The caption, then "（记录中）" while recording and "（等待重连）" while waiting for the
     /// port.
     void UpdateTitle();
-    void UpdateInstrumentEntries();
+    /// The title and the menu's entries after a change of what they show.
+    void UpdateCommandState();
+    void OnAboutCommand();
     void OnRecordCommand();
     void OnSavePicturesCommand();
     /// Opens the port through the open hook, watched for failing reads.
@@ -238,8 +251,8 @@ class CTalvexSnrDlg : public CDialog {
     void MessageBox(const char* text);
     bool AskYesNo(const char* text);
 
+    std::vector<WindowCommand> m_commands = MakeCommands();
     std::unique_ptr<WindowMenu> m_windowMenu;
-    bool m_instrumentEntries = false;
     CRecording m_recording;
     QString m_startLogFile;
     bool m_testRunning = false;  // between a Start that succeeded and Stop (button 1002 "Stop")

@@ -14,7 +14,6 @@
 #include "OutsideClose.h"
 #include "PictureFiles.h"
 #include "TalvexSnrDlg.h"
-#include "WindowMenu.h"
 #include "WindowTexts.h"
 
 namespace talvex::app {
@@ -33,31 +32,11 @@ QString Caption() {
 
 }  // namespace
 
-void CTalvexSnrDlg::AddInstrumentEntries() {
-    m_instrumentEntries = true;
-    m_windowMenu->AddSeparator();
-    m_windowMenu->AddEntry(Tr(kRecord), IDM_RECORD);
-    m_windowMenu->AddEntry(Tr(kSavePictures), IDM_SAVEPICTURES);
-    m_windowMenu->AddEntry(Tr(kReconnect), IDM_RECONNECT, true);
-    m_windowMenu->AddEntry(QString::fromLatin1(kEnglish), IDM_ENGLISH, true);
-    UpdateInstrumentEntries();
-}
-
 void CTalvexSnrDlg::UpdateTitle() {
     QString title = Caption();
     if (IsRecording()) title += Tr(kRecordingSuffix);
     if (IsWaitingForPort()) title += Tr(kWaitingSuffix);
     if (windowTitle() != title) setWindowTitle(title);
-}
-
-void CTalvexSnrDlg::UpdateInstrumentEntries() {
-    UpdateTitle();
-    if (!m_instrumentEntries) return;  // set before the window opens: shown once it does
-    m_windowMenu->SetEntry(IDM_RECORD, Tr(IsRecording() ? kStopRecording : kRecord), false);
-    m_windowMenu->SetEntry(IDM_SAVEPICTURES, Tr(kSavePictures), false);
-    m_windowMenu->SetEntry(IDM_RECONNECT, Tr(kReconnect), m_reconnect);
-    m_windowMenu->SetEntry(IDM_ENGLISH, QString::fromLatin1(kEnglish),
-                           CurrentLanguage() == Language::English);
 }
 
 // ---- Recording ----
@@ -76,7 +55,7 @@ void CTalvexSnrDlg::OnRecordCommand() {
 
 bool CTalvexSnrDlg::StartRecording(const QString& path) {
     const QString reason = m_recording.Start(path);
-    UpdateInstrumentEntries();
+    UpdateCommandState();
     if (reason.isEmpty()) return true;
     ShowFailure(this, Tr(kCannotRecord) + path + u'\n' + reason,
                 FileFailureDetails(FileFailure::CreateRecording, path, reason),
@@ -86,12 +65,12 @@ bool CTalvexSnrDlg::StartRecording(const QString& path) {
 
 void CTalvexSnrDlg::StopRecording() {
     m_recording.Stop();
-    UpdateInstrumentEntries();
+    UpdateCommandState();
 }
 
 void CTalvexSnrDlg::RecordPoll(const report::ReportBatch& poll) {
     if (!IsRecording() || m_recording.WritePoll(poll)) return;
-    UpdateInstrumentEntries();
+    UpdateCommandState();
     const QString path = m_recording.Path();
     const QString reason = m_recording.Reason();
     TellStderr(QStringLiteral("recording to %1 stopped: %2").arg(path, reason));
@@ -120,14 +99,13 @@ bool CTalvexSnrDlg::SavePictures(const QString& folder) {
     const QDir dir(folder);
     QString reason = views::MakePictureFolder(folder);
     QString failed = reason.isEmpty() ? QString() : folder;
-    for (const views::ViewEntry& row : views::ViewTable()) {
-        if (!reason.isEmpty()) break;
+    ForEachView([&](const views::ViewEntry& row, CGraphView& view) {
+        if (!reason.isEmpty()) return;  // the first failure ends the saving
         // What a paint of the client area shows, rendered as talvex-render renders it.
-        CGraphView* view = ViewOf(row.controlId);
         const QString path = dir.filePath(QString::fromLatin1(row.pictureFile));
-        reason = views::SavePicture(view->Render(view->contentsRect().size()), path);
+        reason = views::SavePicture(view.Render(view.contentsRect().size()), path);
         if (!reason.isEmpty()) failed = path;
-    }
+    });
     if (reason.isEmpty()) {
         ShowMessageBox(this, Tr(kPicturesSaved) + QDir::toNativeSeparators(dir.absolutePath()));
         return true;
@@ -142,7 +120,7 @@ bool CTalvexSnrDlg::SavePictures(const QString& folder) {
 
 void CTalvexSnrDlg::SetReconnect(bool on) {
     m_reconnect = on;
-    UpdateInstrumentEntries();
+    UpdateCommandState();
     if (on && m_testRunning && !IsPortOpen() && !IsWaitingForPort()) {
         // Checked again after the device went: the waiting resumes.
         WaitForPort();

@@ -129,9 +129,8 @@ void CTalvexSnrDlg::OnTimer(int nIDEvent) {
     KillTimer(kPollTimer);
     const report::ReportBatch poll = report::ReadBatch(m_reader, m_hPort);
     if (poll.count != 0) {
-        for (const views::ViewEntry& row : views::ViewTable()) {
-            row.addData(*ViewOf(row.controlId), poll);
-        }
+        ForEachView(
+            [&poll](const views::ViewEntry& row, CGraphView& view) { row.addData(view, poll); });
         RecordPoll(poll);
     }
     if (WaitIfPortGone()) return;
@@ -141,7 +140,7 @@ void CTalvexSnrDlg::OnTimer(int nIDEvent) {
 }
 
 void CTalvexSnrDlg::OnButtonClear() {
-    for (const views::ViewEntry& row : views::ViewTable()) ViewOf(row.controlId)->ClearData();
+    ForEachView([](const views::ViewEntry&, CGraphView& view) { view.ClearData(); });
 }
 
 void CTalvexSnrDlg::OnDestroy() {

@@ -14,19 +14,22 @@ namespace talvex::app {
 
 struct WindowMenu::Platform {
     QMenu* menu = nullptr;  // owned by the window
-    std::function<void(unsigned)> onCommand;
     std::map<unsigned, QAction*> entries;
 };
 
-WindowMenu::WindowMenu(QWidget* window, std::function<void(unsigned id)> onCommand)
-    : m_platform(std::make_unique<Platform>()) {
+WindowMenu::WindowMenu(QWidget* window, std::span<const WindowCommand> commands,
+                       std::function<void(unsigned id)> onCommand)
+    : m_commands(commands),
+      m_onCommand(std::move(onCommand)),
+      m_platform(std::make_unique<Platform>()) {
     m_platform->menu = new QMenu(window);
-    m_platform->onCommand = std::move(onCommand);
     // As a shortcut it comes before the focused control, which would take the space for itself.
     auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), window);
     QMenu* menu = m_platform->menu;
     QObject::connect(shortcut, &QShortcut::activated, menu,
                      [menu, window] { menu->exec(window->mapToGlobal(QPoint(0, 0))); });
+    AddEntries();
+    Update();
 }
 
 WindowMenu::~WindowMenu() = default;
@@ -35,19 +38,19 @@ void WindowMenu::AddSeparator() {
     if (!m_platform->menu->actions().isEmpty()) m_platform->menu->addSeparator();
 }
 
-void WindowMenu::AddEntry(const QString& text, unsigned id, bool checkable) {
-    Platform* platform = m_platform.get();
-    QAction* action = platform->menu->addAction(text, platform->menu,
-                                                [platform, id] { platform->onCommand(id); });
-    action->setCheckable(checkable);
-    platform->entries[id] = action;
+bool WindowMenu::AddEntry(const WindowCommand& command, const QString& text) {
+    const unsigned id = command.id;
+    QAction* action =
+        m_platform->menu->addAction(text, m_platform->menu, [this, id] { m_onCommand(id); });
+    action->setCheckable(static_cast<bool>(command.checked));
+    m_platform->entries[id] = action;
+    return true;
 }
 
-void WindowMenu::SetEntry(unsigned id, const QString& text, bool checked) {
-    const auto found = m_platform->entries.find(id);
-    if (found == m_platform->entries.end()) return;
-    found->second->setText(text);
-    if (found->second->isCheckable()) found->second->setChecked(checked);
+void WindowMenu::SetEntry(const WindowCommand& command) {
+    QAction* action = m_platform->entries.at(command.id);
+    action->setText(command.text());
+    if (command.checked) action->setChecked(command.checked());
 }
 
 QMenu* WindowMenu::Menu() const {

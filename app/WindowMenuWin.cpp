@@ -6,30 +6,26 @@
 
 #include <QByteArray>
 #include <QWidget>
-#include <set>
 #include <string>
 
 #include "WindowMenu.h"
 
 namespace talvex::app {
-namespace {
-
-constexpr WPARAM kCommandMask = 0xFFF0;  // the low four bits are the system's own
-
-}  // namespace
 
 struct WindowMenu::Platform {
     QWidget* window = nullptr;
-    std::function<void(unsigned)> onCommand;
-    std::set<unsigned> ids;
 
     HMENU Menu() const { return GetSystemMenu(reinterpret_cast<HWND>(window->winId()), FALSE); }
 };
 
-WindowMenu::WindowMenu(QWidget* window, std::function<void(unsigned id)> onCommand)
-    : m_platform(std::make_unique<Platform>()) {
+WindowMenu::WindowMenu(QWidget* window, std::span<const WindowCommand> commands,
+                       std::function<void(unsigned id)> onCommand)
+    : m_commands(commands),
+      m_onCommand(std::move(onCommand)),
+      m_platform(std::make_unique<Platform>()) {
     m_platform->window = window;
-    m_platform->onCommand = std::move(onCommand);
+    AddEntries();
+    Update();
 }
 
 WindowMenu::~WindowMenu() = default;
@@ -38,19 +34,20 @@ void WindowMenu::AddSeparator() {
     if (HMENU menu = m_platform->Menu()) AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
 }
 
-void WindowMenu::AddEntry(const QString& text, unsigned id, bool) {
+bool WindowMenu::AddEntry(const WindowCommand& command, const QString& text) {
     HMENU menu = m_platform->Menu();
-    if (menu == nullptr) return;
+    if (menu == nullptr) return false;
     const std::wstring wide = text.toStdWString();
-    if (AppendMenuW(menu, MF_STRING, id, wide.c_str())) m_platform->ids.insert(id);
+    return AppendMenuW(menu, MF_STRING, command.id, wide.c_str()) != FALSE;
 }
 
-void WindowMenu::SetEntry(unsigned id, const QString& text, bool checked) {
+void WindowMenu::SetEntry(const WindowCommand& command) {
     HMENU menu = m_platform->Menu();
-    if (menu == nullptr || m_platform->ids.count(id) == 0) return;
-    const std::wstring wide = text.toStdWString();
-    ModifyMenuW(menu, id, MF_BYCOMMAND | MF_STRING | (checked ? MF_CHECKED : MF_UNCHECKED), id,
-                wide.c_str());
+    if (menu == nullptr) return;
+    const std::wstring wide = command.text().toStdWString();
+    const bool checked = command.checked && command.checked();
+    ModifyMenuW(menu, command.id, MF_BYCOMMAND | MF_STRING | (checked ? MF_CHECKED : MF_UNCHECKED),
+                command.id, wide.c_str());
 }
 
 QMenu* WindowMenu::Menu() const {
@@ -61,10 +58,10 @@ bool WindowMenu::TakeNativeEvent(const QByteArray& eventType, void* message, qin
     if (eventType != "windows_generic_MSG" || message == nullptr) return false;
     const auto* msg = static_cast<const MSG*>(message);
     if (msg->message != WM_SYSCOMMAND) return false;
-    const auto id = static_cast<unsigned>(msg->wParam & kCommandMask);
-    if (m_platform->ids.count(id) == 0) return false;
+    const WindowCommand* command = FindCommand(m_commands, static_cast<unsigned>(msg->wParam));
+    if (command == nullptr || !Shows(command->id)) return false;
     if (result != nullptr) *result = 0;
-    m_platform->onCommand(id);
+    m_onCommand(command->id);
     return true;
 }
 

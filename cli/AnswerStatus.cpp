@@ -15,14 +15,14 @@ namespace talvex::cli {
 bool AnswerRecorder::WriteAll(const uint8_t* data, int32_t length) {
     Exchange exchange;
     if (data != nullptr && length > frame::kCodePos) exchange.code = data[frame::kCodePos];
-    exchanges_.push_back(std::move(exchange));
+    m_exchanges.push_back(std::move(exchange));
     return ForwardingPort::WriteAll(data, length);
 }
 
 int32_t AnswerRecorder::ReadQueued(uint8_t* buffer, int32_t capacity) {
     const int32_t n = ForwardingPort::ReadQueued(buffer, capacity);
-    if (n > 0 && !exchanges_.empty()) {
-        std::vector<uint8_t>& received = exchanges_.back().received;
+    if (n > 0 && !m_exchanges.empty()) {
+        std::vector<uint8_t>& received = m_exchanges.back().received;
         const size_t room = kMaxKeptBytes - std::min(received.size(), kMaxKeptBytes);
         received.insert(received.end(), buffer, buffer + std::min(static_cast<size_t>(n), room));
     }

@@ -37,11 +37,11 @@ class AnswerRecorder final : public ForwardingPort {
     int32_t ReadQueued(uint8_t* buffer, int32_t capacity) override;
 
     /// One entry per request written, in order.
-    const std::vector<Exchange>& Exchanges() const { return exchanges_; }
+    const std::vector<Exchange>& Exchanges() const { return m_exchanges; }
 
   private:
     static constexpr size_t kMaxKeptBytes = 4096;  // more than a read window takes in
-    std::vector<Exchange> exchanges_;
+    std::vector<Exchange> m_exchanges;
 };
 
 /// The status byte the operation examined in this exchange, given its result and where it looks

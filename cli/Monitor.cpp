@@ -84,66 +84,66 @@ StartResult StartTest(const CReader& reader, PortHandle port, uint16_t address) 
 class Reconnector {
   public:
     Reconnector(const CReader& reader, const PortReopener& reopen, uint16_t address, std::FILE* err)
-        : reader_(reader), reopen_(reopen), address_(address), err_(err) {}
+        : m_reader(reader), m_reopen(reopen), m_address(address), m_err(err) {}
 
     /// One attempt; the port with the test running, or null.
     PortHandle Attempt() {
         std::string message;
         const StartSequence start = [&](PortHandle port) {
-            const StartResult result = StartTest(reader_, port, address_);
+            const StartResult result = StartTest(m_reader, port, m_address);
             // As after a first start that was refused: the reader's test is stopped again.
-            if (result.outcome == StartOutcome::Refused) test::StopTest(reader_, port, address_);
+            if (result.outcome == StartOutcome::Refused) test::StopTest(m_reader, port, m_address);
             message = result.message;
             return result.step;
         };
-        const PortHandle port = ReopenAndStart(reader_, reopen_, start, StopRequested);
+        const PortHandle port = ReopenAndStart(m_reader, m_reopen, start, StopRequested);
         if (port == nullptr) {
-            if (!message.empty() && message != said_ && !StopRequested()) {
-                std::fprintf(err_, "%s\n", message.c_str());
-                MonitorEvent(err_,
+            if (!message.empty() && message != m_said && !StopRequested()) {
+                std::fprintf(m_err, "%s\n", message.c_str());
+                MonitorEvent(m_err,
                              "the port opened again but the test did not start; still waiting");
             }
-            said_ = message;
+            m_said = message;
             return nullptr;
         }
-        said_.clear();
+        m_said.clear();
         return port;
     }
 
   private:
-    const CReader& reader_;
-    const PortReopener& reopen_;
-    uint16_t address_;
-    std::FILE* err_;
-    std::string said_;
+    const CReader& m_reader;
+    const PortReopener& m_reopen;
+    uint16_t m_address;
+    std::FILE* m_err;
+    std::string m_said;
 };
 
 // The one-line status on a terminal, rewritten in place.
 class StatusLine {
   public:
-    explicit StatusLine(std::FILE* err) : err_(err), enabled_(IsTerminal(err)) {}
+    explicit StatusLine(std::FILE* err) : m_err(err), m_enabled(IsTerminal(err)) {}
 
     void Update(MonitorStats& stats, bool force) {
-        if (!enabled_) return;
+        if (!m_enabled) return;
         const auto now = Clock::now();
         const auto elapsed =
-            std::chrono::duration_cast<std::chrono::milliseconds>(now - since_).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(now - m_since).count();
         if (!force && elapsed < kStatusIntervalMs) return;
-        since_ = now;
-        std::fprintf(err_, "\r%s   ", stats.StatusLine(static_cast<uint32_t>(elapsed)).c_str());
-        std::fflush(err_);
-        shown_ = true;
+        m_since = now;
+        std::fprintf(m_err, "\r%s   ", stats.StatusLine(static_cast<uint32_t>(elapsed)).c_str());
+        std::fflush(m_err);
+        m_shown = true;
     }
     void End() {
-        if (shown_) std::fputc('\n', err_);
-        shown_ = false;
+        if (m_shown) std::fputc('\n', m_err);
+        m_shown = false;
     }
 
   private:
-    std::FILE* err_;
-    bool enabled_;
-    bool shown_ = false;
-    Clock::time_point since_ = Clock::now();
+    std::FILE* m_err;
+    bool m_enabled;
+    bool m_shown = false;
+    Clock::time_point m_since = Clock::now();
 };
 
 struct Limits {
@@ -247,130 +247,130 @@ class MonitorRun {
   public:
     MonitorRun(const CReader& reader, PortHandle* port, const PortReopener& reopen,
                uint16_t address, const MonitorOptions& options, std::FILE* out, std::FILE* err)
-        : reader_(reader),
-          port_(port),
-          address_(address),
-          options_(options),
-          err_(err),
-          writer_(out, options.format),
-          status_(err),
-          reconnector_(reader, reopen, address, err) {}
+        : m_reader(reader),
+          m_port(port),
+          m_address(address),
+          m_options(options),
+          m_err(err),
+          m_writer(out, options.format),
+          m_status(err),
+          m_reconnector(reader, reopen, address, err) {}
 
     /// Polls (or waits for the device) until the run ends; then the stop sequence if the port
     /// is open. Returns the exit status.
     int Run(Clock::time_point began) {
-        limits_ = LimitsFrom(options_);
-        started_ = *port_ != nullptr;
-        if (started_) {
-            watched_.emplace(*port_);
+        m_limits = LimitsFrom(m_options);
+        m_started = *m_port != nullptr;
+        if (m_started) {
+            m_watched.emplace(*m_port);
         } else {
-            withoutDataSince_ = began;  // absent at the start
+            m_withoutDataSince = began;  // absent at the start
         }
-        if (writer_.WriteHeader()) {
-            while (watched_ ? PollOnce() : WaitForDevice()) {
+        if (m_writer.WriteHeader()) {
+            while (m_watched ? PollOnce() : WaitForDevice()) {
             }
         }
-        status_.Update(stats_, true);
-        status_.End();
-        if (watched_) test::StopTest(reader_, &*watched_, address_);
-        if (withoutDataSince_) stats_.AddTimeWithoutData(SecondsSince(*withoutDataSince_));
+        m_status.Update(m_stats, true);
+        m_status.End();
+        if (m_watched) test::StopTest(m_reader, &*m_watched, m_address);
+        if (m_withoutDataSince) m_stats.AddTimeWithoutData(SecondsSince(*m_withoutDataSince));
         return Outcome();
     }
-    const MonitorStats& Stats() const { return stats_; }
+    const MonitorStats& Stats() const { return m_stats; }
 
   private:
     static double SecondsSince(Clock::time_point t) {
         return std::chrono::duration<double>(Clock::now() - t).count();
     }
-    bool Ending() const { return StopRequested() || limits_.DeadlinePassed(); }
+    bool Ending() const { return StopRequested() || m_limits.DeadlinePassed(); }
 
     // One attempt to open the port again and start the test, after a second's sleep; false
     // when the run ends instead.
     bool WaitForDevice() {
         if (Ending()) return false;
-        SleepUnlessStopped(limits_.MsUntilDeadline(kReconnectIntervalMs));
+        SleepUnlessStopped(m_limits.MsUntilDeadline(kReconnectIntervalMs));
         if (Ending()) return false;
-        *port_ = reconnector_.Attempt();
-        if (*port_ == nullptr) return true;
-        watched_.emplace(*port_);
-        if (started_) {
-            stats_.AddReconnect();
-            MonitorEvent(err_, "the device is back, the test runs again");
+        *m_port = m_reconnector.Attempt();
+        if (*m_port == nullptr) return true;
+        m_watched.emplace(*m_port);
+        if (m_started) {
+            m_stats.AddReconnect();
+            MonitorEvent(m_err, "the device is back, the test runs again");
         } else {
-            MonitorEvent(err_, "the port has opened, the test runs");
+            MonitorEvent(m_err, "the port has opened, the test runs");
         }
-        started_ = true;
+        m_started = true;
         return true;
     }
 
     // One poll and the pause after it; false when the run ends.
     bool PollOnce() {
-        const int32_t n = PollAndWrite(reader_, *watched_, limits_, writer_, stats_);
-        if (n > 0 && withoutDataSince_) {
-            stats_.AddTimeWithoutData(SecondsSince(*withoutDataSince_));
-            withoutDataSince_.reset();
+        const int32_t n = PollAndWrite(m_reader, *m_watched, m_limits, m_writer, m_stats);
+        if (n > 0 && m_withoutDataSince) {
+            m_stats.AddTimeWithoutData(SecondsSince(*m_withoutDataSince));
+            m_withoutDataSince.reset();
         }
-        if (n > 0) lastDataAt_ = Clock::now();
-        status_.Update(stats_, false);
-        gone_ = goneWatch_.AfterPoll(watched_->ReadsFailing());
-        if (gone_ && options_.reconnect) {
+        if (n > 0) m_lastDataAt = Clock::now();
+        m_status.Update(m_stats, false);
+        m_gone = m_goneWatch.AfterPoll(m_watched->ReadsFailing());
+        if (m_gone && m_options.reconnect) {
             LetTheDeadPortGo();
             return true;
         }
-        if (gone_ || writer_.Failed() || limits_.CountReached(stats_)) return false;
+        if (m_gone || m_writer.Failed() || m_limits.CountReached(m_stats)) return false;
         const bool full = n >= report::kMaxReportsPerPoll;
-        if (stoppedAt_) return full && Clock::now() - *stoppedAt_ < kMaxDrain;
+        if (m_stoppedAt) return full && Clock::now() - *m_stoppedAt < kMaxDrain;
         // A full poll is followed at once: more may be queued, and the line can bring more
         // than ten reports per pause.
-        if (!full) SleepUnlessStopped(limits_.MsUntilDeadline(kPollPauseMs));
-        if (Ending()) stoppedAt_ = Clock::now();
+        if (!full) SleepUnlessStopped(m_limits.MsUntilDeadline(kPollPauseMs));
+        if (Ending()) m_stoppedAt = Clock::now();
         return true;
     }
 
     void LetTheDeadPortGo() {
-        status_.End();
-        MonitorEvent(err_,
+        m_status.End();
+        MonitorEvent(m_err,
                      "reads from the port fail, the device has gone; waiting for it to come back");
-        watched_.reset();
-        reader_.ClosePort(*port_);
-        *port_ = nullptr;
-        goneWatch_.Reset();
-        gone_ = false;
-        withoutDataSince_ = lastDataAt_.value_or(Clock::now());
+        m_watched.reset();
+        m_reader.ClosePort(*m_port);
+        *m_port = nullptr;
+        m_goneWatch.Reset();
+        m_gone = false;
+        m_withoutDataSince = m_lastDataAt.value_or(Clock::now());
     }
 
     // The exit status, with the reason on standard error when the run did not end as asked.
     int Outcome() const {
-        if (gone_) {
-            MonitorEvent(err_, "reads from the port fail, the device has gone; " +
-                                   std::to_string(stats_.Total()) + " reports written");
+        if (m_gone) {
+            MonitorEvent(m_err, "reads from the port fail, the device has gone; " +
+                                    std::to_string(m_stats.Total()) + " reports written");
             return kExitRejected;
         }
-        if (writer_.Failed() && !IsClosedPipeError(writer_.ErrorNumber())) {
-            std::fprintf(err_, "talvexctl: monitor: writing the rows failed: %s\n",
-                         std::strerror(writer_.ErrorNumber()));
+        if (m_writer.Failed() && !IsClosedPipeError(m_writer.ErrorNumber())) {
+            std::fprintf(m_err, "talvexctl: monitor: writing the rows failed: %s\n",
+                         std::strerror(m_writer.ErrorNumber()));
             return kExitRejected;
         }
         return kExitAccepted;  // a closed pipe is a reader of the rows that has had enough
     }
 
-    const CReader& reader_;
-    PortHandle* port_;
-    uint16_t address_;
-    const MonitorOptions& options_;
-    std::FILE* err_;
-    reportlog::ReportLogWriter writer_;
-    MonitorStats stats_;
-    StatusLine status_;
-    Reconnector reconnector_;
-    Limits limits_;
-    DeviceGoneWatch goneWatch_;
-    std::optional<WatchedPort> watched_;
-    std::optional<Clock::time_point> stoppedAt_;
-    std::optional<Clock::time_point> lastDataAt_;
-    std::optional<Clock::time_point> withoutDataSince_;  // while the device is away
-    bool started_ = false;  // the test has run on the reader at least once
-    bool gone_ = false;
+    const CReader& m_reader;
+    PortHandle* m_port;
+    uint16_t m_address;
+    const MonitorOptions& m_options;
+    std::FILE* m_err;
+    reportlog::ReportLogWriter m_writer;
+    MonitorStats m_stats;
+    StatusLine m_status;
+    Reconnector m_reconnector;
+    Limits m_limits;
+    DeviceGoneWatch m_goneWatch;
+    std::optional<WatchedPort> m_watched;
+    std::optional<Clock::time_point> m_stoppedAt;
+    std::optional<Clock::time_point> m_lastDataAt;
+    std::optional<Clock::time_point> m_withoutDataSince;  // while the device is away
+    bool m_started = false;  // the test has run on the reader at least once
+    bool m_gone = false;
 };
 
 }  // namespace

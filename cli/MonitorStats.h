@@ -16,17 +16,17 @@ class MonitorStats {
   public:
     void Add(const SnrRecord& record);
     /// The device came back after it had gone.
-    void AddReconnect() { ++reconnects_; }
+    void AddReconnect() { ++m_reconnects; }
     /// Time without data while the device was away (or absent at the start).
-    void AddTimeWithoutData(double seconds) { secondsWithoutData_ += seconds; }
+    void AddTimeWithoutData(double seconds) { m_secondsWithoutData += seconds; }
 
-    uint64_t Total() const { return total_; }
+    uint64_t Total() const { return m_total; }
     /// Places where inventoryCount went up by other than one (or stayed the same).
-    uint64_t Gaps() const { return gaps_; }
+    uint64_t Gaps() const { return m_gaps; }
     /// Reports missing across those gaps.
-    uint64_t Missing() const { return missing_; }
+    uint64_t Missing() const { return m_missing; }
     /// Places where inventoryCount went down: the reader restarted its count.
-    uint64_t Restarts() const { return restarts_; }
+    uint64_t Restarts() const { return m_restarts; }
     /// uidOkCount / inventoryCount of the latest report in hundredths of a percent, 0 to 10000.
     int64_t SuccessHundredths() const;
 
@@ -40,15 +40,15 @@ class MonitorStats {
     std::string Summary(double elapsedSeconds) const;
 
   private:
-    uint64_t total_ = 0;
-    uint64_t totalAtLastLine_ = 0;
-    uint64_t gaps_ = 0;
-    uint64_t missing_ = 0;
-    uint64_t restarts_ = 0;
-    uint64_t reconnects_ = 0;
-    double secondsWithoutData_ = 0;
-    bool haveLast_ = false;
-    SnrRecord last_{};
+    uint64_t m_total = 0;
+    uint64_t m_totalAtLastLine = 0;
+    uint64_t m_gaps = 0;
+    uint64_t m_missing = 0;
+    uint64_t m_restarts = 0;
+    uint64_t m_reconnects = 0;
+    double m_secondsWithoutData = 0;
+    bool m_haveLast = false;
+    SnrRecord m_last{};
 };
 
 }  // namespace talvex::cli

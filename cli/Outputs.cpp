@@ -65,7 +65,7 @@ void Outputs::Number(std::string name, int64_t value) {
     OutputValue v;
     v.name = std::move(name);
     v.number = value;
-    values_.push_back(std::move(v));
+    m_values.push_back(std::move(v));
 }
 
 void Outputs::Bytes(std::string name, std::vector<uint8_t> value) {
@@ -73,7 +73,7 @@ void Outputs::Bytes(std::string name, std::vector<uint8_t> value) {
     v.name = std::move(name);
     v.kind = OutputValue::Kind::Bytes;
     v.bytes.push_back(std::move(value));
-    values_.push_back(std::move(v));
+    m_values.push_back(std::move(v));
 }
 
 void Outputs::BytesList(std::string name, std::vector<std::vector<uint8_t>> values) {
@@ -81,7 +81,7 @@ void Outputs::BytesList(std::string name, std::vector<std::vector<uint8_t>> valu
     v.name = std::move(name);
     v.kind = OutputValue::Kind::BytesList;
     v.bytes = std::move(values);
-    values_.push_back(std::move(v));
+    m_values.push_back(std::move(v));
 }
 
 void Outputs::BytesByAddress(std::string name, std::vector<int64_t> addresses,
@@ -91,7 +91,7 @@ void Outputs::BytesByAddress(std::string name, std::vector<int64_t> addresses,
     v.kind = OutputValue::Kind::BytesByAddress;
     v.addresses = std::move(addresses);
     v.bytes = std::move(values);
-    values_.push_back(std::move(v));
+    m_values.push_back(std::move(v));
 }
 
 std::vector<std::vector<uint8_t>> SplitBytes(const uint8_t* bytes, int count, int size) {

@@ -30,10 +30,10 @@ class Outputs {
     void BytesByAddress(std::string name, std::vector<int64_t> addresses,
                         std::vector<std::vector<uint8_t>> values);
 
-    const std::vector<OutputValue>& Values() const { return values_; }
+    const std::vector<OutputValue>& Values() const { return m_values; }
 
   private:
-    std::vector<OutputValue> values_;
+    std::vector<OutputValue> m_values;
 };
 
 /// count byte strings of size bytes each, cut from bytes (UIDs, card identifiers).

@@ -1,7 +1,7 @@
 // The receive state machine fed arbitrary bytes. From a zero-filled record it must stay within
-// its states and its frame, and a completed frame with a valid CRC must be one the frame
-// scanner also accepts. From an arbitrary record (first three bytes) it must simply stay in
-// bounds.
+// its states and its frame, a step must name a fault exactly when it refuses its byte, and a
+// completed frame with a valid CRC must be one the frame scanner also accepts. From an arbitrary
+// record (first three bytes) it must simply stay in bounds.
 
 #include <cstring>
 #include <memory>
@@ -9,6 +9,7 @@
 #include "FrameChecks.h"
 #include "FuzzSupport.h"
 #include "Reader.h"
+#include "ReceiveMachine.h"
 
 using namespace talvex;
 using talvex::fuzz::ByteReader;
@@ -38,8 +39,12 @@ void FeedFromZero(const std::vector<uint8_t>& bytes) {
     auto rx = std::make_unique<ReceiveState>();
     std::memset(rx.get(), 0, sizeof(ReceiveState));
     for (uint8_t b : bytes) {
-        CReader::FeedByte(rx.get(), b);
+        const uint8_t from = rx->state;
+        const frame::Fault fault = AdvanceReceiveState(*rx, b);
         Require(KnownState(rx->state), "known state");
+        const bool refused = rx->state == RX_IDLE || (from == RX_START && rx->state == RX_START);
+        Require((fault != frame::Fault::None) == refused, "a fault exactly for a refused byte");
+        Require(fault != frame::Fault::LengthOutOfRange || from == RX_SYNC, "length fault");
         if (rx->state == RX_BODY) Require(rx->count < rx->total, "body below total");
         if (rx->state == RX_DONE) {
             CheckCompleted(*rx);

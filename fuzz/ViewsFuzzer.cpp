@@ -1,6 +1,6 @@
-// The three graph views driven by a fuzzed script of AddData, ClearData, cursor moves and
-// renders at arbitrary client sizes, with arbitrary sample values and batch sizes (including
-// negative and larger than the storage). Runs on Qt's offscreen platform.
+// The three graph views' samples and pictures (no widgets) driven by a fuzzed script of AddData,
+// ClearData, cursor moves and renders at arbitrary sizes, with arbitrary sample values and batch
+// sizes (including negative and larger than the storage). Runs on Qt's offscreen platform.
 //
 // Script, one operation after another:
 //   op & 7 == 0..2  AddData to the SNR, channel or PA view; count: (int8) next byte, or with
@@ -8,31 +8,28 @@
 //   op & 7 == 3     ClearData on view (next byte % 3)
 //   op & 7 == 4     cursor on/off (next byte bit 0) at (int16 x, int16 y), on view (byte % 3)
 //   op & 7 == 5..7  Render view (op % 3) at width (u16 % 1100) x height (u16 % 260), or with op
-//                   bit 4 set at the size of the input's previous render (no size bytes); with
-//                   op bit 3 set the widget itself is resized and painted (paintEvent, through
-//                   QWidget::render). At most three renders per input: one picture costs more
-//                   than all the rest of a run. A render at the size before repaints only what
-//                   changed, and keeps the picture (a new size is a new one, a whole paint).
+//                   bit 4 set at the size of the input's previous render (no size bytes). At
+//                   most three renders per input: one picture costs more than all the rest of a
+//                   run. A render at the size before repaints only what changed, and keeps the
+//                   picture (a new size is a new one, a whole paint). What the render is
+//                   about to repaint must be the region the changes ask for.
 //
 // A twin of each view takes the same steps and is painted whole on every render: the kept
-// picture, brought up to date by repainting only what changed, must equal it pixel for pixel,
-// and so must the client area of what the widget paints.
+// picture, brought up to date by repainting only what changed, must equal it pixel for pixel.
 
 #include <sanitizer/lsan_interface.h>
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
-#include <cstring>
 #include <memory>
-#include <vector>
 
+#include "ChannelGraph.h"
 #include "FuzzSupport.h"
-#include "StaticChannel.h"
-#include "StaticPa.h"
-#include "StaticSnr.h"
+#include "PaGraph.h"
+#include "SnrGraph.h"
 
 using namespace talvex::fuzz;
+using namespace talvex::views;
 
 namespace {
 
@@ -46,11 +43,11 @@ constexpr int kMaxHeight = 260;
 bool g_touched[3] = {true, true, true};
 
 struct Views {
-    CStaticSnr snr;
-    CStaticChannel channel;
-    CStaticPa pa;
+    SnrGraph snr;
+    ChannelGraph channel;
+    PaGraph pa;
 
-    CGraphView& At(int i) {
+    Graph& At(int i) {
         switch (i % 3) {
             case 0:
                 return snr;
@@ -76,21 +73,6 @@ std::unique_ptr<T[]> Values(ByteReader& in, int count) {
     return values;
 }
 
-// True when image holds picture at offset, compared in place (no copy of the region), a scan
-// line at a time. Both are RGB32 with every alpha byte 0xFF. A harness loop: no coverage hooks.
-TALVEX_FUZZ_NO_COVERAGE bool SameAt(const QImage& image, QPoint offset, const QImage& picture) {
-    const int width = picture.width();
-    if (offset.x() + width > image.width() || offset.y() + picture.height() > image.height()) {
-        return false;
-    }
-    const size_t rowBytes = static_cast<size_t>(width) * sizeof(QRgb);
-    for (int y = 0; y < picture.height(); ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(offset.y() + y));
-        if (std::memcmp(row + offset.x(), picture.constScanLine(y), rowBytes) != 0) return false;
-    }
-    return true;
-}
-
 // The size of a render: read from the input, or the size of the input's previous render.
 QSize RenderSize(ByteReader& in, uint8_t op, QSize& previous) {
     if (!(op & 0x10) || !previous.isValid())
@@ -98,27 +80,15 @@ QSize RenderSize(ByteReader& in, uint8_t op, QSize& previous) {
     return previous;
 }
 
-void Render(CGraphView& view, CGraphView& twin, QSize size, bool throughWidget) {
-    const int width = size.width();
-    const int height = size.height();
-    if (throughWidget) {
-        view.resize(width, height);
-        if (view.size().isEmpty()) return;
-        // Painted into one image kept for every input (a new one only when the size changes).
-        static QImage shot;
-        if (shot.size() != view.size()) shot = QImage(view.size(), QImage::Format_RGB32);
-        view.render(&shot);
-        const QRect client = view.contentsRect();
-        if (client.isEmpty()) return;
-        Require(SameAt(shot, client.topLeft(), twin.RenderAll(client.size())),
-                "widget paint equals a whole paint");
-        return;
+void Render(Graph& view, Graph& twin, QSize size) {
+    const QRegion changes = view.Painter().Changes(size);
+    const QImage& picture = view.Painter().Render(size);
+    if (size.width() > 0 && size.height() > 0) {
+        Require(picture.width() == size.width() && picture.height() == size.height(),
+                "picture size");
+        Require(view.Painter().LastRepainted() == changes, "repainted what the changes ask for");
     }
-    const QImage& picture = view.Render(QSize(width, height));
-    if (width > 0 && height > 0) {
-        Require(picture.width() == width && picture.height() == height, "picture size");
-    }
-    Require(picture == twin.RenderAll(QSize(width, height)), "kept picture equals a whole paint");
+    Require(picture == twin.Painter().RenderAll(size), "kept picture equals a whole paint");
 }
 
 void Run(Views& views, Views& twins, ByteReader& in) {
@@ -131,8 +101,8 @@ void Run(Views& views, Views& twins, ByteReader& in) {
                 const int count = BatchCount(in, op);
                 auto records = Values<SnrRecord>(in, count);
                 g_touched[0] = true;
-                views.snr.AddData(count, records.get());
-                twins.snr.AddData(count, records.get());
+                views.snr.Samples().AddData(count, records.get());
+                twins.snr.Samples().AddData(count, records.get());
                 break;
             }
             case 1: {
@@ -140,23 +110,23 @@ void Run(Views& views, Views& twins, ByteReader& in) {
                 auto channel = Values<int16_t>(in, count);
                 auto b20 = Values<int16_t>(in, count);
                 g_touched[1] = true;
-                views.channel.AddData(count, channel.get(), b20.get());
-                twins.channel.AddData(count, channel.get(), b20.get());
+                views.channel.Samples().AddData(count, channel.get(), b20.get());
+                twins.channel.Samples().AddData(count, channel.get(), b20.get());
                 break;
             }
             case 2: {
                 const int count = BatchCount(in, op);
                 auto pa = Values<int16_t>(in, count);
                 g_touched[2] = true;
-                views.pa.AddData(count, pa.get());
-                twins.pa.AddData(count, pa.get());
+                views.pa.Samples().AddData(count, pa.get());
+                twins.pa.Samples().AddData(count, pa.get());
                 break;
             }
             case 3: {
                 const uint8_t which = in.U8();
                 g_touched[which % 3] = true;
-                views.At(which).ClearData();
-                twins.At(which).ClearData();
+                views.At(which).Samples().Clear();
+                twins.At(which).Samples().Clear();
                 break;
             }
             case 4: {
@@ -165,39 +135,37 @@ void Run(Views& views, Views& twins, ByteReader& in) {
                 const auto y = static_cast<int16_t>(in.U16());
                 const uint8_t which = in.U8();
                 g_touched[which % 3] = true;
-                views.At(which).SetCursor(shown, QPoint(x, y));
-                twins.At(which).SetCursor(shown, QPoint(x, y));
+                views.At(which).Samples().SetCursor(shown, QPoint(x, y));
+                twins.At(which).Samples().SetCursor(shown, QPoint(x, y));
                 break;
             }
             default:
                 if (renders++ < kMaxRenders) {
                     g_touched[op % 3] = true;
                     const QSize size = RenderSize(in, op, previousSize);
-                    Render(views.At(op), twins.At(op), size, (op & 0x08) != 0);
+                    Render(views.At(op), twins.At(op), size);
                 }
                 break;
         }
         for (int v = 0; v < 3; ++v) {
-            const int count = views.At(v).SampleCount();
+            const int count = views.At(v).Samples().SampleCount();
             Require(count >= 0 && count <= talvex::views::kStorageSize, "sample count in storage");
         }
     }
 }
 
 // The views are made once (their fonts and text caches are costly to set up) and put back to
-// the state of new ones before every input: no samples, cursor off at (0, 0), first size.
+// the state of new ones before every input: no samples, cursor off at (0, 0).
 Views* g_views = nullptr;
 Views* g_twins = nullptr;
-QSize g_firstSize[3];
 
 void Reset(Views& views) {
     for (int v = 0; v < 3; ++v) {
         if (!g_touched[v]) continue;
-        CGraphView& view = views.At(v);
-        view.ClearData();
-        view.SetCursor(true, QPoint(0, 0));
-        view.SetCursor(false, QPoint(0, 0));
-        if (view.size() != g_firstSize[v]) view.resize(g_firstSize[v]);
+        GraphSamples& samples = views.At(v).Samples();
+        samples.Clear();
+        samples.SetCursor(true, QPoint(0, 0));
+        samples.SetCursor(false, QPoint(0, 0));
     }
 }
 
@@ -208,18 +176,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // The font library keeps some of what it allocates at its set-up unreachable: what is
     // allocated here is left out of the leak check. These objects live until the process ends.
     __lsan_disable();
-    new QApplication(*argc, *argv);
+    new QGuiApplication(*argc, *argv);
     g_views = new Views;
     g_twins = new Views;
     for (Views* views : {g_views, g_twins}) {
         for (int v = 0; v < 3; ++v) {
-            CGraphView& view = views->At(v);
-            g_firstSize[v] = view.size();
+            Graph& view = views->At(v);
             // Fonts and their caches are set up on the first paint: done here, outside every
             // input, so that the leak check does not count them.
-            view.SetCursor(true, QPoint(100, 50));
-            view.Render(view.MinimumClientSize());
-            [[maybe_unused]] const QPixmap shot = view.grab();
+            view.Samples().SetCursor(true, QPoint(100, 50));
+            view.Painter().Render(view.Painter().MinimumSize());
         }
     }
     __lsan_enable();

@@ -8,24 +8,24 @@ namespace talvex {
 
 class ForwardingPort : public SerialPort {
   public:
-    explicit ForwardingPort(SerialPort* inner) : inner_(inner) {}
+    explicit ForwardingPort(SerialPort* inner) : m_inner(inner) {}
 
-    void DiscardInput() override { inner_->DiscardInput(); }
+    void DiscardInput() override { m_inner->DiscardInput(); }
     bool WriteAll(const uint8_t* data, int32_t length) override {
-        return inner_->WriteAll(data, length);
+        return m_inner->WriteAll(data, length);
     }
     int32_t ReadQueued(uint8_t* buffer, int32_t capacity) override {
-        return inner_->ReadQueued(buffer, capacity);
+        return m_inner->ReadQueued(buffer, capacity);
     }
-    bool WaitReadable(uint32_t timeoutMs) override { return inner_->WaitReadable(timeoutMs); }
-    void SleepMs(uint32_t ms) override { inner_->SleepMs(ms); }
-    uint32_t TickMs() override { return inner_->TickMs(); }
+    bool WaitReadable(uint32_t timeoutMs) override { return m_inner->WaitReadable(timeoutMs); }
+    void SleepMs(uint32_t ms) override { m_inner->SleepMs(ms); }
+    uint32_t TickMs() override { return m_inner->TickMs(); }
     /// Closes the real port; this object stays owned by its creator.
-    void Close() override { inner_->Close(); }
-    PendingInput& Pending() override { return inner_->Pending(); }
+    void Close() override { m_inner->Close(); }
+    PendingInput& Pending() override { return m_inner->Pending(); }
 
   private:
-    SerialPort* inner_;
+    SerialPort* m_inner;
 };
 
 }  // namespace talvex

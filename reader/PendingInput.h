@@ -19,28 +19,28 @@ class PendingInput {
     /// Holds bytes behind those already held (they came later).
     void Append(const uint8_t* bytes, int32_t n) {
         if (n <= 0) return;
-        bytes_.insert(bytes_.end(), bytes, bytes + n);
-        if (bytes_.size() > kCapacity) bytes_.erase(bytes_.begin(), bytes_.end() - kCapacity);
+        m_bytes.insert(m_bytes.end(), bytes, bytes + n);
+        if (m_bytes.size() > kCapacity) m_bytes.erase(m_bytes.begin(), m_bytes.end() - kCapacity);
     }
     /// Holds bytes ahead of those already held (they came earlier: taken and given back).
     void PutBack(const uint8_t* bytes, int32_t n) {
         if (n <= 0) return;
-        bytes_.insert(bytes_.begin(), bytes, bytes + n);
-        if (bytes_.size() > kCapacity) bytes_.resize(kCapacity);
+        m_bytes.insert(m_bytes.begin(), bytes, bytes + n);
+        if (m_bytes.size() > kCapacity) m_bytes.resize(kCapacity);
     }
     /// Takes up to capacity bytes from the front; their count.
     int32_t Take(uint8_t* buffer, int32_t capacity) {
-        if (capacity <= 0 || bytes_.empty()) return 0;
-        const auto n = std::min(bytes_.size(), static_cast<size_t>(capacity));
-        std::copy_n(bytes_.begin(), n, buffer);
-        bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(n));
+        if (capacity <= 0 || m_bytes.empty()) return 0;
+        const auto n = std::min(m_bytes.size(), static_cast<size_t>(capacity));
+        std::copy_n(m_bytes.begin(), n, buffer);
+        m_bytes.erase(m_bytes.begin(), m_bytes.begin() + static_cast<std::ptrdiff_t>(n));
         return static_cast<int32_t>(n);
     }
-    void Clear() { bytes_.clear(); }
-    size_t Size() const { return bytes_.size(); }
+    void Clear() { m_bytes.clear(); }
+    size_t Size() const { return m_bytes.size(); }
 
   private:
-    std::deque<uint8_t> bytes_;
+    std::deque<uint8_t> m_bytes;
 };
 
 }  // namespace talvex

@@ -13,31 +13,31 @@ namespace {
 class AttemptPort final : public ForwardingPort {
   public:
     AttemptPort(PortHandle port, const StopRequest& stopRequested)
-        : ForwardingPort(port), stopRequested_(stopRequested), requestAt_(TickMs()) {}
+        : ForwardingPort(port), m_stopRequested(stopRequested), m_requestAt(TickMs()) {}
 
     bool WriteAll(const uint8_t* data, int32_t length) override {
-        requestAt_ = TickMs();
+        m_requestAt = TickMs();
         return !Stopped() && ForwardingPort::WriteAll(data, length);
     }
     int32_t ReadQueued(uint8_t* buffer, int32_t capacity) override {
         if (Stopped()) return -1;
         // Past the command's time the line counts as quiet: the read window ends with what it
         // has collected.
-        if (TickMs() - requestAt_ > kAttemptCommandMs) return 0;
+        if (TickMs() - m_requestAt > kAttemptCommandMs) return 0;
         return ForwardingPort::ReadQueued(buffer, capacity);
     }
     void SleepMs(uint32_t ms) override {
         if (!Stopped()) ForwardingPort::SleepMs(ms);
     }
     bool Stopped() {
-        stopped_ = stopped_ || (stopRequested_ && stopRequested_());
-        return stopped_;
+        m_stopped = m_stopped || (m_stopRequested && m_stopRequested());
+        return m_stopped;
     }
 
   private:
-    const StopRequest& stopRequested_;
-    uint32_t requestAt_;
-    bool stopped_ = false;
+    const StopRequest& m_stopRequested;
+    uint32_t m_requestAt;
+    bool m_stopped = false;
 };
 
 }  // namespace

@@ -22,14 +22,14 @@ class DeviceGoneWatch {
   public:
     /// Called after every poll; true once the device counts as gone.
     bool AfterPoll(bool readsFailing) {
-        failingPolls_ = readsFailing ? failingPolls_ + 1 : 0;
-        return failingPolls_ >= kFailingPollsForGone;
+        m_failingPolls = readsFailing ? m_failingPolls + 1 : 0;
+        return m_failingPolls >= kFailingPollsForGone;
     }
-    void Reset() { failingPolls_ = 0; }
+    void Reset() { m_failingPolls = 0; }
 
   private:
     static constexpr int kFailingPollsForGone = 2;
-    int failingPolls_ = 0;
+    int m_failingPolls = 0;
 };
 
 /// Opens the port again; null when it cannot be opened (yet).

@@ -79,47 +79,47 @@ std::string NotANumber(const FieldRef& field) {
 // The JSON reader: just the flat object FormatJsonRow writes.
 class JsonCursor {
   public:
-    explicit JsonCursor(std::string_view text) : text_(text) {}
+    explicit JsonCursor(std::string_view text) : m_text(text) {}
 
     void SkipBlanks() {
-        while (pos_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[pos_]))) {
-            ++pos_;
+        while (m_pos < m_text.size() && std::isspace(static_cast<unsigned char>(m_text[m_pos]))) {
+            ++m_pos;
         }
     }
     bool Take(char c) {
         SkipBlanks();
-        if (pos_ >= text_.size() || text_[pos_] != c) return false;
-        ++pos_;
+        if (m_pos >= m_text.size() || m_text[m_pos] != c) return false;
+        ++m_pos;
         return true;
     }
     // A string without escapes (the log writes none).
     bool String(std::string* out) {
         if (!Take('"')) return false;
-        const size_t close = text_.find('"', pos_);
+        const size_t close = m_text.find('"', m_pos);
         if (close == std::string_view::npos) return false;
-        const std::string_view body = text_.substr(pos_, close - pos_);
+        const std::string_view body = m_text.substr(m_pos, close - m_pos);
         if (body.find('\\') != std::string_view::npos) return false;
         out->assign(body);
-        pos_ = close + 1;
+        m_pos = close + 1;
         return true;
     }
     std::string_view NumberText() {
         SkipBlanks();
-        const size_t begin = pos_;
-        if (pos_ < text_.size() && text_[pos_] == '-') ++pos_;
-        while (pos_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) {
-            ++pos_;
+        const size_t begin = m_pos;
+        if (m_pos < m_text.size() && m_text[m_pos] == '-') ++m_pos;
+        while (m_pos < m_text.size() && std::isdigit(static_cast<unsigned char>(m_text[m_pos]))) {
+            ++m_pos;
         }
-        return text_.substr(begin, pos_ - begin);
+        return m_text.substr(begin, m_pos - begin);
     }
     bool AtEnd() {
         SkipBlanks();
-        return pos_ == text_.size();
+        return m_pos == m_text.size();
     }
 
   private:
-    std::string_view text_;
-    size_t pos_ = 0;
+    std::string_view m_text;
+    size_t m_pos = 0;
 };
 
 std::vector<std::string_view> SplitAtCommas(std::string_view line) {
@@ -275,37 +275,37 @@ std::string ParseJsonRow(std::string_view line, ReportSample* sample) {
 }
 
 bool ReportLogWriter::WriteHeader() {
-    if (format_ != RowFormat::Csv) return !failed_;
+    if (m_format != RowFormat::Csv) return !m_failed;
     const std::string header = std::string(kCsvHeader) + "\n";
     Write(header, {header.size()});
-    return !failed_;
+    return !m_failed;
 }
 
 bool ReportLogWriter::WritePoll(const report::ReportBatch& poll, int32_t rows) {
-    lastPollRows_ = 0;
+    m_lastPollRows = 0;
     std::string batch;
     std::vector<size_t> rowEnds;
     const auto count = static_cast<size_t>(std::clamp(rows, 0, poll.count));
     for (size_t i = 0; i < count; ++i) {
         batch += FormatRow(
             {poll.timestamp, poll.channel[i], poll.b20Temp[i], poll.paTemp[i], poll.records[i]},
-            format_);
+            m_format);
         batch += '\n';
         rowEnds.push_back(batch.size());
     }
-    if (batch.empty()) return !failed_;
-    lastPollRows_ = Write(batch, rowEnds);
-    rowsWritten_ += lastPollRows_;
-    return !failed_;
+    if (batch.empty()) return !m_failed;
+    m_lastPollRows = Write(batch, rowEnds);
+    m_rowsWritten += m_lastPollRows;
+    return !m_failed;
 }
 
 size_t ReportLogWriter::Write(const std::string& text, const std::vector<size_t>& rowEnds) {
-    if (failed_) return 0;
+    if (m_failed) return 0;
     int error = 0;
-    const size_t whole = WriteWholeRows(out_, text, rowEnds, &error);
+    const size_t whole = WriteWholeRows(m_out, text, rowEnds, &error);
     if (error != 0) {
-        failed_ = true;
-        errorNumber_ = error;
+        m_failed = true;
+        m_errorNumber = error;
     }
     return whole;
 }

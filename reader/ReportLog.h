@@ -64,7 +64,7 @@ std::string ParseJsonRow(std::string_view line, ReportSample* sample);
 /// a regular file ending with its last whole row (or line of the header), whatever the format.
 class ReportLogWriter {
   public:
-    ReportLogWriter(std::FILE* out, RowFormat format) : out_(out), format_(format) {}
+    ReportLogWriter(std::FILE* out, RowFormat format) : m_out(out), m_format(format) {}
 
     /// The CSV header line; nothing for JSON lines.
     bool WriteHeader();
@@ -72,23 +72,23 @@ class ReportLogWriter {
     /// timestamp; rows may be 0.
     bool WritePoll(const report::ReportBatch& poll, int32_t rows);
 
-    bool Failed() const { return failed_; }
+    bool Failed() const { return m_failed; }
     /// errno of the failed write.
-    int ErrorNumber() const { return errorNumber_; }
+    int ErrorNumber() const { return m_errorNumber; }
     /// Rows written whole so far (the header not counted).
-    uint64_t RowsWritten() const { return rowsWritten_; }
+    uint64_t RowsWritten() const { return m_rowsWritten; }
     /// Rows of the last WritePoll written whole: all of them unless it failed.
-    size_t LastPollRows() const { return lastPollRows_; }
+    size_t LastPollRows() const { return m_lastPollRows; }
 
   private:
     size_t Write(const std::string& text, const std::vector<size_t>& rowEnds);
 
-    std::FILE* out_;
-    RowFormat format_;
-    bool failed_ = false;
-    int errorNumber_ = 0;
-    uint64_t rowsWritten_ = 0;
-    size_t lastPollRows_ = 0;
+    std::FILE* m_out;
+    RowFormat m_format;
+    bool m_failed = false;
+    int m_errorNumber = 0;
+    uint64_t m_rowsWritten = 0;
+    size_t m_lastPollRows = 0;
 };
 
 }  // namespace talvex::reportlog

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "CommandCodes.h"
 #include "FrameChecks.h"
 #include "Reader.h"
 #include "ReceiveMachine.h"
@@ -101,15 +100,10 @@ void GiveUp(SerialPort& port, ReceiveState& rx) {
     Restart(rx);
 }
 
-bool Accepted(const ReceiveState& rx, uint8_t code, int32_t minTotal) {
-    return rx.total >= minTotal && frame::CarriesCode(rx.frame, code) &&
-           frame::CrcHolds(rx.frame, rx.total);
-}
-
 // ReceiveFrame into the caller's record (its first total bytes hold the frame delivered), with
-// one more test: a frame shorter than minTotal is passed over like one of another code.
-int32_t ReceiveInto(SerialPort& port, ReceiveState& rx, uint8_t code, uint32_t timeout,
-                    int32_t minTotal) {
+// one more test: a frame shorter than wanted.minTotal is passed over like one of another code.
+int32_t ReceiveInto(SerialPort& port, ReceiveState& rx, const frame::WantedFrame& wanted,
+                    uint32_t timeout) {
     Restart(rx);
     const uint32_t start = port.TickMs();
     bool late = false;       // past the deadline with a frame in progress
@@ -127,7 +121,9 @@ int32_t ReceiveInto(SerialPort& port, ReceiveState& rx, uint8_t code, uint32_t t
         if (n > 0) {
             quiet = false;
             if (rx.state == RX_DONE) {
-                if (Accepted(rx, code, minTotal)) return rx.total;
+                if (frame::JudgeFrame(rx.frame, rx.total, wanted) == frame::Fault::None) {
+                    return rx.total;
+                }
                 Reject(port, rx);
                 if (late) return 0;  // past the deadline no further frame is looked for
             } else if (late && Progress(rx) <= before) {
@@ -168,7 +164,7 @@ int32_t CReader::ReceiveFrame(PortHandle hPort, uint8_t* destination, uint8_t co
                               uint32_t timeout) const {
     if (!IsPortHandle(hPort) || destination == nullptr) return 0;
     ReceiveState rx;  // not zero-filled: Restart sets what is read before it is written
-    const int32_t total = ReceiveInto(*hPort, rx, code, timeout, 0);
+    const int32_t total = ReceiveInto(*hPort, rx, {code, 0, "frame"}, timeout);
     std::copy(rx.frame, rx.frame + total, destination);
     return total;
 }
@@ -189,7 +185,7 @@ int32_t CReader::ReadReports(PortHandle hPort, SnrRecord* records, int16_t* chan
         const uint32_t spent = hPort->TickMs() - start;
         if (spent >= kPollBudgetMs) break;
         const uint32_t timeout = std::min(kFrameTimeoutMs, kPollBudgetMs - spent);
-        if (ReceiveInto(*hPort, rx, cmd::kReport, timeout, kMinReportSize) == 0) break;
+        if (ReceiveInto(*hPort, rx, kReportFrame, timeout) == 0) break;
         const ReportFields fields = DecodeReport(f);
         channel[i] = fields.channel;
         b20Temp[i] = fields.b20Temp;

@@ -31,10 +31,10 @@ class SerialPort {
     virtual void Close() = 0;
     /// The bytes read off the line and held for the report stream (see PendingInput); a port
     /// that wraps another one hands out the wrapped port's.
-    virtual PendingInput& Pending() { return pending_; }
+    virtual PendingInput& Pending() { return m_pending; }
 
   private:
-    PendingInput pending_;
+    PendingInput m_pending;
 };
 
 /// Discards everything received and not yet taken: the driver's queue and the bytes held pending.

@@ -1,8 +1,10 @@
 #pragma once
-// Small pieces of reading text, shared by the report log's reader, talvexctl's arguments and
-// talvex-render's input.
+// Small pieces of reading and writing text, shared by the report log's reader, talvexctl's
+// arguments, the frame checks' reasons and talvex-render's input.
 
 #include <cctype>
+#include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace talvex::text {
@@ -24,6 +26,18 @@ inline std::string_view Trimmed(std::string_view text) {
         text.remove_suffix(1);
     }
     return text;
+}
+
+/// The low digits hex digits of value, upper case ("7E" for 0x7E and 2 digits); digits 1..4.
+inline std::string HexDigits(unsigned value, int digits) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%0*X", digits, value & ((1u << (4 * digits)) - 1u));
+    return text;
+}
+
+/// value as C writes it in hex: "0x" and its low digits hex digits, upper case.
+inline std::string HexText(unsigned value, int digits) {
+    return "0x" + HexDigits(value, digits);
 }
 
 }  // namespace talvex::text

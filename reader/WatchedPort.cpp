@@ -6,7 +6,7 @@ namespace talvex {
 
 int32_t WatchedPort::ReadQueued(uint8_t* buffer, int32_t capacity) {
     const int32_t n = ForwardingPort::ReadQueued(buffer, capacity);
-    lastReadFailed_ = n < 0;
+    m_lastReadFailed = n < 0;
     return n;
 }
 

@@ -14,10 +14,10 @@ class WatchedPort final : public ForwardingPort {
     int32_t ReadQueued(uint8_t* buffer, int32_t capacity) override;
 
     /// True when the most recent read failed (no read since a good one succeeded).
-    bool ReadsFailing() const { return lastReadFailed_; }
+    bool ReadsFailing() const { return m_lastReadFailed; }
 
   private:
-    bool lastReadFailed_ = false;
+    bool m_lastReadFailed = false;
 };
 
 }  // namespace talvex

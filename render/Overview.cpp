@@ -7,9 +7,11 @@
 
 #include "CjkFont.h"
 #include "Colours.h"
+#include "ControlIds.h"
 #include "FrameGeometry.h"
 #include "SnrMath.h"
 #include "TemperatureMath.h"
+#include "ViewTable.h"
 
 namespace talvex::render {
 namespace {
@@ -22,23 +24,49 @@ constexpr int kLabelEvery = 100;  // px between time labels
 constexpr int kTextLineHeight = 16;
 constexpr int kFontPoints = 9;
 
-// The views' geometry, scale text and title of a graph.
-struct OverviewFrame {
-    ViewGeometry geometry;
-    const char* title;
-    const char* scale;
-};
+// What a view's overview draws in one column for a bucket, on the view's geometry.
+using DrawBucket = void (*)(QPainter& painter, int x, const ViewGeometry& geometry,
+                            const OverviewBucket& bucket);
 
-OverviewFrame FrameOf(View view) {
-    switch (view) {
-        case View::Snr:
-            return {kSnrGeometry, "Snr", "Scale:250mv"};
-        case View::Channel:
-            return {kTemperatureGeometry, "B20", "Scale:50度"};
-        case View::Pa:
-            break;
+void DrawSpan(QPainter& painter, int x, int baselineY, const Span& span, QRgb colour) {
+    painter.setPen(QColor(colour));
+    painter.drawLine(x, baselineY - span.low, x, baselineY - span.high);
+}
+
+void DrawSnrBucket(QPainter& painter, int x, const ViewGeometry& geometry,
+                   const OverviewBucket& bucket) {
+    DrawSpan(painter, x, geometry.baselineY, bucket.noise, kYellow);
+    DrawSpan(painter, x, geometry.baselineY, bucket.signal, kCyan);
+}
+
+void DrawChannelBucket(QPainter& painter, int x, const ViewGeometry& geometry,
+                       const OverviewBucket& bucket) {
+    DrawSpan(painter, x, geometry.baselineY, bucket.b20, kGreen);
+    painter.setPen(QColor(kRed));
+    painter.drawPoint(x, ChannelDotY(static_cast<int16_t>(bucket.channel.low)));
+    painter.drawPoint(x, ChannelDotY(static_cast<int16_t>(bucket.channel.high)));
+}
+
+void DrawPaBucket(QPainter& painter, int x, const ViewGeometry& geometry,
+                  const OverviewBucket& bucket) {
+    DrawSpan(painter, x, geometry.baselineY, bucket.pa, kOrange);
+}
+
+// The spans each view's overview shows, by its graph control (a row without one draws the frame
+// and the axis only).
+struct OverviewSpans {
+    int controlId;
+    DrawBucket draw;
+};
+constexpr OverviewSpans kOverviewSpans[] = {{app::IDC_STATIC_SNR, DrawSnrBucket},
+                                            {app::IDC_STATIC_CHANNEL, DrawChannelBucket},
+                                            {app::IDC_STATIC_PA, DrawPaBucket}};
+
+DrawBucket BucketDrawing(int controlId) {
+    for (const OverviewSpans& spans : kOverviewSpans) {
+        if (spans.controlId == controlId) return spans.draw;
     }
-    return {kTemperatureGeometry, "PA", "Scale:50度"};
+    return nullptr;
 }
 
 // The label of the axis at a bucket: its clock time, or its report number without times.
@@ -46,11 +74,6 @@ QString AxisLabel(const OverviewBucket& bucket) {
     const size_t t = bucket.firstTime.find('T');
     if (t == std::string::npos) return QStringLiteral("#%1").arg(bucket.firstRow);
     return QString::fromStdString(bucket.firstTime.substr(t + 1, 8));
-}
-
-void DrawSpan(QPainter& painter, int x, int baselineY, const Span& span, QRgb colour) {
-    painter.setPen(QColor(colour));
-    painter.drawLine(x, baselineY - span.low, x, baselineY - span.high);
 }
 
 void DrawFrame(QPainter& painter, const ViewGeometry& geometry) {
@@ -73,7 +96,8 @@ QString Legend(const OverviewBuilder& overview, const SelectionSummary& summary)
             : QStringLiteral("%1 to %2")
                   .arg(QString::fromStdString(summary.firstTime),
                        QString::fromStdString(summary.lastTime));
-    return QStringLiteral("%1, %2 reports, up to %3 reports per column, %4 gaps in inventoryCount (shaded)")
+    return QStringLiteral(
+               "%1, %2 reports, up to %3 reports per column, %4 gaps in inventoryCount (shaded)")
         .arg(span)
         .arg(summary.rows)
         .arg(overview.BucketRows())
@@ -137,9 +161,12 @@ void OverviewBuilder::MergePairs() {
     bucketRows_ *= 2;
 }
 
-QImage RenderOverview(View view, const OverviewBuilder& overview, const SelectionSummary& summary) {
-    const OverviewFrame frame = FrameOf(view);
-    const ViewGeometry& geometry = frame.geometry;
+QImage RenderOverview(const views::ViewEntry& row, const OverviewBuilder& overview,
+                      const SelectionSummary& summary) {
+    const std::unique_ptr<Graph> graph = row.makeGraph();  // the view's frame and texts
+    const GraphPainter& frame = graph->Painter();
+    const ViewGeometry& geometry = frame.Geometry();
+    const DrawBucket drawBucket = BucketDrawing(row.controlId);
     const int axisY = geometry.TextLineY();
     QImage image(kOverviewWidth, axisY + 2 * kTextLineHeight + kTextGap, QImage::Format_RGB32);
     image.fill(kNavy);
@@ -160,27 +187,12 @@ QImage RenderOverview(View view, const OverviewBuilder& overview, const Selectio
             painter.setPen(QColor(kAbsenceShade));
             painter.drawLine(x, kPlotTop + 1, x, geometry.PlotBottom() - 1);
         }
-        switch (view) {
-            case View::Snr:
-                DrawSpan(painter, x, geometry.baselineY, bucket.noise, kYellow);
-                DrawSpan(painter, x, geometry.baselineY, bucket.signal, kCyan);
-                break;
-            case View::Channel:
-                DrawSpan(painter, x, geometry.baselineY, bucket.b20, kGreen);
-                painter.setPen(QColor(kRed));
-                painter.drawPoint(x, ChannelDotY(static_cast<int16_t>(bucket.channel.low)));
-                painter.drawPoint(x, ChannelDotY(static_cast<int16_t>(bucket.channel.high)));
-                break;
-            case View::Pa:
-                DrawSpan(painter, x, geometry.baselineY, bucket.pa, kOrange);
-                break;
-        }
+        if (drawBucket != nullptr) drawBucket(painter, x, geometry, bucket);
     }
     painter.setClipping(false);
     painter.setFont(SongFont(kFontPoints));
     painter.setPen(QColor(kYellow));
-    painter.drawText(kTitlePos.x(), kTitlePos.y() + painter.fontMetrics().ascent(),
-                     QString::fromLatin1(frame.title));
+    painter.drawText(kTitlePos.x(), kTitlePos.y() + painter.fontMetrics().ascent(), frame.Title());
     const int ascent = painter.fontMetrics().ascent();
     painter.setPen(QColor(kWhite));
     for (int column = 0; column < kOverviewColumns && bucketCount > 0; column += kLabelEvery) {
@@ -191,9 +203,8 @@ QImage RenderOverview(View view, const OverviewBuilder& overview, const Selectio
         painter.drawText(std::max(0, x - width / 2), axisY + kTextGap + ascent, label);
     }
     painter.setPen(QColor(kYellow));
-    painter.drawText(
-        kPlotLeft, axisY + kTextLineHeight + kTextGap + ascent,
-        QString::fromUtf8(frame.scale) + QStringLiteral("    ") + Legend(overview, summary));
+    painter.drawText(kPlotLeft, axisY + kTextLineHeight + kTextGap + ascent,
+                     frame.ScaleText() + QStringLiteral("    ") + Legend(overview, summary));
     painter.end();
     return image;
 }
@@ -210,16 +221,10 @@ void DescribePicture(QImage* image, const QString& source, const SelectionSummar
     image->setText(QStringLiteral("Rows"), QString::number(summary.rows));
 }
 
-const char* OverviewFileName(View view) {
-    switch (view) {
-        case View::Snr:
-            return "snr-overview.png";
-        case View::Channel:
-            return "channel-overview.png";
-        case View::Pa:
-            break;
-    }
-    return "pa-overview.png";
+QString OverviewFileName(const views::ViewEntry& row) {
+    QString name = QString::fromLatin1(row.pictureFile);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return name.insert(dot < 0 ? name.size() : dot, QStringLiteral("-overview"));
 }
 
 }  // namespace talvex::render

@@ -11,13 +11,14 @@
 
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "RenderPictures.h"
 #include "ReportInput.h"
 #include "Selection.h"
+#include "ViewTable.h"
 
 namespace talvex::render {
 
@@ -75,14 +76,16 @@ class OverviewBuilder {
     int32_t lastInventory_ = 0;
 };
 
-/// The overview picture of one graph; summary and source for its texts.
-QImage RenderOverview(View view, const OverviewBuilder& overview, const SelectionSummary& summary);
+/// The overview picture of the view of a row of the view table; summary for its legend.
+QImage RenderOverview(const views::ViewEntry& row, const OverviewBuilder& overview,
+                      const SelectionSummary& summary);
 
 /// The PNG text chunks of a picture: Source (the input), First and Last (the times, or report
 /// numbers without times) and Rows (the reports it was drawn from).
 void DescribePicture(QImage* image, const QString& source, const SelectionSummary& summary);
 
-/// Where the overview picture of the view goes.
-const char* OverviewFileName(View view);
+/// Where the overview picture of a row's view goes: its picture file with "-overview" added
+/// ("snr.png": "snr-overview.png").
+QString OverviewFileName(const views::ViewEntry& row);
 
 }  // namespace talvex::render

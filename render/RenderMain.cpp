@@ -5,8 +5,8 @@
 // or a picture could not be written (the file and the system's reason are named, nothing partial
 // is left), 2 usage error.
 
-#include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QString>
 #include <QTemporaryDir>
 #include <cerrno>
@@ -27,6 +27,7 @@
 #include "ReportInput.h"
 #include "Selection.h"
 #include "TalvexVersion.h"
+#include "ViewTable.h"
 #include "WriteSignals.h"
 
 using namespace talvex::render;
@@ -215,7 +216,7 @@ int main(int argc, char** argv) {
         std::cout << "talvex-render " TALVEX_VERSION_TEXT "\n";
         return EXIT_SUCCESS;
     }
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     // Only one of the two is fed: the views as the window feeds them, or the overview.
     std::optional<ViewSet> views;
     std::optional<OverviewBuilder> overview;
@@ -251,15 +252,16 @@ int main(int argc, char** argv) {
                   << folderError.toLocal8Bit().constData() << "\n";
         return EXIT_FAILURE;
     }
-    for (const PictureFile& picture : kPictureFiles) {
-        const QString path = dir.filePath(
-            QString::fromLatin1(overview ? OverviewFileName(picture.view) : picture.fileName));
-        QImage image = overview ? RenderOverview(picture.view, *overview, summary)
-                                : views->Render(picture.view, args->options);
+    const auto rows = talvex::views::ViewTable();
+    for (size_t row = 0; row < rows.size(); ++row) {
+        const QString path = dir.filePath(overview ? OverviewFileName(rows[row])
+                                                   : QString::fromLatin1(rows[row].pictureFile));
+        QImage image = overview ? RenderOverview(rows[row], *overview, summary)
+                                : views->Render(row, args->options);
         DescribePicture(&image, QString::fromStdString(name), summary);
         const QString reason = talvex::views::SavePicture(image, path);
         image = QImage();
-        if (views) views->Release(picture.view);
+        if (views) views->Release(row);
         if (!reason.isEmpty()) {
             std::cerr << "talvex-render: cannot write " << path.toStdString() << ": "
                       << reason.toStdString() << "\n";

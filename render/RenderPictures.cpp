@@ -1,4 +1,4 @@
-// Feeding the views, rendering them at the window's client sizes, saving the pictures.
+// Feeding the views, rendering them at the window's client sizes.
 
 #include "RenderPictures.h"
 
@@ -16,7 +16,7 @@ const app::ControlTemplate& GraphControl(int id) {
     for (const app::ControlTemplate& control : app::MainWindowTemplate().controls) {
         if (control.id == id) return control;
     }
-    return app::MainWindowTemplate().controls.front();  // not reached: the template has all three
+    return app::MainWindowTemplate().controls.front();  // not reached: MainWindowScale refuses it
 }
 
 QSize ClientSize(const app::DialogUnits& units, int id) {
@@ -27,14 +27,16 @@ QSize ClientSize(const app::DialogUnits& units, int id) {
 }  // namespace
 
 ViewSet::ViewSet() {
-    for (const views::ViewEntry& row : views::ViewTable()) views_.push_back(row.make());
+    for (const views::ViewEntry& row : views::ViewTable()) graphs_.push_back(row.makeGraph());
     const app::DialogUnits base =
         app::DialogUnits::FromFont(views::SongFont(app::kDialogFontPoints));
-    const app::DialogUnits units = base.Scaled(app::MainWindowScale(base, [this](int controlId) {
-        const int row = views::ViewRow(controlId);
-        return row < 0 ? QSize() : views_[static_cast<size_t>(row)]->MinimumClientSize();
-    }));
-    for (const views::ViewEntry& row : views::ViewTable()) {
+    const auto rows = views::ViewTable();
+    std::vector<app::ViewNeed> needs;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        needs.push_back({rows[i].controlId, graphs_[i]->Painter().MinimumSize()});
+    }
+    const app::DialogUnits units = base.Scaled(app::MainWindowScale(base, needs));
+    for (const views::ViewEntry& row : rows) {
         windowSizes_.push_back(ClientSize(units, row.controlId));
     }
 }
@@ -44,42 +46,35 @@ ViewSet::~ViewSet() = default;
 void ViewSet::Add(const ReportBatch& batch) {
     const auto rows = views::ViewTable();
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (views_[i]) rows[i].addData(*views_[i], batch);
+        if (graphs_[i]) rows[i].addBatch(graphs_[i]->Samples(), batch);
     }
 }
 
-QSize ViewSet::WindowClientSize(View view) const {
-    return windowSizes_[static_cast<size_t>(view)];
+QSize ViewSet::WindowClientSize(size_t row) const {
+    return windowSizes_[row];
 }
 
-const QImage& ViewSet::Render(View view, const RenderOptions& options) {
+const QImage& ViewSet::Render(size_t row, const RenderOptions& options) {
     static const QImage kNone;
-    CGraphView* graph = views_[static_cast<size_t>(view)].get();
+    views::Graph* graph = graphs_[row].get();
     if (graph == nullptr) return kNone;
-    if (options.cursor) graph->SetCursor(true, *options.cursor);
-    const QSize wanted = options.size.value_or(WindowClientSize(view));
-    return graph->Render(wanted.expandedTo(graph->MinimumClientSize()));
+    if (options.cursor) graph->Samples().SetCursor(true, *options.cursor);
+    const QSize wanted = options.size.value_or(WindowClientSize(row));
+    return graph->Painter().Render(wanted.expandedTo(graph->Painter().MinimumSize()));
 }
 
-void ViewSet::Release(View view) {
-    views_[static_cast<size_t>(view)].reset();
+void ViewSet::Release(size_t row) {
+    graphs_[row].reset();
 }
 
-QSize DefaultSnrSize() {
-    return ViewSet().WindowClientSize(View::Snr);
-}
-
-QSize DefaultTemperatureSize() {
-    return ViewSet().WindowClientSize(View::Channel);
-}
-
-Pictures RenderPictures(const std::vector<ReportBatch>& batches, const RenderOptions& options) {
+std::vector<QImage> RenderPictures(const std::vector<ReportBatch>& batches,
+                                   const RenderOptions& options) {
     ViewSet views;
     for (const ReportBatch& batch : batches) views.Add(batch);
-    Pictures pictures;
-    pictures.snr = views.Render(View::Snr, options).copy();
-    pictures.channel = views.Render(View::Channel, options).copy();
-    pictures.pa = views.Render(View::Pa, options).copy();
+    std::vector<QImage> pictures;
+    for (size_t row = 0; row < views::ViewTable().size(); ++row) {
+        pictures.push_back(views.Render(row, options).copy());
+    }
     return pictures;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
-// Feeding batches of reports to the three views as the window does, rendering each view's
-// picture at the client size the main window gives it, and saving a picture with every write
-// checked. Needs a QApplication.
+// Feeding batches of reports to the views as the window does, rendering each view's picture at
+// the client size the main window gives it. Needs a QGuiApplication (text), no widget.
 //
 // The window's client sizes come from its dialog template (the graph controls' sizes in dialog
 // units), the 9-pt dialog font's base units and the scale the window picks so that every graph
@@ -15,10 +14,8 @@
 #include <optional>
 #include <vector>
 
-#include "PictureFiles.h"
+#include "Graph.h"
 #include "ReportInput.h"
-
-class CGraphView;
 
 namespace talvex::render {
 
@@ -30,19 +27,9 @@ struct RenderOptions {
 /// The largest --size: what a screen can show.
 inline constexpr QSize kMaxPictureSize(8192, 4096);
 
-/// The views in the order of the view table's rows.
-enum class View { Snr, Channel, Pa };
-
-struct PictureFile {
-    View view;
-    const char* fileName;
-};
-inline constexpr PictureFile kPictureFiles[] = {{View::Snr, views::kSnrPictureFile},
-                                                {View::Channel, views::kChannelPictureFile},
-                                                {View::Pa, views::kPaPictureFile}};
-
-/// The three views, fed as the window feeds them; each picture rendered on its own, so that
-/// only one is held at a time.
+/// The views of the view table's rows, fed as the window feeds them, without widgets; each
+/// picture rendered on its own, so that only one is held at a time. A view is named by its
+/// row's index.
 class ViewSet {
   public:
     ViewSet();
@@ -51,29 +38,20 @@ class ViewSet {
     ViewSet& operator=(const ViewSet&) = delete;
 
     void Add(const ReportBatch& batch);
-    /// The view's picture; valid until the next Render of it or its Release.
-    const QImage& Render(View view, const RenderOptions& options);
-    /// Drops the view and its picture.
-    void Release(View view);
-    /// The client size the main window gives the view.
-    QSize WindowClientSize(View view) const;
+    /// The row's picture; valid until the next Render of it or its Release.
+    const QImage& Render(size_t row, const RenderOptions& options);
+    /// Drops the row's view and its picture.
+    void Release(size_t row);
+    /// The client size the main window gives the row's view.
+    QSize WindowClientSize(size_t row) const;
 
   private:
-    std::vector<std::unique_ptr<CGraphView>> views_;  // one per row of the view table
+    std::vector<std::unique_ptr<views::Graph>> graphs_;  // one per row of the view table
     std::vector<QSize> windowSizes_;
 };
 
-struct Pictures {
-    QImage snr;
-    QImage channel;
-    QImage pa;
-};
-
-/// The window's client sizes: the SNR view's, and that of each temperature view.
-QSize DefaultSnrSize();
-QSize DefaultTemperatureSize();
-
-/// All three pictures of the batches at once.
-Pictures RenderPictures(const std::vector<ReportBatch>& batches, const RenderOptions& options);
+/// Every row's picture of the batches at once, in the rows' order.
+std::vector<QImage> RenderPictures(const std::vector<ReportBatch>& batches,
+                                   const RenderOptions& options);
 
 }  // namespace talvex::render

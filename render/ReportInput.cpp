@@ -3,11 +3,8 @@
 #include "ReportInput.h"
 
 #include <cctype>
-#include <cstdio>
 
-#include "CommandCodes.h"
 #include "FrameChecks.h"
-#include "FrameLayout.h"
 #include "ReplayPort.h"
 #include "ReportLayout.h"
 #include "ReportLog.h"
@@ -26,23 +23,11 @@ bool Skipped(const std::string& trimmed) {
     return trimmed.empty() || trimmed[0] == '#';
 }
 
-std::string Hex2(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%02X", value & 0xFFu);
-    return text;
-}
-
-std::string Hex4(unsigned value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04X", value & 0xFFFFu);
-    return text;
-}
-
 // A character of a bad line as the message shows it: quoted when printable, else its byte.
 std::string Shown(char c) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x20 && byte < 0x7F) return std::string("'") + c + "'";
-    return "byte " + Hex2(byte);
+    return "byte " + text::HexText(byte, 2);
 }
 
 std::string ParseHexBytes(const std::string& line, std::vector<uint8_t>* bytes) {
@@ -60,42 +45,11 @@ std::string ParseHexBytes(const std::string& line, std::vector<uint8_t>* bytes) 
     return {};
 }
 
-// The checks of the receive state machine and ReceiveFrame, each with its own reason.
+// The faults ReadReports would find in the line's frame, in its words.
 std::string CheckFrame(const std::vector<uint8_t>& bytes) {
-    using namespace talvex::frame;
-    const int size = static_cast<int>(bytes.size());
-    if (size < kLengthPos + 1) return "too short for a frame (" + std::to_string(size) + " bytes)";
-    if (bytes[kStart0Pos] != kStart0 || bytes[kStart1Pos] != kStart1) {
-        return "does not start with 7E 55";
-    }
-    const int lengthByte = bytes[kLengthPos];
-    if (lengthByte < kMinLengthByte || lengthByte > kMaxLengthByte) {
-        return "length byte " + Hex2(static_cast<unsigned>(lengthByte)) + " out of range";
-    }
-    const int total = lengthByte + kLengthOverhead;
-    if (total != size) {
-        return "length byte gives " + std::to_string(total) + " bytes, the line holds " +
-               std::to_string(size);
-    }
-    ReceiveState rx{};
-    for (const uint8_t byte : bytes) CReader::FeedByte(&rx, byte);
-    if (rx.state != RX_DONE) return "not a complete frame";
-    const uint8_t code = rx.frame[kCodePos];
-    const uint8_t option = rx.frame[kOptionPos];
-    if (!CarriesCode(rx.frame, cmd::kReport)) {
-        return "not a report (code " + Hex2(code) + ", option " + Hex2(option) + ")";
-    }
-    const uint16_t carried = CReader::GetFrameCrc(rx.frame, rx.total);
-    const uint16_t computed = ComputedCrc(rx.frame, rx.total);
-    if (carried != computed) {
-        return "CRC mismatch (frame carries " + Hex4(carried) + ", computed " + Hex4(computed) +
-               ")";
-    }
-    if (rx.total < report::kMinReportSize) {  // the reader passes such a report over
-        return "report of " + std::to_string(rx.total) + " bytes, shorter than the " +
-               std::to_string(report::kMinReportSize) + " that carry its fields";
-    }
-    return {};
+    const auto size = static_cast<int32_t>(bytes.size());
+    const frame::Fault fault = frame::JudgeWholeFrame(bytes.data(), size, report::kReportFrame);
+    return frame::FaultText(fault, bytes.data(), size, report::kReportFrame);
 }
 
 struct ReportValues {

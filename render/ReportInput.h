@@ -13,9 +13,10 @@
 // frame, header or row are skipped.
 //
 // Hex lines: the bytes of one whole frame, as pairs of hex digits (blanks between them are
-// optional). Blank lines and lines starting with '#' are skipped. Each frame is checked as
-// ReceiveFrame checks it (start bytes, length byte, command 0x05 in request or response form,
-// CRC) and decoded by ReadReports itself, short frames included.
+// optional). Blank lines and lines starting with '#' are skipped. Each frame is judged by the
+// receiver's own checks (frame::JudgeWholeFrame: start bytes, length byte, command 0x05 in
+// request or response form, CRC, a report's size), a refused one named by their fault's text,
+// and decoded by ReadReports itself.
 // CSV rows and JSON lines: as reportlog reads them; the timestamp is not interpreted. The monitor
 // stamps every row of one poll alike, so consecutive rows with the same timestamp form one batch
 // (split at ten), which keeps the views' restart points those of the logged test.

@@ -23,14 +23,14 @@ bool FrameAssembler::IsValidFrame(const uint8_t* span, size_t size) {
 }
 
 size_t FrameAssembler::NextStart(size_t from) const {
-    const auto begin = pending_.begin() + static_cast<ptrdiff_t>(from);
-    return static_cast<size_t>(std::find(begin, pending_.end(), kStart0) - pending_.begin());
+    const auto begin = m_pending.begin() + static_cast<ptrdiff_t>(from);
+    return static_cast<size_t>(std::find(begin, m_pending.end(), kStart0) - m_pending.begin());
 }
 
 bool FrameAssembler::ValidFrameBehind(size_t from) const {
-    for (size_t j = NextStart(from); j + kMinFrameSize <= pending_.size(); j = NextStart(j + 1)) {
-        const size_t size = CandidateSize(pending_.data() + j, pending_.size() - j);
-        if (size != 0 && j + size <= pending_.size() && IsValidFrame(pending_.data() + j, size)) {
+    for (size_t j = NextStart(from); j + kMinFrameSize <= m_pending.size(); j = NextStart(j + 1)) {
+        const size_t size = CandidateSize(m_pending.data() + j, m_pending.size() - j);
+        if (size != 0 && j + size <= m_pending.size() && IsValidFrame(m_pending.data() + j, size)) {
             return true;
         }
     }
@@ -38,23 +38,23 @@ bool FrameAssembler::ValidFrameBehind(size_t from) const {
 }
 
 std::vector<FrameAssembler::Bytes> FrameAssembler::Feed(const uint8_t* data, size_t length) {
-    pending_.insert(pending_.end(), data, data + length);
-    if (pending_.size() > kMaxPending) {
-        pending_.erase(pending_.begin(),
-                       pending_.begin() + static_cast<ptrdiff_t>(pending_.size() - kMaxPending));
+    m_pending.insert(m_pending.end(), data, data + length);
+    if (m_pending.size() > kMaxPending) {
+        m_pending.erase(m_pending.begin(),
+                        m_pending.begin() + static_cast<ptrdiff_t>(m_pending.size() - kMaxPending));
     }
     std::vector<Bytes> frames;
     size_t pos = 0;
-    while ((pos = NextStart(pos)) < pending_.size()) {
-        const size_t available = pending_.size() - pos;
+    while ((pos = NextStart(pos)) < m_pending.size()) {
+        const size_t available = m_pending.size() - pos;
         if (available < 3) {
-            if (available == 2 && pending_[pos + 1] != kStart1) {
+            if (available == 2 && m_pending[pos + 1] != kStart1) {
                 ++pos;
                 continue;
             }
             break;  // "~" or "~U" at the end: wait for more
         }
-        const size_t size = CandidateSize(pending_.data() + pos, available);
+        const size_t size = CandidateSize(m_pending.data() + pos, available);
         if (size == 0) {
             ++pos;
             continue;
@@ -66,15 +66,15 @@ std::vector<FrameAssembler::Bytes> FrameAssembler::Feed(const uint8_t* data, siz
             }
             break;  // wait for the rest
         }
-        if (IsValidFrame(pending_.data() + pos, size)) {
-            const auto first = pending_.begin() + static_cast<ptrdiff_t>(pos);
+        if (IsValidFrame(m_pending.data() + pos, size)) {
+            const auto first = m_pending.begin() + static_cast<ptrdiff_t>(pos);
             frames.emplace_back(first, first + static_cast<ptrdiff_t>(size));
             pos += size;
         } else {
             ++pos;  // a rejected candidate is searched again from its second byte
         }
     }
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<ptrdiff_t>(pos));
+    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<ptrdiff_t>(pos));
     return frames;
 }
 

@@ -23,8 +23,8 @@ class FrameAssembler {
     /// Takes bytes as they come; returns the frames they complete, in order.
     std::vector<Bytes> Feed(const uint8_t* data, size_t length);
     /// Forgets a partly received frame.
-    void Clear() { pending_.clear(); }
-    size_t PendingBytes() const { return pending_.size(); }
+    void Clear() { m_pending.clear(); }
+    size_t PendingBytes() const { return m_pending.size(); }
 
     /// The frame size a candidate at span announces, 0 when it cannot be a frame.
     static size_t CandidateSize(const uint8_t* span, size_t available);
@@ -35,7 +35,7 @@ class FrameAssembler {
     /// The position of the first start byte at or after from (the end when there is none).
     size_t NextStart(size_t from) const;
     bool ValidFrameBehind(size_t from) const;
-    Bytes pending_;
+    Bytes m_pending;
 };
 
 }  // namespace talvex::sim

@@ -21,138 +21,139 @@ using Ms = std::chrono::milliseconds;
 }  // namespace
 
 LinePacer::LinePacer(const Options& options, ReaderModel& model)
-    : options_(options), model_(model) {}
+    : m_options(options), m_model(model) {}
 
 void LinePacer::Start() {
-    nextByteAt_ = Time{0};
-    nextCmd55At_ = Ms(options_.cmd55EveryMs);
-    if (options_.baud > 0) NoticeRateCap(options_.baud);
+    m_nextByteAt = Time{0};
+    m_nextCmd55At = Ms(m_options.cmd55EveryMs);
+    if (m_options.baud > 0) NoticeRateCap(m_options.baud);
 }
 
 void LinePacer::Receive(const uint8_t* data, size_t length, Time now) {
-    for (Bytes& answer : model_.Feed(data, length)) {
-        ++answersSeen_;
-        if (options_.dropAnswerEveryN > 0 && answersSeen_ % options_.dropAnswerEveryN == 0) {
+    for (Bytes& answer : m_model.Feed(data, length)) {
+        ++m_answersSeen;
+        if (m_options.dropAnswerEveryN > 0 && m_answersSeen % m_options.dropAnswerEveryN == 0) {
             continue;
         }
-        scheduled_.push_back({now + Ms(options_.answerDelayMs), std::move(answer)});
+        m_scheduled.push_back({now + Ms(m_options.answerDelayMs), std::move(answer)});
     }
 }
 
 void LinePacer::Advance(Time now) {
-    while (!scheduled_.empty() && scheduled_.front().due <= now) {
-        Queue(std::move(scheduled_.front().bytes), false, now);
-        scheduled_.pop_front();
-        ++answersSent_;
+    while (!m_scheduled.empty() && m_scheduled.front().due <= now) {
+        Queue(std::move(m_scheduled.front().bytes), false, now);
+        m_scheduled.pop_front();
+        ++m_answersSent;
     }
     ScheduleReports(now);
 }
 
 void LinePacer::Queue(Bytes bytes, bool report, Time now) {
-    if (line_.empty() && nextByteAt_ < now) nextByteAt_ = now;  // an idle line starts now
-    if (options_.noiseBetweenFrames > 0) {
+    if (m_line.empty() && m_nextByteAt < now) m_nextByteAt = now;  // an idle line starts now
+    if (m_options.noiseBetweenFrames > 0) {
         Bytes noise;
-        while (noise.size() < static_cast<size_t>(options_.noiseBetweenFrames)) {
-            noiseState_ ^= noiseState_ << 13;  // xorshift32
-            noiseState_ ^= noiseState_ >> 17;
-            noiseState_ ^= noiseState_ << 5;
-            const auto byte = static_cast<uint8_t>(noiseState_ >> 24);
+        while (noise.size() < static_cast<size_t>(m_options.noiseBetweenFrames)) {
+            m_noiseState ^= m_noiseState << 13;  // xorshift32
+            m_noiseState ^= m_noiseState >> 17;
+            m_noiseState ^= m_noiseState << 5;
+            const auto byte = static_cast<uint8_t>(m_noiseState >> 24);
             if (byte != kNoiseAvoided) noise.push_back(byte);
         }
-        line_.push_back({std::move(noise), false});
+        m_line.push_back({std::move(noise), false});
     }
-    line_.push_back({std::move(bytes), report});
+    m_line.push_back({std::move(bytes), report});
 }
 
 LinePacer::Time LinePacer::LineFreeAt() const {
-    Time free = nextByteAt_;
-    for (const Frame& f : line_) free += FrameTime(f.bytes.size());
+    Time free = m_nextByteAt;
+    for (const Frame& f : m_line) free += FrameTime(f.bytes.size());
     return free;
 }
 
 void LinePacer::ScheduleReports(Time now) {
-    const bool running = model_.TestRunning();
-    if (running && !wasRunning_) {
+    const bool running = m_model.TestRunning();
+    if (running && !m_wasRunning) {
         // The quiet time counts from when the RunTest answer goes out.
-        nextReportAt_ = now + Ms(options_.answerDelayMs + options_.firstReportDelayMs);
+        m_nextReportAt = now + Ms(m_options.answerDelayMs + m_options.firstReportDelayMs);
     }
-    if (!running && wasRunning_ && line_.size() > 1) {
+    if (!running && m_wasRunning && m_line.size() > 1) {
         // A stopped test sends no further report; the one on the wire finishes.
-        const auto rest =
-            std::remove_if(line_.begin() + 1, line_.end(), [](const Frame& f) { return f.report; });
-        line_.erase(rest, line_.end());
+        const auto rest = std::remove_if(m_line.begin() + 1, m_line.end(),
+                                         [](const Frame& f) { return f.report; });
+        m_line.erase(rest, m_line.end());
     }
-    wasRunning_ = running;
-    if (options_.cmd55EveryMs > 0 && now >= nextCmd55At_) {
-        Queue(model_.Cmd55Answer(), false, now);
-        nextCmd55At_ = now + Ms(options_.cmd55EveryMs);
+    m_wasRunning = running;
+    if (m_options.cmd55EveryMs > 0 && now >= m_nextCmd55At) {
+        Queue(m_model.Cmd55Answer(), false, now);
+        m_nextCmd55At = now + Ms(m_options.cmd55EveryMs);
     }
-    if (!running || options_.reportsPerSecond <= 0) return;
-    const int group = std::max(1, options_.burstReports);
+    if (!running || m_options.reportsPerSecond <= 0) return;
+    const int group = std::max(1, m_options.burstReports);
     const auto period = std::chrono::duration_cast<Time>(
-        std::chrono::duration<double>(group / options_.reportsPerSecond));
+        std::chrono::duration<double>(group / m_options.reportsPerSecond));
     // A report begins at its due time, or once the line is free when that is later: a rate
     // above what the line carries is capped by it, and a late call delays a report's delivery
     // but not the schedule, so the rate holds however coarse the caller's wake-ups are.
     for (;;) {
-        const Time begin = std::max(nextReportAt_, LineFreeAt());
+        const Time begin = std::max(m_nextReportAt, LineFreeAt());
         if (begin > now) return;
         const double seconds = std::chrono::duration<double>(begin).count();
-        for (int i = 0; i < group; ++i) Queue(model_.NextReport(seconds), true, begin);
-        nextReportAt_ = std::max(nextReportAt_ + period, begin);
+        for (int i = 0; i < group; ++i) Queue(m_model.NextReport(seconds), true, begin);
+        m_nextReportAt = std::max(m_nextReportAt + period, begin);
     }
 }
 
 void LinePacer::SetBaud(int baud) {
     if (baud <= 0) baud = kFallbackBaud;
-    baud_ = baud;
+    m_baud = baud;
     NoticeRateCap(baud);
-    byteTime_ =
+    m_byteTime =
         std::chrono::duration_cast<Time>(std::chrono::duration<double>(kBitsPerByte / baud));
 }
 
 std::vector<LinePacer::Frame> LinePacer::TakeSent(Time now) {
     std::vector<Frame> sent;
-    while (!line_.empty()) {
-        const Time end = nextByteAt_ + FrameTime(line_.front().bytes.size());
+    while (!m_line.empty()) {
+        const Time end = m_nextByteAt + FrameTime(m_line.front().bytes.size());
         if (end > now) break;
-        nextByteAt_ = end;
-        sent.push_back(std::move(line_.front()));
-        line_.pop_front();
+        m_nextByteAt = end;
+        sent.push_back(std::move(m_line.front()));
+        m_line.pop_front();
     }
     return sent;
 }
 
 LinePacer::Time LinePacer::NextEvent(Time now, Time latest) const {
     Time next = latest;
-    if (!line_.empty()) next = std::min(next, nextByteAt_ + FrameTime(line_.front().bytes.size()));
-    if (!scheduled_.empty()) next = std::min(next, scheduled_.front().due);
-    if (model_.TestRunning() && options_.reportsPerSecond > 0) {
-        next = std::min(next, std::max(nextReportAt_, LineFreeAt()));
+    if (!m_line.empty())
+        next = std::min(next, m_nextByteAt + FrameTime(m_line.front().bytes.size()));
+    if (!m_scheduled.empty()) next = std::min(next, m_scheduled.front().due);
+    if (m_model.TestRunning() && m_options.reportsPerSecond > 0) {
+        next = std::min(next, std::max(m_nextReportAt, LineFreeAt()));
     }
-    if (options_.cmd55EveryMs > 0) next = std::min(next, nextCmd55At_);
+    if (m_options.cmd55EveryMs > 0) next = std::min(next, m_nextCmd55At);
     return std::max(next, now);
 }
 
 void LinePacer::Clear() {
-    line_.clear();
-    scheduled_.clear();
+    m_line.clear();
+    m_scheduled.clear();
 }
 
 double LinePacer::MaxReportRate() const {
-    return baud_ / kBitsPerByte / report::kMinReportSize;
+    return m_baud / kBitsPerByte / report::kMinReportSize;
 }
 
 void LinePacer::NoticeRateCap(int baud) {
     const double maxRate =
-        baud / kBitsPerByte / (report::kMinReportSize + std::max(0, options_.noiseBetweenFrames));
-    if (options_.reportsPerSecond > maxRate && baud != noticedBaud_) {
+        baud / kBitsPerByte / (report::kMinReportSize + std::max(0, m_options.noiseBetweenFrames));
+    if (m_options.reportsPerSecond > maxRate && baud != m_noticedBaud) {
         char text[160];
         std::snprintf(text, sizeof text,
                       "%g reports/s asked; at %d baud the line carries at most %.1f",
-                      options_.reportsPerSecond, baud, maxRate);
-        if (options_.onNotice) options_.onNotice(text);
-        noticedBaud_ = baud;
+                      m_options.reportsPerSecond, baud, maxRate);
+        if (m_options.onNotice) m_options.onNotice(text);
+        m_noticedBaud = baud;
     }
 }
 

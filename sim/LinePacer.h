@@ -47,7 +47,7 @@ class LinePacer {
     /// Moves answers that are due onto the line and starts reports and command-0x55 answers.
     void Advance(Time now);
     /// True while a frame waits on the line or is being sent.
-    bool Busy() const { return !line_.empty(); }
+    bool Busy() const { return !m_line.empty(); }
     /// The line's baud rate from now on (0 or less: 115200); says once a report rate it caps.
     void SetBaud(int baud);
     /// The frames whose last byte has left the wire by now, in order, taken off the line.
@@ -58,11 +58,11 @@ class LinePacer {
     void Clear();
 
     /// The baud rate the line is paced at (0 before SetBaud).
-    int Baud() const { return baud_; }
+    int Baud() const { return m_baud; }
     /// Reports per second the line carries at Baud().
     double MaxReportRate() const;
     /// Answers that have gone onto the line.
-    uint32_t AnswersSent() const { return answersSent_; }
+    uint32_t AnswersSent() const { return m_answersSent; }
 
   private:
     void Queue(Bytes bytes, bool report, Time now);
@@ -70,27 +70,27 @@ class LinePacer {
     /// When the line has sent every frame on it.
     Time LineFreeAt() const;
     void NoticeRateCap(int baud);
-    Time FrameTime(size_t bytes) const { return byteTime_ * static_cast<int64_t>(bytes); }
+    Time FrameTime(size_t bytes) const { return m_byteTime * static_cast<int64_t>(bytes); }
 
     struct Waiting {
         Time due;
         Bytes bytes;
     };
 
-    Options options_;
-    ReaderModel& model_;
-    std::deque<Waiting> scheduled_;  // answers waiting for their delay
-    std::deque<Frame> line_;         // frames being sent, at the byte time
-    Time nextByteAt_{0};             // when the line is free for the next frame
-    Time byteTime_ = std::chrono::microseconds(87);
-    Time nextReportAt_{0};
-    Time nextCmd55At_{0};
-    bool wasRunning_ = false;
-    uint32_t answersSeen_ = 0;
-    uint32_t answersSent_ = 0;
-    int baud_ = 0;
-    int noticedBaud_ = 0;
-    uint32_t noiseState_ = 0x2545F491;
+    Options m_options;
+    ReaderModel& m_model;
+    std::deque<Waiting> m_scheduled;  // answers waiting for their delay
+    std::deque<Frame> m_line;         // frames being sent, at the byte time
+    Time m_nextByteAt{0};             // when the line is free for the next frame
+    Time m_byteTime = std::chrono::microseconds(87);
+    Time m_nextReportAt{0};
+    Time m_nextCmd55At{0};
+    bool m_wasRunning = false;
+    uint32_t m_answersSeen = 0;
+    uint32_t m_answersSent = 0;
+    int m_baud = 0;
+    int m_noticedBaud = 0;
+    uint32_t m_noiseState = 0x2545F491;
 };
 
 }  // namespace talvex::sim

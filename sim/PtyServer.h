@@ -87,29 +87,29 @@ class PtyServer {
     void RunLifecycle(Clock::time_point now);
     void Notice(const std::string& text) const;
     void Wake() const;
-    LinePacer::Time Since(Clock::time_point t) const { return t - start_; }
+    LinePacer::Time Since(Clock::time_point t) const { return t - m_start; }
 
-    Options options_;
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    ReaderModel model_;
-    LinePacer pacer_;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    int master_ = -1;
-    int wake_[2] = {-1, -1};
-    std::string slavePath_;
-    bool running_ = false;
-    bool hungUp_ = false;
-    bool clientAbsent_ = false;
-    bool hangUpFired_ = false;
-    enum class Request { None, HangUp, ComeBack } request_ = Request::None;
+    Options m_options;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    ReaderModel m_model;
+    LinePacer m_pacer;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    int m_master = -1;
+    int m_wake[2] = {-1, -1};
+    std::string m_slavePath;
+    bool m_running = false;
+    bool m_hungUp = false;
+    bool m_clientAbsent = false;
+    bool m_hangUpFired = false;
+    enum class Request { None, HangUp, ComeBack } m_request = Request::None;
 
-    Clock::time_point start_;
-    Clock::time_point hangUpAt_;
-    Clock::time_point comeBackAt_;
-    uint32_t reportsSent_ = 0;
-    uint32_t clientFlushes_ = 0;
+    Clock::time_point m_start;
+    Clock::time_point m_hangUpAt;
+    Clock::time_point m_comeBackAt;
+    uint32_t m_reportsSent = 0;
+    uint32_t m_clientFlushes = 0;
 };
 
 }  // namespace talvex::sim

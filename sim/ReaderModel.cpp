@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "CommandCodes.h"
-#include "CommandLimits.h"
+#include "CommandTable.h"
 #include "FrameLayout.h"
 #include "Reader.h"
 #include "WireOrder.h"
@@ -17,26 +17,19 @@ using namespace talvex::frame;
 
 namespace {
 
-using table::kCardBlockPos;
-using table::kCardCountPos;
-using table::kCardDataPos;
-using table::kCardExtraPos;
-using table::kCardIdPos;
+using table::kBlockArg;
 using table::kCardIdSize;
-using table::kCardValueBytePos;
-using table::kCardValuePos;
+using table::kCountArg;
 using table::kDataBlockParamCount;
 using table::kDataBlockSize;
+using table::kExtraArg;
 using table::kListCardIdOffset;
 using table::kListCardRecordSize;
 using table::kMaxCardReadBlocks;
 using table::kMaxCardWriteBlocks;
 using table::kMaxTagReadBlocks;
-using table::kTagCountPos;
-using table::kTagDataPos;
-using table::kTagFirstBlockPos;
-using table::kTagUidPos;
-using table::kTagValuePos;
+using table::kValueArg;
+using table::kValueByteArg;
 
 constexpr int kInventoryEntryFiller = 0x00;  // the ninth byte of an inventory entry
 constexpr size_t kCardValueDataSize = 5;     // the value, low byte first, and its byte
@@ -54,15 +47,12 @@ int ParamCount(const Bytes& request) {
     return static_cast<int>(request.size()) - kParamPos - kCrcSize;
 }
 
-// The bytes a request carries up to (but not including) position end, if it is that long.
-bool Has(const Bytes& request, int end) {
-    return static_cast<int>(request.size()) - kCrcSize >= end;
-}
-
-int32_t Get32(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                (static_cast<uint32_t>(p[2]) << 16) |
-                                (static_cast<uint32_t>(p[3]) << 24));
+// The request taken apart by the layout its code (and option byte) was built by; false for a
+// code without one or a request too short for the fields read.
+bool Parse(const Bytes& request, table::ParsedRequest* parsed) {
+    const table::CommandEntry* entry = table::EntryFor(request[kCodePos], request[kOptionPos]);
+    return entry != nullptr &&
+           table::ReadRequest(*entry, request.data(), static_cast<int32_t>(request.size()), parsed);
 }
 
 bool IsTagUidCommand(uint8_t code) {
@@ -77,41 +67,41 @@ bool TakesValue(uint8_t code) {
 }  // namespace
 
 ReaderModel::ReaderModel(const Options& options)
-    : options_(options),
-      state_(DefaultReaderState()),
-      reports_(options.uidSuccessRate, options.seed) {}
+    : m_options(options),
+      m_state(DefaultReaderState()),
+      m_reports(options.uidSuccessRate, options.seed) {}
 
 std::vector<Bytes> ReaderModel::Feed(const uint8_t* data, size_t length) {
     std::vector<Bytes> answers;
-    for (Bytes& taken : assembler_.Feed(data, length)) {
+    for (Bytes& taken : m_assembler.Feed(data, length)) {
         if (taken[kCodePos] == kResponseMarker) continue;  // another reader's answer
-        const Bytes& frame = requests_.emplace_back(std::move(taken));
-        if (CReader::GetDestAddress(frame.data()) != options_.address) continue;
+        const Bytes& frame = m_requests.emplace_back(std::move(taken));
+        if (CReader::GetDestAddress(frame.data()) != m_options.address) continue;
         const uint8_t code = frame[kCodePos];
         const Answer a = Execute(frame);
         answers.push_back(code == cmd::kListen55 && a.status == kStatusOk
                               ? Cmd55Answer()
-                              : BuildAnswer(options_.address, code, a.data, a.status));
+                              : BuildAnswer(m_options.address, code, a.data, a.status));
     }
     return answers;
 }
 
 Bytes ReaderModel::NextReport(double nowSeconds) {
-    const ReportFields fields = reports_.Next(state_, nowSeconds);
+    const ReportFields fields = m_reports.Next(m_state, nowSeconds);
     const bool badCrc =
-        options_.badCrcEveryN > 0 && fields.inventoryCount % options_.badCrcEveryN == 0;
-    return BuildReport(options_.address, fields, badCrc);
+        m_options.badCrcEveryN > 0 && fields.inventoryCount % m_options.badCrcEveryN == 0;
+    return BuildReport(m_options.address, fields, badCrc);
 }
 
 Bytes ReaderModel::Cmd55Answer() const {
-    const bool inField = state_.rf == RfState::On;
-    Bytes data = {static_cast<uint8_t>(inField ? state_.tags.size() : 0)};
-    if (inField && !state_.tags.empty()) {
-        data.insert(data.end(), state_.tags[0].wireUid.begin(), state_.tags[0].wireUid.end());
+    const bool inField = m_state.rf == RfState::On;
+    Bytes data = {static_cast<uint8_t>(inField ? m_state.tags.size() : 0)};
+    if (inField && !m_state.tags.empty()) {
+        data.insert(data.end(), m_state.tags[0].wireUid.begin(), m_state.tags[0].wireUid.end());
     } else {
         data.resize(1 + kCmd55UidSize, 0);
     }
-    return BuildAnswer(options_.address, cmd::kListen55, data, kStatusOk);
+    return BuildAnswer(m_options.address, cmd::kListen55, data, kStatusOk);
 }
 
 ReaderModel::Answer ReaderModel::Refused(const Bytes& request, uint8_t status) const {
@@ -119,7 +109,8 @@ ReaderModel::Answer ReaderModel::Refused(const Bytes& request, uint8_t status) c
     a.status = status;
     switch (request[kCodePos]) {
         case cmd::kReadBlocks: {
-            const int count = Has(request, kTagCountPos + 1) ? request[kTagCountPos] : 0;
+            table::ParsedRequest parsed;
+            const int count = Parse(request, &parsed) ? parsed.bytes[kCountArg] : 0;
             a.data.assign(size_t(std::min(count, kMaxTagReadBlocks)) * TagState::kBlockSize, 0);
             break;
         }
@@ -138,49 +129,48 @@ ReaderModel::Answer ReaderModel::Refused(const Bytes& request, uint8_t status) c
 }
 
 ReaderModel::Answer ReaderModel::Execute(const Bytes& request) {
-    if (options_.failingStatus != kStatusOk) return Refused(request, options_.failingStatus);
+    if (m_options.failingStatus != kStatusOk) return Refused(request, m_options.failingStatus);
+    if (request[kCodePos] == cmd::kListen55) return {};
+    table::ParsedRequest parsed;
+    if (!Parse(request, &parsed)) return Refused(request, kStatusBadRequest);
     bool handled = false;
-    Answer a = MonitorCommand(request, handled);
-    if (!handled) a = TagCommand(request, handled);
-    if (!handled) a = CardCommand(request, handled);
+    Answer a = MonitorCommand(request, parsed, handled);
+    if (!handled) a = TagCommand(request, parsed, handled);
+    if (!handled) a = CardCommand(request, parsed, handled);
     if (!handled) a = Refused(request, kStatusBadRequest);
     return a;
 }
 
-ReaderModel::Answer ReaderModel::MonitorCommand(const Bytes& request, bool& handled) {
+ReaderModel::Answer ReaderModel::MonitorCommand(const Bytes& request, const table::ParsedRequest& r,
+                                                bool& handled) {
     handled = true;
     const uint8_t* p = request.data() + kParamPos;
     const int n = ParamCount(request);
-    ReaderState& s = state_;
+    ReaderState& s = m_state;
     switch (request[kCodePos]) {
         case cmd::kSetTiming:
-            if (n < 3) return Refused(request, kStatusBadRequest);
-            s.fwtMs = p[0];
-            s.nrtUs = static_cast<uint16_t>(p[1] | (p[2] << 8));
+            s.fwtMs = r.bytes[0];
+            s.nrtUs = static_cast<uint16_t>(r.value);
             return {};
         case cmd::kSetModDepth:
-            if (n < 1) return Refused(request, kStatusBadRequest);
-            s.modDepth = p[0];
+            s.modDepth = r.bytes[0];
             return {};
         case cmd::kRunTest:
-            if (n < 1) return Refused(request, kStatusBadRequest);
-            s.testRunning = (p[0] & 1) != 0;
+            s.testRunning = (r.bytes[0] & 1) != 0;
             return {};
         case cmd::kSetAlarm:
-            if (n < 3) return Refused(request, kStatusBadRequest);
-            s.channelSelection = p[0];
-            s.b20Alarm = p[1];
-            s.paAlarm = p[2];
+            s.channelSelection = r.bytes[table::kChannelArg];
+            s.b20Alarm = r.bytes[table::kB20AlarmArg];
+            s.paAlarm = r.bytes[table::kPaAlarmArg];
             return {};
         case cmd::kGetAlarm:
             return {{s.channelSelection, s.b20Alarm, s.paAlarm}, kStatusOk};
         case cmd::kControlRf:
-            if (n < 1) return Refused(request, kStatusBadRequest);
-            if (p[0] == kRfOff) {
+            if (r.bytes[0] == kRfOff) {
                 s.rf = RfState::Off;
-            } else if (p[0] == kRfOn) {
+            } else if (r.bytes[0] == kRfOn) {
                 s.rf = RfState::On;
-            } else if (p[0] == kRfReset) {
+            } else if (r.bytes[0] == kRfReset) {
                 s.rf = RfState::On;
                 ++s.rfResets;
             } else {
@@ -189,28 +179,27 @@ ReaderModel::Answer ReaderModel::MonitorCommand(const Bytes& request, bool& hand
             return {};
         case cmd::kAntenna:
             if (request[kOptionPos] == cmd::kSelectAntennaMode) {
-                s.antennaCount = n;
-                s.antennaIndex = static_cast<int>(std::find(p, p + n, 1) - p);
+                s.antennaCount = r.dataLength;
+                s.antennaIndex =
+                    static_cast<int>(std::find(r.data, r.data + r.dataLength, 1) - r.data);
                 return {};
             }
-            if (n < kControlAntennaPatternSize) return Refused(request, kStatusBadRequest);
-            s.antennaMode = request[kOptionPos];
-            std::copy(p, p + kControlAntennaPatternSize, s.antennaPattern.begin());
+            if (r.dataLength < kControlAntennaPatternSize)
+                return Refused(request, kStatusBadRequest);
+            s.antennaMode = r.bytes[0];
+            std::copy(r.data, r.data + kControlAntennaPatternSize, s.antennaPattern.begin());
             return {};
-        case cmd::kConfigSystem:
+        case cmd::kConfigSystem:  // kept whole: its constant bytes too
             if (n < kSystemConfigSize) return Refused(request, kStatusBadRequest);
             std::copy(p, p + kSystemConfigSize, s.systemConfig.begin());
             return {};
         case cmd::kF5:
             return {{s.deviceStatus}, kStatusOk};
         case cmd::kDataBlock:
-            if (n < kDataBlockParamCount + kDataBlockSize) {
-                return Refused(request, kStatusBadRequest);
-            }
-            std::copy(p, p + kDataBlockParamCount, s.dataBlockParams.begin());
-            s.dataBlock.assign(p + kDataBlockParamCount, p + kDataBlockParamCount + kDataBlockSize);
-            return {};
-        case cmd::kListen55:
+            if (r.dataLength < kDataBlockSize) return Refused(request, kStatusBadRequest);
+            std::copy(r.bytes.begin(), r.bytes.begin() + kDataBlockParamCount,
+                      s.dataBlockParams.begin());
+            s.dataBlock.assign(r.data, r.data + kDataBlockSize);
             return {};
         default:
             handled = false;
@@ -219,28 +208,29 @@ ReaderModel::Answer ReaderModel::MonitorCommand(const Bytes& request, bool& hand
 }
 
 TagState* ReaderModel::FindTag(const uint8_t* wireUid) {
-    if (state_.rf != RfState::On) return nullptr;
-    for (TagState& t : state_.tags) {
+    if (m_state.rf != RfState::On) return nullptr;
+    for (TagState& t : m_state.tags) {
         if (std::equal(t.wireUid.begin(), t.wireUid.end(), wireUid)) return &t;
     }
     return nullptr;
 }
 
 CardState* ReaderModel::FindCard(const uint8_t* id) {
-    if (state_.rf != RfState::On) return nullptr;
-    for (CardState& c : state_.cards) {
+    if (m_state.rf != RfState::On) return nullptr;
+    for (CardState& c : m_state.cards) {
         if (std::equal(c.id.begin(), c.id.end(), id)) return &c;
     }
     return nullptr;
 }
 
-ReaderModel::Answer ReaderModel::TagCommand(const Bytes& request, bool& handled) {
+ReaderModel::Answer ReaderModel::TagCommand(const Bytes& request, const table::ParsedRequest& r,
+                                            bool& handled) {
     handled = true;
     const uint8_t code = request[kCodePos];
     if (code == cmd::kInventory) {
         Answer a;
-        if (state_.rf != RfState::On) return a;
-        for (const TagState& t : state_.tags) {
+        if (m_state.rf != RfState::On) return a;
+        for (const TagState& t : m_state.tags) {
             a.data.insert(a.data.end(), t.wireUid.begin(), t.wireUid.end());
             a.data.push_back(kInventoryEntryFiller);
         }
@@ -251,19 +241,15 @@ ReaderModel::Answer ReaderModel::TagCommand(const Bytes& request, bool& handled)
         handled = false;
         return {};
     }
-    const int needed = blockCommand
-                           ? kTagCountPos + 1
-                           : (TakesValue(code) ? kTagValuePos + 1 : kTagUidPos + table::kUidSize);
-    if (!Has(request, needed)) return Refused(request, kStatusBadRequest);
-    TagState* tag = FindTag(request.data() + kTagUidPos);
+    TagState* tag = FindTag(r.wireUid);
     if (tag == nullptr) return Refused(request, kStatusNoTag);
     if (!blockCommand) {
         tag->lastCommand = code;
-        tag->lastValue = TakesValue(code) ? request[kTagValuePos] : 0;
+        tag->lastValue = TakesValue(code) ? r.bytes[kValueArg] : 0;
         return {};
     }
-    const int first = request[kTagFirstBlockPos];
-    const int count = request[kTagCountPos];
+    const int first = r.bytes[kBlockArg];
+    const int count = r.bytes[kCountArg];
     if (first + count > TagState::kBlockCount || count > kMaxTagReadBlocks) {
         return Refused(request, kStatusBadBlock);
     }
@@ -273,19 +259,17 @@ ReaderModel::Answer ReaderModel::TagCommand(const Bytes& request, bool& handled)
         return {Bytes(tag->blocks.begin() + offset, tag->blocks.begin() + offset + size),
                 kStatusOk};
     }
-    if (!Has(request, kTagDataPos + static_cast<int>(size))) {
-        return Refused(request, kStatusBadRequest);
-    }
-    std::copy(request.begin() + kTagDataPos, request.begin() + kTagDataPos + size,
-              tag->blocks.begin() + offset);
+    if (r.dataLength < size) return Refused(request, kStatusBadRequest);
+    std::copy(r.data, r.data + size, tag->blocks.begin() + offset);
     return {};
 }
 
-ReaderModel::Answer ReaderModel::CardCommand(const Bytes& request, bool& handled) {
+ReaderModel::Answer ReaderModel::CardCommand(const Bytes& request, const table::ParsedRequest& r,
+                                             bool& handled) {
     handled = true;
     const uint8_t code = request[kCodePos];
     if (code == cmd::kListCards) {
-        const size_t listed = state_.rf == RfState::On ? state_.cards.size() : 0;
+        const size_t listed = m_state.rf == RfState::On ? m_state.cards.size() : 0;
         Answer a;
         a.data.reserve(1 + listed * kListCardRecordSize);
         a.data.push_back(0);  // the count, then one record per card
@@ -293,8 +277,8 @@ ReaderModel::Answer ReaderModel::CardCommand(const Bytes& request, bool& handled
             const auto record = static_cast<ptrdiff_t>(a.data.size());
             a.data.resize(a.data.size() + kListCardRecordSize, 0);
             a.data[record] = a.data[0];  // record number
-            a.data[record + 2] = kCardIdSize;
-            const auto& id = state_.cards[i].id;
+            a.data[record + table::kListCardIdLengthOffset] = kCardIdSize;
+            const auto& id = m_state.cards[i].id;
             std::copy(id.begin(), id.end(), a.data.begin() + record + kListCardIdOffset);
             ++a.data[0];
         }
@@ -304,20 +288,14 @@ ReaderModel::Answer ReaderModel::CardCommand(const Bytes& request, bool& handled
         handled = false;
         return {};
     }
-    static constexpr int kNeeded[] = {kCardCountPos + 1, kCardCountPos + 1, kCardBlockPos + 1,
-                                      kCardValueBytePos + 1, kCardExtraPos + 1};
-    if (!Has(request, kNeeded[code - cmd::kCardReadBlocks])) {
-        return Refused(request, kStatusBadRequest);
-    }
-    CardState* card = FindCard(request.data() + kCardIdPos);
+    CardState* card = FindCard(r.cardId);
     if (card == nullptr) return Refused(request, kStatusNoTag);
-    const uint8_t block = request[kCardBlockPos];
+    const uint8_t block = r.bytes[kBlockArg];
     if (block >= CardState::kBlockCount) return Refused(request, kStatusBadBlock);
-    const uint8_t* p = request.data();
     switch (code) {
         case cmd::kCardReadBlocks:
         case cmd::kCardWriteBlocks: {
-            const int count = request[kCardCountPos];
+            const int count = r.bytes[kCountArg];
             const int maxCount =
                 code == cmd::kCardReadBlocks ? kMaxCardReadBlocks : kMaxCardWriteBlocks;
             if (block + count > CardState::kBlockCount || count > maxCount) {
@@ -331,11 +309,8 @@ ReaderModel::Answer ReaderModel::CardCommand(const Bytes& request, bool& handled
                               card->blocks.begin() + offset + size);
                 return a;
             }
-            if (!Has(request, kCardDataPos + static_cast<int>(size))) {
-                return Refused(request, kStatusBadRequest);
-            }
-            std::copy(request.begin() + kCardDataPos, request.begin() + kCardDataPos + size,
-                      card->blocks.begin() + offset);
+            if (r.dataLength < size) return Refused(request, kStatusBadRequest);
+            std::copy(r.data, r.data + size, card->blocks.begin() + offset);
             return a;
         }
         case cmd::kCardReadValue: {
@@ -346,11 +321,10 @@ ReaderModel::Answer ReaderModel::CardCommand(const Bytes& request, bool& handled
             return a;
         }
         case cmd::kCardWriteValue:
-            card->values[block] = {Get32(p + kCardValuePos), p[kCardValueBytePos]};
+            card->values[block] = {r.value, r.bytes[kValueByteArg]};
             return {};
         default:  // CardValueCmd
-            card->lastValueCommand = {block, Get32(p + kCardValuePos), p[kCardValueBytePos],
-                                      p[kCardExtraPos]};
+            card->lastValueCommand = {block, r.value, r.bytes[kValueByteArg], r.bytes[kExtraArg]};
             return {};
     }
 }

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "CommandTable.h"
 #include "FrameAssembler.h"
 #include "Options.h"
 #include "ReaderState.h"
@@ -37,19 +38,19 @@ class ReaderModel {
     std::vector<Bytes> Feed(const uint8_t* data, size_t length);
     std::vector<Bytes> Feed(const Bytes& bytes) { return Feed(bytes.data(), bytes.size()); }
     /// Forgets a partly received request (the host discarded what it was sending).
-    void DiscardPartialInput() { assembler_.Clear(); }
+    void DiscardPartialInput() { m_assembler.Clear(); }
 
-    bool TestRunning() const { return state_.testRunning; }
+    bool TestRunning() const { return m_state.testRunning; }
     /// The next report of the running test, at nowSeconds (monotonic).
     Bytes NextReport(double nowSeconds);
     /// An unsolicited command-0x55 answer: the tags in the field count and the first one's UID.
     Bytes Cmd55Answer() const;
 
-    const ReaderState& State() const { return state_; }
+    const ReaderState& State() const { return m_state; }
     /// Every valid request frame seen, whatever its address, in order.
-    const std::vector<Bytes>& ReceivedRequests() const { return requests_; }
+    const std::vector<Bytes>& ReceivedRequests() const { return m_requests; }
     /// Bytes of a request still incomplete (bounded by FrameAssembler::kMaxPending).
-    size_t PendingBytes() const { return assembler_.PendingBytes(); }
+    size_t PendingBytes() const { return m_assembler.PendingBytes(); }
 
   private:
     struct Answer {
@@ -58,17 +59,17 @@ class ReaderModel {
     };
     Answer Execute(const Bytes& request);
     Answer Refused(const Bytes& request, uint8_t status) const;
-    Answer MonitorCommand(const Bytes& request, bool& handled);
-    Answer TagCommand(const Bytes& request, bool& handled);
-    Answer CardCommand(const Bytes& request, bool& handled);
+    Answer MonitorCommand(const Bytes& request, const table::ParsedRequest& r, bool& handled);
+    Answer TagCommand(const Bytes& request, const table::ParsedRequest& r, bool& handled);
+    Answer CardCommand(const Bytes& request, const table::ParsedRequest& r, bool& handled);
     TagState* FindTag(const uint8_t* wireUid);
     CardState* FindCard(const uint8_t* id);
 
-    Options options_;
-    FrameAssembler assembler_;
-    ReaderState state_;
-    ReportGenerator reports_;
-    std::vector<Bytes> requests_;
+    Options m_options;
+    FrameAssembler m_assembler;
+    ReaderState m_state;
+    ReportGenerator m_reports;
+    std::vector<Bytes> m_requests;
 };
 
 }  // namespace talvex::sim

@@ -23,34 +23,34 @@ constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
 ReportGenerator::ReportGenerator(double uidSuccessRate, uint32_t seed)
-    : random_(seed), uidOk_(std::clamp(uidSuccessRate, 0.0, 1.0)) {}
+    : m_random(seed), m_uidOk(std::clamp(uidSuccessRate, 0.0, 1.0)) {}
 
 uint16_t ReportGenerator::Jitter(double centre, double spread) {
     std::normal_distribution<double> d(centre, spread);
-    return static_cast<uint16_t>(std::clamp(std::lround(d(random_)), 0L, 65535L));
+    return static_cast<uint16_t>(std::clamp(std::lround(d(m_random)), 0L, 65535L));
 }
 
 ReportFields ReportGenerator::Next(const ReaderState& state, double nowSeconds) {
     const bool rfOn = state.rf == RfState::On;
-    const double dt = std::max(0.0, nowSeconds - lastSeconds_);
-    lastSeconds_ = std::max(lastSeconds_, nowSeconds);
+    const double dt = std::max(0.0, nowSeconds - m_lastSeconds);
+    m_lastSeconds = std::max(m_lastSeconds, nowSeconds);
     const double target = rfOn ? kPaWarm : kAmbient;
-    paTemp_ = target + (paTemp_ - target) * std::exp(-dt / kPaTimeConstant);
+    m_paTemp = target + (m_paTemp - target) * std::exp(-dt / kPaTimeConstant);
 
-    ReportFields r = counters_;
+    ReportFields r = m_counters;
     ++r.inventoryCount;
     if (rfOn) {
-        if (uidOk_(random_)) {
+        if (m_uidOk(m_random)) {
             ++r.uidOkCount;
             ++r.sofOkCount;
-        } else if (std::bernoulli_distribution(0.5)(random_)) {
+        } else if (std::bernoulli_distribution(0.5)(m_random)) {
             ++r.sofErrorCount;
         } else {
             ++r.sofOkCount;  // a start of frame, but two tags answered at once
             ++r.collisionCount;
         }
     }
-    counters_ = r;
+    m_counters = r;
 
     const double signal = state.modDepth == 0 ? kSignalFullDepth : kSignalTenPercent;
     r.noise = Jitter(kNoise, kNoiseSpread);
@@ -63,7 +63,7 @@ ReportFields ReportGenerator::Next(const ReaderState& state, double nowSeconds) 
     }
     r.b20Temp = static_cast<uint8_t>(
         std::lround(kAmbient + kB20Swing * std::sin(2 * kPi * nowSeconds / kB20PeriodSeconds)));
-    r.paTemp = static_cast<int16_t>(std::lround(paTemp_));
+    r.paTemp = static_cast<int16_t>(std::lround(m_paTemp));
     return r;
 }
 

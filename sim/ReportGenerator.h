@@ -26,11 +26,11 @@ class ReportGenerator {
 
   private:
     uint16_t Jitter(double centre, double spread);
-    std::mt19937 random_;
-    std::bernoulli_distribution uidOk_;
-    ReportFields counters_{};
-    double paTemp_ = kAmbient;
-    double lastSeconds_ = 0;
+    std::mt19937 m_random;
+    std::bernoulli_distribution m_uidOk;
+    ReportFields m_counters{};
+    double m_paTemp = kAmbient;
+    double m_lastSeconds = 0;
 };
 
 }  // namespace talvex::sim

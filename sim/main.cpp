@@ -1,14 +1,13 @@
 // talvex-sim: the simulated reader as a program. The device path goes to stdout first; notices
 // go to stderr. SIGINT and SIGTERM stop it and remove the link.
 
-#include <signal.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "CommandLine.h"
 #include "PtyServer.h"
+#include "ServeUntilSignalled.h"
 #include "TalvexVersion.h"
 
 int main(int argc, char** argv) {
@@ -26,26 +25,12 @@ int main(int argc, char** argv) {
         std::printf("talvex-sim %s\n", TALVEX_VERSION_TEXT);
         return 0;
     }
-    // The signals are taken by sigwait below; blocked here, before the server thread exists.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-
     Options options = line.options;
     options.onNotice = [](const std::string& text) {
         std::fprintf(stderr, "talvex-sim: %s\n", text.c_str());
     };
     PtyServer server(options);
-    if (!server.Start()) {
-        std::fprintf(stderr, "talvex-sim: cannot open a pseudo-terminal\n");
-        return 1;
-    }
-    std::printf("%s\n", server.DevicePath().c_str());
-    std::fflush(stdout);
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
+    if (!ServeUntilSignalled(server, "talvex-sim")) return 1;
     server.Stop();
     return 0;
 }

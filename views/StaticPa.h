@@ -1,11 +1,10 @@
 #pragma once
-// CStaticPa: the power amplifier's temperature as an orange bar per report (spike-filtered in
-// the storage). Plot 100 px high, baseline y = 80, "Scale:50度", title "PA".
+// CStaticPa: the PA view's widget (PaGraph.h: its samples and picture).
 
-#include <array>
 #include <cstdint>
 
 #include "GraphView.h"
+#include "PaGraph.h"
 
 class CStaticPa : public CGraphView {
   public:
@@ -15,16 +14,8 @@ class CStaticPa : public CGraphView {
     /// Appends count PA temperatures and repaints.
     void AddData(int count, const int16_t* paTemp);
     /// Stored PA value i, as filtered by the paints so far.
-    int16_t Pa(int i) const { return paSamples[static_cast<size_t>(i)]; }
-
-  protected:
-    void ZeroStorage(int used) override;
-    void PrepareSamples(int first, int last) override;
-    void DrawSample(talvex::views::Canvas& canvas, int i, int x) const override;
-    SampleReach Reach() const override;
-    QString CursorReadout(int k) const override;
-    QString IdleReadout() const override;
+    int16_t Pa(int i) const { return PaData().Pa(i); }
 
   private:
-    std::array<int16_t, talvex::views::kStorageSize> paSamples{};
+    const talvex::views::PaSamples& PaData() const;
 };

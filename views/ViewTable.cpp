@@ -4,37 +4,32 @@
 
 #include <iterator>
 
+#include "ChannelGraph.h"
 #include "ControlIds.h"
+#include "PaGraph.h"
 #include "PictureFiles.h"
-#include "StaticChannel.h"
-#include "StaticPa.h"
-#include "StaticSnr.h"
+#include "SnrGraph.h"
 
 namespace talvex::views {
 namespace {
 
-template <class View>
-std::unique_ptr<CGraphView> Make() {
-    return std::make_unique<View>();
+void AddSnr(GraphSamples& samples, const report::ReportBatch& poll) {
+    static_cast<SnrSamples&>(samples).AddData(poll.count, poll.records.data());
 }
 
-void AddSnr(CGraphView& view, const report::ReportBatch& poll) {
-    static_cast<CStaticSnr&>(view).AddData(poll.count, poll.records.data());
+void AddChannel(GraphSamples& samples, const report::ReportBatch& poll) {
+    static_cast<ChannelSamples&>(samples).AddData(poll.count, poll.channel.data(),
+                                                  poll.b20Temp.data());
 }
 
-void AddChannel(CGraphView& view, const report::ReportBatch& poll) {
-    static_cast<CStaticChannel&>(view).AddData(poll.count, poll.channel.data(),
-                                               poll.b20Temp.data());
-}
-
-void AddPa(CGraphView& view, const report::ReportBatch& poll) {
-    static_cast<CStaticPa&>(view).AddData(poll.count, poll.paTemp.data());
+void AddPa(GraphSamples& samples, const report::ReportBatch& poll) {
+    static_cast<PaSamples&>(samples).AddData(poll.count, poll.paTemp.data());
 }
 
 constexpr ViewEntry kRows[] = {
-    {app::IDC_STATIC_SNR, kSnrPictureFile, Make<CStaticSnr>, AddSnr},
-    {app::IDC_STATIC_CHANNEL, kChannelPictureFile, Make<CStaticChannel>, AddChannel},
-    {app::IDC_STATIC_PA, kPaPictureFile, Make<CStaticPa>, AddPa},
+    {app::IDC_STATIC_SNR, kSnrPictureFile, MakeGraph<SnrGraph>, AddSnr},
+    {app::IDC_STATIC_CHANNEL, kChannelPictureFile, MakeGraph<ChannelGraph>, AddChannel},
+    {app::IDC_STATIC_PA, kPaPictureFile, MakeGraph<PaGraph>, AddPa},
 };
 
 }  // namespace

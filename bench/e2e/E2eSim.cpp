@@ -6,9 +6,6 @@
 //
 // Usage: talvex-e2e-sim --link PATH [--rate R] [--baud N] [--sent-log FILE]
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,14 +16,9 @@
 #include <vector>
 
 #include "PtyServer.h"
+#include "ServeUntilSignalled.h"
 
 namespace {
-
-volatile sig_atomic_t stopRequested = 0;
-
-void RequestStop(int) {
-    stopRequested = 1;
-}
 
 constexpr size_t kInventoryCountAt = 20;  // little-endian 32 bits in a report
 
@@ -40,20 +32,20 @@ class SentLog {
         for (size_t i = 0; i < 4 && kInventoryCountAt + i < report.size(); ++i) {
             count |= uint32_t{report[kInventoryCountAt + i]} << (8 * i);
         }
-        std::lock_guard<std::mutex> lock(mutex_);
-        entries_.emplace_back(count, ms);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_entries.emplace_back(count, ms);
     }
     bool Write(const std::string& path) {
         std::FILE* f = std::fopen(path.c_str(), "w");
         if (f == nullptr) return false;
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (const auto& [count, ms] : entries_) std::fprintf(f, "%u,%.3f\n", count, ms);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& [count, ms] : m_entries) std::fprintf(f, "%u,%.3f\n", count, ms);
         return std::fclose(f) == 0;
     }
 
   private:
-    std::mutex mutex_;
-    std::vector<std::pair<uint32_t, double>> entries_;
+    std::mutex m_mutex;
+    std::vector<std::pair<uint32_t, double>> m_entries;
 };
 
 }  // namespace
@@ -84,17 +76,7 @@ int main(int argc, char** argv) {
         options.onReportSent = [&sentLog](const std::vector<uint8_t>& r) { sentLog.Add(r); };
     }
     talvex::sim::PtyServer server(options);
-    if (!server.Start()) {
-        std::fprintf(stderr, "talvex-e2e-sim: no pseudo-terminal\n");
-        return 1;
-    }
-    std::printf("%s\n", server.DevicePath().c_str());
-    std::fflush(stdout);
-    struct sigaction action {};
-    action.sa_handler = RequestStop;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    while (!stopRequested) pause();
+    if (!talvex::sim::ServeUntilSignalled(server, "talvex-e2e-sim")) return 1;
     const unsigned reports = server.ReportsSent();
     const unsigned answers = server.AnswersSent();
     server.Stop();

@@ -51,23 +51,23 @@ void Release(int fd, const SavedLine& saved) {
 
 class PosixSerialPort final : public SerialPort {
   public:
-    PosixSerialPort(int fd, const SavedLine& saved) : fd_(fd), saved_(saved) {}
+    PosixSerialPort(int fd, const SavedLine& saved) : m_fd(fd), m_saved(saved) {}
 
     void DiscardInput() override {
-        tcflush(fd_, TCIFLUSH);
-        lineFailed_ = false;
+        tcflush(m_fd, TCIFLUSH);
+        m_lineFailed = false;
     }
 
     bool WriteAll(const uint8_t* data, int32_t length) override {
         int32_t sent = 0;
         while (sent < length) {
-            const ssize_t n = write(fd_, data + sent, static_cast<size_t>(length - sent));
+            const ssize_t n = write(m_fd, data + sent, static_cast<size_t>(length - sent));
             if (n > 0) {
                 sent += static_cast<int32_t>(n);
             } else if (n < 0 && errno == EINTR) {
                 continue;
             } else if (n < 0 && errno == EAGAIN) {
-                pollfd p{fd_, POLLOUT, 0};
+                pollfd p{m_fd, POLLOUT, 0};
                 if (poll(&p, 1, kWriteStallMs) <= 0 || (p.revents & (POLLERR | POLLHUP))) {
                     return false;
                 }
@@ -75,38 +75,38 @@ class PosixSerialPort final : public SerialPort {
                 return false;
             }
         }
-        return tcdrain(fd_) == 0;
+        return tcdrain(m_fd) == 0;
     }
 
     int32_t ReadQueued(uint8_t* buffer, int32_t capacity) override {
         if (capacity <= 0) return 0;
         for (;;) {
-            const ssize_t n = read(fd_, buffer, static_cast<size_t>(capacity));
+            const ssize_t n = read(m_fd, buffer, static_cast<size_t>(capacity));
             if (n > 0) {
-                lineFailed_ = false;
+                m_lineFailed = false;
                 return static_cast<int32_t>(n);
             }
             if (n < 0 && errno == EINTR) continue;
             // Nothing queued, unless the last wait saw the line fail: then it is a failed read,
             // so that no caller loops on a dead line.
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return lineFailed_ ? -1 : 0;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return m_lineFailed ? -1 : 0;
             return -1;  // 0 with VMIN = 1 means hang-up; any other error is a failed read
         }
     }
 
     bool WaitReadable(uint32_t timeoutMs) override {
-        pollfd p{fd_, POLLIN, 0};
+        pollfd p{m_fd, POLLIN, 0};
         const int timeout = timeoutMs > kMaxPollMs ? kMaxPollMs : static_cast<int>(timeoutMs);
         int r;
         do {
             r = poll(&p, 1, timeout);
         } while (r < 0 && errno == EINTR);
         if (r < 0) {  // poll itself failed: wait out the time rather than return at once
-            lineFailed_ = true;
+            m_lineFailed = true;
             SleepMs(timeoutMs);
             return true;
         }
-        lineFailed_ = (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+        m_lineFailed = (p.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
         return r > 0;
     }
 
@@ -124,16 +124,16 @@ class PosixSerialPort final : public SerialPort {
     }
 
     void Close() override {
-        Release(fd_, saved_);
+        Release(m_fd, m_saved);
         delete this;
     }
 
   private:
     static constexpr int kWriteStallMs = 2000;
     static constexpr uint32_t kMaxPollMs = 0x7FFFFFFF;
-    int fd_;
-    SavedLine saved_;
-    bool lineFailed_ = false;  // the last wait reported an error or hang-up
+    int m_fd;
+    SavedLine m_saved;
+    bool m_lineFailed = false;  // the last wait reported an error or hang-up
 };
 
 // atoi's reading of the baud text (leading blanks, a sign, digits up to the first non-digit; no

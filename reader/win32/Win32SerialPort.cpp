@@ -41,65 +41,65 @@ constexpr COMMTIMEOUTS WithReadFirstByte(COMMTIMEOUTS t, DWORD timeoutMs) {
 class Win32SerialPort final : public SerialPort {
   public:
     Win32SerialPort(HANDLE handle, const COMMTIMEOUTS& timeouts)
-        : handle_(handle), timeouts_(timeouts) {}
+        : m_handle(handle), m_timeouts(timeouts) {}
 
     void DiscardInput() override {
-        hasHeldByte_ = false;
-        PurgeComm(handle_, PURGE_RXCLEAR);
+        m_hasHeldByte = false;
+        PurgeComm(m_handle, PURGE_RXCLEAR);
     }
 
     bool WriteAll(const uint8_t* data, int32_t length) override {
         if (length < 0 || (data == nullptr && length > 0)) return false;
         DWORD written = 0;
-        return WriteFile(handle_, data, static_cast<DWORD>(length), &written, nullptr) != FALSE;
+        return WriteFile(m_handle, data, static_cast<DWORD>(length), &written, nullptr) != FALSE;
     }
 
     int32_t ReadQueued(uint8_t* buffer, int32_t capacity) override {
         if (capacity <= 0) return 0;
-        if (waitFailed_) {
-            waitFailed_ = false;
+        if (m_waitFailed) {
+            m_waitFailed = false;
             return -1;
         }
         if (!RestoreReadAtOnce()) return -1;
         int32_t got = 0;
-        if (hasHeldByte_) {
-            buffer[got++] = heldByte_;
-            hasHeldByte_ = false;
+        if (m_hasHeldByte) {
+            buffer[got++] = m_heldByte;
+            m_hasHeldByte = false;
             if (got == capacity) return got;
         }
         DWORD n = 0;
-        if (!ReadFile(handle_, buffer + got, static_cast<DWORD>(capacity - got), &n, nullptr)) {
+        if (!ReadFile(m_handle, buffer + got, static_cast<DWORD>(capacity - got), &n, nullptr)) {
             return got > 0 ? got : -1;  // the held byte first; the next read reports the failure
         }
         return got + static_cast<int32_t>(n);
     }
 
     bool WaitReadable(uint32_t timeoutMs) override {
-        if (hasHeldByte_ || waitFailed_) return true;
+        if (m_hasHeldByte || m_waitFailed) return true;
         if (timeoutMs == 0) return IsByteQueued();
         const DWORD wait = timeoutMs < kMaxWaitMs ? timeoutMs : kMaxWaitMs;
-        COMMTIMEOUTS firstByte = WithReadFirstByte(timeouts_, wait);
-        if (!SetCommTimeouts(handle_, &firstByte)) {
+        COMMTIMEOUTS firstByte = WithReadFirstByte(m_timeouts, wait);
+        if (!SetCommTimeouts(m_handle, &firstByte)) {
             Sleep(wait < kFallbackStepMs ? wait : kFallbackStepMs);  // the next read decides
             return true;
         }
-        timeoutsChanged_ = true;
+        m_timeoutsChanged = true;
         DWORD n = 0;
-        const BOOL ok = ReadFile(handle_, &heldByte_, 1, &n, nullptr);
+        const BOOL ok = ReadFile(m_handle, &m_heldByte, 1, &n, nullptr);
         RestoreReadAtOnce();
         if (!ok) {
-            waitFailed_ = true;
+            m_waitFailed = true;
             return true;
         }
-        hasHeldByte_ = n == 1;
-        return hasHeldByte_;
+        m_hasHeldByte = n == 1;
+        return m_hasHeldByte;
     }
 
     void SleepMs(uint32_t ms) override { Sleep(ms); }
     uint32_t TickMs() override { return GetTickCount(); }
 
     void Close() override {
-        CloseHandle(handle_);
+        CloseHandle(m_handle);
         delete this;
     }
 
@@ -108,26 +108,26 @@ class Win32SerialPort final : public SerialPort {
     static constexpr DWORD kFallbackStepMs = 5;
 
     bool RestoreReadAtOnce() {
-        if (!timeoutsChanged_) return true;
-        COMMTIMEOUTS atOnce = WithReadAtOnce(timeouts_);
-        if (!SetCommTimeouts(handle_, &atOnce)) return false;
-        timeoutsChanged_ = false;
+        if (!m_timeoutsChanged) return true;
+        COMMTIMEOUTS atOnce = WithReadAtOnce(m_timeouts);
+        if (!SetCommTimeouts(m_handle, &atOnce)) return false;
+        m_timeoutsChanged = false;
         return true;
     }
 
     bool IsByteQueued() {
         COMSTAT status{};
         DWORD errors = 0;
-        if (!ClearCommError(handle_, &errors, &status)) return true;  // the read will fail
+        if (!ClearCommError(m_handle, &errors, &status)) return true;  // the read will fail
         return status.cbInQue > 0;
     }
 
-    HANDLE handle_;
-    COMMTIMEOUTS timeouts_;  // as OpenPort set them: read at once, write timeouts as found
-    bool timeoutsChanged_ = false;
-    bool waitFailed_ = false;  // the wait's read failed: the next read reports it
-    bool hasHeldByte_ = false;
-    uint8_t heldByte_ = 0;
+    HANDLE m_handle;
+    COMMTIMEOUTS m_timeouts;  // as OpenPort set them: read at once, write timeouts as found
+    bool m_timeoutsChanged = false;
+    bool m_waitFailed = false;  // the wait's read failed: the next read reports it
+    bool m_hasHeldByte = false;
+    uint8_t m_heldByte = 0;
 };
 
 // "COMn" (n all digits) names a serial port.

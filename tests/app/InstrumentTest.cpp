@@ -23,9 +23,9 @@
 #include <cstring>
 
 #include "FileDialogs.h"
-#include "PictureFiles.h"
 #include "ReportLog.h"
 #include "SimReader.h"
+#include "ViewTable.h"
 #include "WriteSignals.h"
 
 namespace talvex::app::testing {
@@ -419,11 +419,7 @@ TEST_F(Instrument, SavedPicturesAreWhatTheViewsShowAndWhatTalvexRenderMakesOfThe
     ASSERT_TRUE(RunUntil([&] { return dlg->m_viewSnr.SampleCount() >= 60; }));
     Click(IDC_BUTTON_START);  // Stop
     const QPoint cursor(500, 60);
-    for (CGraphView* view :
-         {static_cast<CGraphView*>(&dlg->m_viewSnr), static_cast<CGraphView*>(&dlg->m_viewChannel),
-          static_cast<CGraphView*>(&dlg->m_viewPa)}) {
-        view->SetCursor(true, cursor);
-    }
+    for (const auto& view : dlg->m_views) view->SetCursor(true, cursor);
     QTest::qWait(50);
     nextPath = dir.filePath("pictures");
     Entry(kSavePictures)->trigger();
@@ -440,11 +436,10 @@ TEST_F(Instrument, SavedPicturesAreWhatTheViewsShowAndWhatTalvexRenderMakesOfThe
     ASSERT_TRUE(render.waitForFinished(60000));
     EXPECT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
 
-    const std::pair<CGraphView*, const char*> pictures[] = {
-        {&dlg->m_viewSnr, views::kSnrPictureFile},
-        {&dlg->m_viewChannel, views::kChannelPictureFile},
-        {&dlg->m_viewPa, views::kPaPictureFile}};
-    for (const auto& [view, name] : pictures) {
+    const auto rows = views::ViewTable();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const char* name = rows[i].pictureFile;
+        CGraphView* view = dlg->m_views[i].get();
         SCOPED_TRACE(name);
         const QImage saved(QDir(nextPath).filePath(name));
         ASSERT_FALSE(saved.isNull());

@@ -3,7 +3,6 @@
 // the state of a running test kept.
 
 #include <QLabel>
-#include <QMenu>
 
 #include "ControlIds.h"
 #include "FakeReader.h"
@@ -25,7 +24,11 @@ QStringList WindowTexts(const CTalvexSnrDlg& dlg) {
             for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
         }
     }
-    for (const QAction* action : dlg.SystemMenu()->actions()) texts << action->text();
+    // The menu shows its command table's rows as they read (WindowMenuTest, and the system-menu
+    // test on Windows).
+    for (const WindowCommand& row : dlg.Commands()) {
+        if (row.id != kMenuSeparator) texts << row.text();
+    }
     return texts;
 }
 
@@ -36,11 +39,8 @@ bool HasHan(const QString& text) {
     return false;
 }
 
-QAction* EnglishEntry(const CTalvexSnrDlg& dlg) {
-    for (QAction* action : dlg.SystemMenu()->actions()) {
-        if (action->text() == "English") return action;
-    }
-    return nullptr;
+bool EnglishChecked(const CTalvexSnrDlg& dlg) {
+    return FindCommand(dlg.Commands(), IDM_ENGLISH)->checked();
 }
 
 class Language : public FakeReaderTest {
@@ -58,13 +58,12 @@ TEST_F(Language, TheMenuSwitchesEveryTextAndBackToTheDesignedOnesKeepingTheTest)
     Click(IDC_BUTTON_OPEN);
     Click(IDC_BUTTON_START);
     ExpectState(kRunning);
-    QAction* english = EnglishEntry(*dlg);
-    ASSERT_NE(english, nullptr);
-    EXPECT_FALSE(english->isChecked());
+    ASSERT_NE(FindCommand(dlg->Commands(), IDM_ENGLISH), nullptr);
+    EXPECT_FALSE(EnglishChecked(*dlg));
 
-    english->trigger();
+    dlg->OnSysCommand(IDM_ENGLISH);
     EXPECT_EQ(CurrentLanguage(), app::Language::English);
-    EXPECT_TRUE(english->isChecked());
+    EXPECT_TRUE(EnglishChecked(*dlg));
     const QStringList translated = WindowTexts(*dlg);
     for (const QString& text : translated) EXPECT_FALSE(HasHan(text)) << text.toStdString();
     EXPECT_TRUE(translated.contains("Antenna control 1"));
@@ -77,7 +76,7 @@ TEST_F(Language, TheMenuSwitchesEveryTextAndBackToTheDesignedOnesKeepingTheTest)
     Click(IDC_BUTTON_SETRF);
     EXPECT_EQ(messages.Texts(), std::vector<QString>{"RF control succeeded"});
 
-    english->trigger();
+    dlg->OnSysCommand(IDM_ENGLISH);
     EXPECT_EQ(CurrentLanguage(), app::Language::Chinese);
     Click(IDC_BUTTON_OPEN);  // Close: the texts as the window opened with
     EXPECT_EQ(WindowTexts(*dlg), designed);

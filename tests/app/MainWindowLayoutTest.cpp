@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -234,17 +236,20 @@ TEST_F(MainWindow, EveryControlAsItsTemplateRowSays) {
 }
 
 // The view table and the template name the same graph controls, and the window shows each row's
-// view class there (a graph control without a row would get no view and no size of its own).
+// view, of the row's class, there (a graph control without a row would get no view).
 TEST_F(MainWindow, GraphControlsAreTheViewTablesRows) {
     std::vector<int> graphs;
     for (const ControlTemplate& c : MainWindowTemplate().controls) {
         if (c.kind == ControlKind::Graph) graphs.push_back(c.id);
     }
     std::vector<int> rows;
-    for (const views::ViewEntry& row : views::ViewTable()) {
-        rows.push_back(row.controlId);
-        const std::unique_ptr<CGraphView> made = row.make();
-        EXPECT_EQ(typeid(*Item(row.controlId)), typeid(*made)) << row.controlId;
+    const auto table = views::ViewTable();
+    ASSERT_EQ(dlg->m_views.size(), table.size());
+    for (size_t i = 0; i < table.size(); ++i) {
+        rows.push_back(table[i].controlId);
+        EXPECT_EQ(Item(table[i].controlId), dlg->m_views[i].get()) << table[i].controlId;
+        const std::unique_ptr<CGraphView> made = table[i].make();
+        EXPECT_EQ(typeid(*dlg->m_views[i]), typeid(*made)) << table[i].controlId;
     }
     std::sort(graphs.begin(), graphs.end());
     std::sort(rows.begin(), rows.end());
@@ -267,6 +272,51 @@ TEST(DialogUnitsScale, GrowsTheLayoutUntilTheGraphsFit) {
     // A short font: the height decides.
     const double tall = ScaleForGraphs(DialogUnits(6.5, 8), needs, 2);
     EXPECT_GE(DialogUnits(6.5, 8, tall).Y(84) - 2 * kClientEdge, 121);
+}
+
+// Each graph control of a template is sized by the need of its own view: a fourth graph with a
+// small view of its own decides the scale by that view, not by another's. A template and views
+// that do not match are refused, naming the control.
+TEST(DialogUnitsScale, EachGraphControlTakesItsOwnViewsNeed) {
+    const auto graph = [](int id, int cx) {
+        return ControlTemplate{id, ControlKind::Graph, "", 0, 0, cx, 84};
+    };
+    const DialogTemplate dialog{900,
+                                "",
+                                800,
+                                400,
+                                {graph(1, 713),
+                                 graph(2, 713),
+                                 graph(3, 713),
+                                 graph(4, 100),
+                                 {5, ControlKind::PushButton, "", 0, 0, 50, 14}}};
+    const DialogUnits units(6.5, 12);
+    const ViewNeed needs[] = {{1, {1036, 121}}, {2, {1036, 121}}, {3, {1036, 121}}, {4, {300, 60}}};
+    const GraphNeed own[] = {
+        {713, 84, 1036, 121}, {713, 84, 1036, 121}, {713, 84, 1036, 121}, {100, 84, 300, 60}};
+    const double scale = TemplateScale(units, dialog, needs);
+    EXPECT_DOUBLE_EQ(scale, ScaleForGraphs(units, own, 4));
+    EXPECT_GT(scale, 1.0) << "the fourth graph's own view is too wide for it at 1";
+    GraphNeed othersSize[4] = {own[0], own[1], own[2], {100, 84, 1036, 121}};
+    EXPECT_LT(scale, ScaleForGraphs(units, othersSize, 4));
+
+    const struct {
+        std::vector<ViewNeed> views;
+        const char* refusal;
+    } mismatches[] = {
+        {{needs[0], needs[1], needs[2]}, "control 4 is a graph without a view"},
+        {{needs[0], needs[1], needs[2], needs[3], {5, {10, 10}}},
+         "control 5 has a view but is no graph control"},
+        {{needs[0], needs[1], needs[1], needs[2], needs[3]}, "control 2 is a graph with two views"},
+    };
+    for (const auto& mismatch : mismatches) {
+        try {
+            TemplateScale(units, dialog, mismatch.views);
+            ADD_FAILURE() << "not refused: " << mismatch.refusal;
+        } catch (const std::logic_error& refused) {
+            EXPECT_EQ(refused.what(), "dialog template 900: " + std::string(mismatch.refusal));
+        }
+    }
 }
 
 TEST_F(MainWindow, FixedCentredWindowWithIconAndMinimiseBox) {

@@ -1,5 +1,6 @@
 // The frame codec: request builder, field readers, the frame scanner and the receive state
-// machine, including lengths the 8-bit totals cannot hold.
+// machine, including lengths the 8-bit totals cannot hold; the receiver's checks and the fault
+// each names.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "FakePort.h"
+#include "FrameChecks.h"
 #include "Reader.h"
 #include "TestFrames.h"
 
@@ -255,5 +257,56 @@ TEST(ReceiveMachine, UnknownStateValueStaysAsItIs) {
     EXPECT_EQ(rx.count, 0);
     EXPECT_EQ(rx.frame[0], 0x00);
 }
+
+// ---- The receiver's checks of bytes given as one frame ----
+
+struct JudgeCase {
+    const char* name;
+    Bytes bytes;
+    talvex::frame::Fault fault;
+};
+
+void PrintTo(const JudgeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class WholeFrame : public ::testing::TestWithParam<JudgeCase> {};
+
+TEST_P(WholeFrame, NamesTheFirstFaultAReportReceiverFinds) {
+    const JudgeCase& c = GetParam();
+    EXPECT_EQ(
+        talvex::frame::JudgeWholeFrame(c.bytes.data(), Size(c.bytes), talvex::report::kReportFrame),
+        c.fault);
+}
+
+Bytes WithLastByteFlipped(Bytes bytes) {
+    bytes.back() ^= 0x01;
+    return bytes;
+}
+
+using enum talvex::frame::Fault;
+const Bytes kReport = ExampleReport();
+const Bytes kShortAlarmAnswer = Answer(0x07, Hex("01 02"));  // 15 bytes, another code
+
+const JudgeCase kJudgeCases[] = {
+    {"Report", kReport, None},
+    {"RequestFormReport", Sealed(Join({Hex("7E 55 00 00 00 01 00 05 00"), Bytes(31, 0x11)})), None},
+    {"NoStartByte", Join({Hex("00"), kReport}), NoStart},
+    {"SecondStartByteMissing", Hex("7E 41 27"), NoStart},
+    {"RestartRefusesTheFirstStart", Join({Hex("7E"), kReport}), NoStart},
+    {"LengthBelowFour", Hex("7E 55 03 00 00 00"), LengthOutOfRange},
+    {"LengthAbove252", Hex("7E 55 FD"), LengthOutOfRange},
+    {"OnlyAStart", Hex("7E"), WrongSize},
+    {"OneByteMissing", Bytes(kReport.begin(), kReport.end() - 1), WrongSize},
+    {"OneByteTooMany", Join({kReport, Hex("00")}), WrongSize},
+    {"ShortFrameOfAnotherCode", kShortAlarmAnswer, OtherCode},
+    {"SevenByteFrameReadsItsCodeAsZero", Sealed(Hex("7E 55 00 00 00")), OtherCode},
+    {"CrcMismatch", WithLastByteFlipped(kReport), CrcMismatch},
+    {"ShortFrameWithABadCrc", WithLastByteFlipped(kStartTest), CrcMismatch},
+    {"ShortReport", kStartTest, TooShort},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, WholeFrame, ::testing::ValuesIn(kJudgeCases),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -5,16 +5,16 @@
 #include <QImage>
 #include <vector>
 
-#include "StaticChannel.h"
+#include "ChannelGraph.h"
 #include "ViewTestSupport.h"
 
 using namespace talvex::views;
 using namespace talvex::views::testing;
 
 TEST(ChannelView, DotsEveryFifthSampleWithTheWhiteFill) {
-    CStaticChannel view;
-    FillChannel(view, std::vector<int16_t>(16, 2), std::vector<int16_t>(16, 0));
-    const QImage& image = view.Render(kTemperatureSize);
+    ChannelGraph view;
+    FillChannel(view.Samples(), std::vector<int16_t>(16, 2), std::vector<int16_t>(16, 0));
+    const QImage& image = view.Painter().Render(kTemperatureSize);
     EXPECT_EQ(RowRuns(image, 27, 42, 52), "42-52 black");
     EXPECT_EQ(RowRuns(image, 28, 42, 52),
               "42-43 black|44-45 red|46-48 black|49-50 red|51-52 black");
@@ -28,15 +28,16 @@ TEST(ChannelView, DotsEveryFifthSampleWithTheWhiteFill) {
     EXPECT_EQ(RowRuns(image, 32, 42, 52), "42-52 black");
     EXPECT_EQ(RowRuns(image, 29, 53, 70), "53-70 black") << "no dot at 55";
 
-    CStaticChannel onBaseline;  // channel 1 sits on the baseline
-    FillChannel(onBaseline, std::vector<int16_t>(11, 1), std::vector<int16_t>(11, 0));
-    const QImage& baseline = onBaseline.Render(kTemperatureSize);
+    ChannelGraph onBaseline;  // channel 1 sits on the baseline
+    FillChannel(onBaseline.Samples(), std::vector<int16_t>(11, 1), std::vector<int16_t>(11, 0));
+    const QImage& baseline = onBaseline.Painter().Render(kTemperatureSize);
     EXPECT_EQ(ColumnRuns(baseline, 44, 77, 83), "77 black|78 red|79-80 white|81 red|82-83 black");
     EXPECT_EQ(ColumnRuns(baseline, 43, 77, 83), "77-78 black|79-80 red|81-83 black");
 
     for (const int16_t outside : {int16_t{0}, int16_t{3}}) {  // y = 130 and -20: off the picture
-        CStaticChannel view2;
-        FillChannel(view2, std::vector<int16_t>(20, outside), std::vector<int16_t>(20, 0));
-        EXPECT_FALSE(HasColour(view2.Render(kTemperatureSize), kRed)) << outside;
+        ChannelGraph view2;
+        FillChannel(view2.Samples(), std::vector<int16_t>(20, outside),
+                    std::vector<int16_t>(20, 0));
+        EXPECT_FALSE(HasColour(view2.Painter().Render(kTemperatureSize), kRed)) << outside;
     }
 }

@@ -1,5 +1,5 @@
-// What every graph view shares, pixel by pixel where the rules fix it: clearing, the cursor and
-// the pointer, the texts, the minimum size, repaints and the sunken edge.
+// What every graph view's widget shares: the cursor steered by the pointer, the minimum size,
+// repaints and the picture inside the sunken edge.
 
 #include <gtest/gtest.h>
 #include <qdrawutil.h>
@@ -9,78 +9,18 @@
 #include <QPainter>
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "StaticChannel.h"
 #include "StaticPa.h"
 #include "StaticSnr.h"
+#include "ViewTable.h"
 #include "ViewTestSupport.h"
 
 using namespace talvex::views;
 using namespace talvex::views::testing;
-
-// A clear, and a batch that restarts the storage, leave nothing of the samples held before in
-// any series: every entry behind the count reads 0.
-TEST(GraphView, ClearAndRestartLeaveNoEarlierSampleBehind) {
-    CStaticSnr snr;
-    CStaticChannel channel;
-    CStaticPa pa;
-    const std::vector<int16_t> nines(99, 9);
-    const std::vector<int16_t> tens(10, 10);
-    for (int batch = 0; batch < 10; ++batch) {
-        Fill(snr, 99, Readings(100, 200, 3));
-        FillChannel(channel, nines, nines);
-        FillPa(pa, nines);
-    }
-    ASSERT_GE(snr.SampleCount(), 990);
-    Fill(snr, 10, ExampleRecord());  // 1000 would be reached: restart with these 10
-    FillChannel(channel, tens, tens);
-    FillPa(pa, tens);
-    for (const CGraphView* view : std::initializer_list<const CGraphView*>{&snr, &channel, &pa}) {
-        ASSERT_EQ(view->SampleCount(), 10);
-    }
-    for (int i = 10; i < 990; ++i) {
-        ASSERT_EQ(snr.Record(i), SnrRecord{}) << i;
-        ASSERT_EQ(channel.Channel(i), 0) << i;
-        ASSERT_EQ(channel.B20(i), 0) << i;
-        ASSERT_EQ(pa.Pa(i), 0) << i;
-    }
-    snr.ClearData();
-    channel.ClearData();
-    pa.ClearData();
-    for (int i = 0; i < 10; ++i) {
-        ASSERT_EQ(snr.Record(i), SnrRecord{}) << i;
-        ASSERT_EQ(channel.Channel(i), 0) << i;
-        ASSERT_EQ(channel.B20(i), 0) << i;
-        ASSERT_EQ(pa.Pa(i), 0) << i;
-    }
-}
-
-TEST(GraphView, CursorOnTheBorderShowsNoCrossHairAndTheIdleReadout) {
-    const QPoint boundaries[] = {{35, 50}, {1035, 50}, {500, 5}, {500, 105}, {500, 205}};
-    for (const QPoint p : boundaries) {
-        CStaticPa pa;
-        FillPa(pa, std::vector<int16_t>(20, 40));
-        pa.SetCursor(true, p);
-        const QImage& image = pa.Render(kTemperatureSize);
-        EXPECT_EQ(pa.LastReadout(), QString::fromUtf8("Point: 00度")) << p.x() << "," << p.y();
-        EXPECT_FALSE(HasColour(image, kRed)) << p.x() << "," << p.y();
-    }
-    CStaticSnr snr;
-    Fill(snr, 20, Readings(310, 1241, 0));  // no red SL segments
-    for (const QPoint p : {QPoint(35, 100), QPoint(1035, 100), QPoint(500, 5), QPoint(500, 205)}) {
-        snr.SetCursor(true, p);
-        const QImage& image = snr.Render(kSnrSize);
-        EXPECT_TRUE(snr.LastReadout().startsWith(QStringLiteral("Point:0000mv"))) << p.x();
-        EXPECT_FALSE(HasColour(image, kRed)) << p.x() << "," << p.y();
-    }
-    // Inside: the empty temperature views still show the cross-hair and a zero read-out.
-    CStaticPa empty;
-    empty.SetCursor(true, QPoint(36, 104));
-    const QImage& image = empty.Render(kTemperatureSize);
-    EXPECT_EQ(RowRuns(image, 104, 34, 1036), "34 navy|35-1034 red|1035 white|1036 navy");
-    EXPECT_EQ(empty.LastReadout(), QString::fromUtf8("Point:  0度"));
-}
 
 TEST(GraphView, DoubleClickTogglesTheCursorAndMovesSteerIt) {
     CStaticSnr view;
@@ -190,59 +130,26 @@ TEST(GraphView, ViewUnderThePointerFollowsItWhileAButtonHeldElsewhere) {
     EXPECT_EQ(pa.CursorPoint(), QPoint(400, 40)) << "a cursor that is off stays";
 }
 
-TEST(GraphView, TextsAtTheirPlacesInDrawingOrderOnNavyCells) {
-    CStaticSnr snr;
-    CStaticSnr emptySnr;
-    CStaticChannel channel;
-    CStaticPa pa;
-    Fill(snr, 3, ExampleRecord());
-    for (CGraphView* view : std::initializer_list<CGraphView*>{&snr, &emptySnr, &pa}) {
-        view->SetCursor(true, QPoint(36, 50));
-    }
-    struct Case {
-        const char* name;
-        CGraphView* view;
-        QSize size;
-        std::vector<QPoint> origins;  // scale text, read-out, title
-    };
-    const Case cases[] = {
-        {"snr", &snr, kSnrSize, {{35, 207}, {135, 207}, {5, 5}}},
-        {"empty snr: no read-out", &emptySnr, kSnrSize, {{35, 207}, {5, 5}}},
-        {"channel idle", &channel, kTemperatureSize, {{35, 107}, {135, 107}, {5, 5}}},
-        {"pa with cursor", &pa, kTemperatureSize, {{35, 107}, {135, 107}, {5, 5}}},
-    };
-    for (const Case& c : cases) {
-        const QImage& image = c.view->Render(c.size);
-        const std::vector<QRect>& cells = c.view->TextCells();
-        ASSERT_EQ(cells.size(), c.origins.size()) << c.name;
-        for (size_t t = 0; t < cells.size(); ++t) {
-            EXPECT_EQ(cells[t].topLeft(), c.origins[t]) << c.name << ", text " << t;
-            int yellow = 0;
-            for (int y = cells[t].top(); y <= cells[t].bottom(); ++y) {
-                for (int x = cells[t].left(); x <= cells[t].right(); ++x) {
-                    const QRgb pixel = image.pixel(x, y);
-                    yellow += pixel == kYellow;
-                    ASSERT_TRUE(pixel == kYellow || pixel == kNavy)
-                        << c.name << ", text " << t << " at " << x << "," << y;
-                }
-            }
-            EXPECT_GT(yellow, 0) << c.name << ", text " << t;
-        }
+// Each row's widget shows a graph of the row's own kind, which the row's poll feeds.
+TEST(GraphView, EachRowsWidgetShowsTheRowsGraph) {
+    for (const ViewEntry& row : ViewTable()) {
+        const std::unique_ptr<CGraphView> view = row.make();
+        EXPECT_EQ(typeid(view->Samples()), typeid(row.makeGraph()->Samples())) << row.pictureFile;
+        talvex::report::ReportBatch poll{};
+        poll.count = 2;
+        row.addData(*view, poll);
+        EXPECT_EQ(view->SampleCount(), 2) << row.pictureFile;
     }
 }
 
-TEST(GraphView, MinimumSizeHoldsThePicture) {
+// The sunken client edge takes 2 px on each side, as the main window's layout reckons, and the
+// widget's smallest client area is its picture's.
+TEST(GraphView, MinimumSizeIsThePicturesInsideTheSunkenEdge) {
     CStaticSnr snr;
-    CStaticPa pa;
-    EXPECT_EQ(snr.MinimumClientSize().width(), 1036);
-    EXPECT_GE(snr.MinimumClientSize().height(), 207 + 10);
-    EXPECT_GE(pa.MinimumClientSize().height(), 107 + 10);
-    // The sunken client edge takes 2 px on each side, as the main window's layout reckons.
+    EXPECT_EQ(snr.MinimumClientSize(), SnrGraph().Painter().MinimumSize());
     EXPECT_EQ(snr.minimumSizeHint(), snr.MinimumClientSize() + QSize(4, 4));
     snr.resize(1159, 225);
     EXPECT_EQ(snr.contentsRect(), QRect(2, 2, 1155, 221));
-    const QImage& image = snr.Render(snr.MinimumClientSize());
-    for (const QRect& cell : snr.TextCells()) EXPECT_TRUE(image.rect().contains(cell));
 }
 
 namespace {

@@ -2,7 +2,8 @@
 // through long random sequences (batches of 0 to 10 with values across their ranges, restarts,
 // ClearData, the cursor switched on and off and moved, resizes), and after every step its kept
 // picture is compared, pixel for pixel, with a twin fed the same steps and painted whole. Once
-// on the pictures alone, once through the widget (what paintEvent leaves on the backing store).
+// on the pictures alone (no widget), once through the widget (what paintEvent leaves on the
+// backing store).
 
 #include <gtest/gtest.h>
 #include <qdrawutil.h>
@@ -21,14 +22,19 @@
 #include <string>
 #include <vector>
 
-#include "StaticChannel.h"
-#include "StaticPa.h"
-#include "StaticSnr.h"
+#include "ChannelGraph.h"
+#include "GraphView.h"
+#include "PaGraph.h"
+#include "SnrGraph.h"
+
+using namespace talvex::views;
 
 namespace {
 
 using Rng = std::mt19937;
-using Step = std::function<void(CGraphView&)>;
+// A step on a view's samples: applied to a graph alone, or to a widget's samples before it
+// repaints what changed.
+using Step = std::function<void(GraphSamples&)>;
 
 int Uniform(Rng& rng, int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(rng);
@@ -71,7 +77,7 @@ struct Counters {
 
 struct Kind {
     const char* name;
-    std::function<std::unique_ptr<CGraphView>()> make;
+    std::unique_ptr<Graph> (*make)();
     std::function<Step(Rng&, int count)> batch;
     QSize size;
 };
@@ -81,7 +87,7 @@ std::vector<Kind> Kinds() {
     auto b20 = std::make_shared<int16_t>(int16_t{30});
     auto pa = std::make_shared<int16_t>(int16_t{40});
     return {
-        {"snr", [] { return std::make_unique<CStaticSnr>(); },
+        {"snr", MakeGraph<SnrGraph>,
          [counters](Rng& rng, int count) -> Step {
              std::vector<SnrRecord> records(static_cast<size_t>(std::max(count, 0)));
              for (SnrRecord& r : records) {
@@ -99,12 +105,12 @@ std::vector<Kind> Kinds() {
                  r.sofErrorCount = Uniform(rng, 0, 9);
                  r.collisionCount = Uniform(rng, 0, 99);
              }
-             return [records, count](CGraphView& view) {
-                 static_cast<CStaticSnr&>(view).AddData(count, records.data());
+             return [records, count](GraphSamples& samples) {
+                 static_cast<SnrSamples&>(samples).AddData(count, records.data());
              };
          },
          QSize(1159, 225)},
-        {"channel", [] { return std::make_unique<CStaticChannel>(); },
+        {"channel", MakeGraph<ChannelGraph>,
          [b20](Rng& rng, int count) -> Step {
              std::vector<int16_t> channels;
              std::vector<int16_t> temperatures;
@@ -116,13 +122,13 @@ std::vector<Kind> Kinds() {
              }
              channels.resize(static_cast<size_t>(std::max(count, 0)));
              temperatures.resize(channels.size());
-             return [channels, temperatures, count](CGraphView& view) {
-                 static_cast<CStaticChannel&>(view).AddData(count, channels.data(),
-                                                            temperatures.data());
+             return [channels, temperatures, count](GraphSamples& samples) {
+                 static_cast<ChannelSamples&>(samples).AddData(count, channels.data(),
+                                                               temperatures.data());
              };
          },
          QSize(1159, 126)},
-        {"pa", [] { return std::make_unique<CStaticPa>(); },
+        {"pa", MakeGraph<PaGraph>,
          [pa](Rng& rng, int count) -> Step {
              std::vector<int16_t> temperatures;
              for (int j = 0; j < count; ++j) {
@@ -130,8 +136,8 @@ std::vector<Kind> Kinds() {
                  temperatures.push_back(*pa);
              }
              temperatures.resize(static_cast<size_t>(std::max(count, 0)));
-             return [temperatures, count](CGraphView& view) {
-                 static_cast<CStaticPa&>(view).AddData(count, temperatures.data());
+             return [temperatures, count](GraphSamples& samples) {
+                 static_cast<PaSamples&>(samples).AddData(count, temperatures.data());
              };
          },
          QSize(1159, 126)},
@@ -163,7 +169,7 @@ struct RandomStep {
     std::optional<QSize> resize;
 };
 
-RandomStep NextStep(Rng& rng, const Kind& kind, const CGraphView& view, int plotBottom) {
+RandomStep NextStep(Rng& rng, const Kind& kind, const GraphSamples& view, int plotBottom) {
     const int roll = Uniform(rng, 0, 99);
     if (roll < 60) {
         const int count = Chance(rng, 3) ? -1 : Uniform(rng, 0, 10);
@@ -174,27 +180,27 @@ RandomStep NextStep(Rng& rng, const Kind& kind, const CGraphView& view, int plot
         const QPoint at = CursorPosition(rng, plotBottom, view.SampleCount());
         return {std::string("cursor ") + (shown ? "on" : "off") + " at " + std::to_string(at.x()) +
                     "," + std::to_string(at.y()),
-                [shown, at](CGraphView& v) { v.SetCursor(shown, at); },
+                [shown, at](GraphSamples& v) { v.SetCursor(shown, at); },
                 {}};
     }
     if (roll < 90) {
         const QPoint at = Chance(rng, 10) ? view.CursorPoint()
                                           : CursorPosition(rng, plotBottom, view.SampleCount());
         return {"move to " + std::to_string(at.x()) + "," + std::to_string(at.y()),
-                [at](CGraphView& v) {
+                [at](GraphSamples& v) {
                     if (v.CursorShown()) v.SetCursor(true, at);
                 },
                 {}};
     }
-    if (roll < 92) return {"ClearData", [](CGraphView& v) { v.ClearData(); }, {}};
+    if (roll < 92) return {"ClearData", [](GraphSamples& v) { v.Clear(); }, {}};
     if (roll < 95) {
         static const QSize sizes[] = {{1159, 225}, {1159, 126}, {1040, 230},
                                       {600, 60},   {1300, 300}, {1036, 120}};
         const QSize size = sizes[Uniform(rng, 0, 5)];
         return {"resize " + std::to_string(size.width()) + "x" + std::to_string(size.height()),
-                [](CGraphView&) {}, size};
+                [](GraphSamples&) {}, size};
     }
-    return {"nothing", [](CGraphView&) {}, {}};
+    return {"nothing", [](GraphSamples&) {}, {}};
 }
 
 // "" when equal, else where the first difference lies.
@@ -224,29 +230,32 @@ TEST(IncrementalPaint, KeptPictureEqualsAWholePaintAfterEveryStep) {
             QSize size = kind.size;
             std::vector<std::string> steps;
             for (int n = 0; n < 3000; ++n) {
-                const RandomStep step = NextStep(rng, kind, *view, PlotBottomOf(kind));
+                const RandomStep step = NextStep(rng, kind, view->Samples(), PlotBottomOf(kind));
                 steps.push_back(step.what);
-                step.apply(*view);
-                step.apply(*twin);
+                step.apply(view->Samples());
+                step.apply(twin->Samples());
                 if (step.resize) size = *step.resize;
                 const std::string difference =
-                    FirstDifference(view->Render(size), twin->RenderAll(size));
+                    FirstDifference(view->Painter().Render(size), twin->Painter().RenderAll(size));
                 ASSERT_EQ(difference, "")
                     << kind.name << ", seed " << seed << ", step " << n << " (" << step.what
                     << "), after " << (steps.size() > 1 ? steps[steps.size() - 2] : "");
-                ASSERT_EQ(view->TextCells(), twin->TextCells()) << kind.name << ", step " << n;
-                ASSERT_EQ(view->LastReadout(), twin->LastReadout()) << kind.name << ", step " << n;
+                ASSERT_EQ(view->Painter().TextCells(), twin->Painter().TextCells())
+                    << kind.name << ", step " << n;
+                ASSERT_EQ(view->Painter().LastReadout(), twin->Painter().LastReadout())
+                    << kind.name << ", step " << n;
             }
         }
     }
 }
 
 // What the widget shows: the twin's whole picture inside the sunken edge.
-QImage ExpectedWidget(CGraphView& twin, const CGraphView& view) {
+QImage ExpectedWidget(Graph& twin, const CGraphView& view) {
     QImage expected(view.size(), QImage::Format_RGB32);
     expected.fill(Qt::magenta);
     QPainter painter(&expected);
-    painter.drawImage(view.contentsRect().topLeft(), twin.RenderAll(view.contentsRect().size()));
+    painter.drawImage(view.contentsRect().topLeft(),
+                      twin.Painter().RenderAll(view.contentsRect().size()));
     qDrawWinPanel(&painter, view.rect(), view.palette(), true);
     return expected;
 }
@@ -263,16 +272,22 @@ QImage Grab(CGraphView& view) {
     return view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// A step as the window takes it: on the widget's samples, then a repaint of what it changed.
+void Apply(const RandomStep& step, CGraphView& view) {
+    step.apply(view.Samples());
+    view.RepaintChanges();
+}
+
 TEST(IncrementalPaint, BackingStoreEqualsAWholePaintAfterEveryStep) {
     for (const Kind& kind : Kinds()) {
         Rng rng(11);
-        const auto view = kind.make();
+        const auto view = std::make_unique<CGraphView>(kind.make());
         const auto twin = kind.make();
         view->resize(kind.size + QSize(4, 4));
         view->show();
         QApplication::processEvents();
         for (int n = 0; n < 1200; ++n) {
-            RandomStep step = NextStep(rng, kind, *view, PlotBottomOf(kind));
+            RandomStep step = NextStep(rng, kind, view->Samples(), PlotBottomOf(kind));
             // Half the cursor steps come as the pointer would bring them.
             const bool byMouse = Chance(rng, 50);
             if (byMouse && step.what.rfind("move", 0) == 0 && view->CursorShown()) {
@@ -280,16 +295,16 @@ TEST(IncrementalPaint, BackingStoreEqualsAWholePaintAfterEveryStep) {
                 const QRect client(QPoint(0, 0), view->contentsRect().size());
                 step.what = "mouse move";
                 SendMouse(*view, QEvent::MouseMove, at, Qt::NoButton);
-                if (client.contains(at)) twin->SetCursor(true, at);
+                if (client.contains(at)) twin->Samples().SetCursor(true, at);
             } else if (byMouse && step.what.rfind("cursor", 0) == 0) {
                 const QPoint at = CursorPosition(rng, PlotBottomOf(kind), view->SampleCount());
                 const QRect client(QPoint(0, 0), view->contentsRect().size());
                 step.what = "double-click";
                 SendMouse(*view, QEvent::MouseButtonDblClick, at, Qt::LeftButton);
-                if (client.contains(at)) twin->SetCursor(!twin->CursorShown(), at);
+                if (client.contains(at)) twin->Samples().ToggleCursor(at);
             } else {
-                step.apply(*view);
-                step.apply(*twin);
+                Apply(step, *view);
+                step.apply(twin->Samples());
                 if (step.resize) view->resize(*step.resize + QSize(4, 4));
             }
             QApplication::processEvents();
@@ -306,7 +321,7 @@ TEST(IncrementalPaint, BackingStoreEqualsAWholePaintAfterEveryStep) {
 TEST(IncrementalPaint, BackingStoreEqualsAFullRepaintAtTheScreensRatio) {
     for (const Kind& kind : Kinds()) {
         Rng rng(23);
-        const auto view = kind.make();
+        const auto view = std::make_unique<CGraphView>(kind.make());
         view->resize(kind.size + QSize(4, 4));
         view->show();
         QApplication::processEvents();
@@ -315,9 +330,9 @@ TEST(IncrementalPaint, BackingStoreEqualsAFullRepaintAtTheScreensRatio) {
                              qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
         }
         for (int n = 0; n < 400; ++n) {
-            const RandomStep step = NextStep(rng, kind, *view, PlotBottomOf(kind));
+            const RandomStep step = NextStep(rng, kind, view->Samples(), PlotBottomOf(kind));
             if (step.resize) continue;  // a new size repaints everything anyway
-            step.apply(*view);
+            Apply(step, *view);
             QApplication::processEvents();
             const QImage partial = Grab(*view);
             view->repaint();
@@ -331,8 +346,8 @@ TEST(IncrementalPaint, BackingStoreEqualsAFullRepaintAtTheScreensRatio) {
 // The identity above would hold as well if every paint were whole: a poll of one or two
 // samples repaints their columns and the read-out, a cursor move its old and new lines.
 TEST(IncrementalPaint, APollRepaintsItsColumnsAndTheReadoutOnly) {
-    CStaticSnr snr;
-    CStaticChannel channel;
+    SnrGraph snr;
+    ChannelGraph channel;
     const QSize snrSize(1159, 225);
     const QSize temperatureSize(1159, 126);
     std::vector<SnrRecord> records(200);
@@ -341,28 +356,32 @@ TEST(IncrementalPaint, APollRepaintsItsColumnsAndTheReadoutOnly) {
         records[i].signal = 1200;
         records[i].inventoryCount = static_cast<int32_t>(i);
     }
-    snr.AddData(100, records.data());
-    snr.SetCursor(true, QPoint(500, 60));
-    snr.Render(snrSize);
-    EXPECT_EQ(snr.LastRepainted(), QRegion(QRect(QPoint(0, 0), snrSize))) << "first paint";
-    const QRect oldReadout = snr.TextCells()[1];
-    snr.AddData(2, records.data() + 100);  // new counters in the read-out
-    snr.Render(snrSize);
-    EXPECT_EQ(snr.LastRepainted(), QRegion(QRect(135, 0, 2, 225)) + oldReadout + snr.TextCells()[1])
+    snr.Samples().AddData(100, records.data());
+    snr.Samples().SetCursor(true, QPoint(500, 60));
+    snr.Painter().Render(snrSize);
+    EXPECT_EQ(snr.Painter().LastRepainted(), QRegion(QRect(QPoint(0, 0), snrSize)))
+        << "first paint";
+    const QRect oldReadout = snr.Painter().TextCells()[1];
+    snr.Samples().AddData(2, records.data() + 100);  // new counters in the read-out
+    snr.Painter().Render(snrSize);
+    EXPECT_EQ(snr.Painter().LastRepainted(),
+              QRegion(QRect(135, 0, 2, 225)) + oldReadout + snr.Painter().TextCells()[1])
         << "the columns of samples 100 and 101, the old and the new read-out";
-    snr.SetCursor(true, QPoint(501, 61));  // over a zero record as before: the same read-out
-    snr.Render(snrSize);
-    EXPECT_EQ(snr.LastRepainted(), QRegion(QRect(35, 60, 1000, 2)) + QRect(500, 5, 2, 200))
+    snr.Samples().SetCursor(true,
+                            QPoint(501, 61));  // over a zero record as before: the same read-out
+    snr.Painter().Render(snrSize);
+    EXPECT_EQ(snr.Painter().LastRepainted(),
+              QRegion(QRect(35, 60, 1000, 2)) + QRect(500, 5, 2, 200))
         << "the old and the new lines";
-    snr.Render(snrSize);
-    EXPECT_TRUE(snr.LastRepainted().isEmpty()) << "nothing changed";
+    snr.Painter().Render(snrSize);
+    EXPECT_TRUE(snr.Painter().LastRepainted().isEmpty()) << "nothing changed";
 
     std::vector<int16_t> values(20, 40);
-    channel.AddData(10, values.data(), values.data());
-    channel.Render(temperatureSize);
-    channel.AddData(1, values.data(), values.data());  // sample 10: a channel dot
-    channel.Render(temperatureSize);
-    EXPECT_EQ(channel.LastRepainted(), QRegion(QRect(43, 0, 4, 126)))
+    channel.Samples().AddData(10, values.data(), values.data());
+    channel.Painter().Render(temperatureSize);
+    channel.Samples().AddData(1, values.data(), values.data());  // sample 10: a channel dot
+    channel.Painter().Render(temperatureSize);
+    EXPECT_EQ(channel.Painter().LastRepainted(), QRegion(QRect(43, 0, 4, 126)))
         << "the dot reaches two columns left and one right; the idle read-out stays";
 }
 

@@ -12,12 +12,20 @@
 #include "Colours.h"
 #include "FrameGeometry.h"
 #include "Overview.h"
+#include "PictureFiles.h"
 #include "Selection.h"
 #include "SnrMath.h"
+#include "ViewTable.h"
+#include "ViewTestSupport.h"
 
 using namespace talvex::render;
 
 namespace {
+
+// The row of the view table whose picture goes to file.
+const talvex::views::ViewEntry& Row(const char* file) {
+    return talvex::views::ViewTable()[talvex::views::testing::RowOf(file)];
+}
 
 // Report n (1-based) of a made-up recording: noise and signal readings that wander, inventory
 // counting one per report except across `gapBefore`.
@@ -90,7 +98,7 @@ TEST(OverviewPicture, SpansOnTheViewsScaleAndTheGapShaded) {
     Feed(overview, 998, 500);  // one report per bucket, each over one column
     SelectionSummary summary;
     summary.rows = 998;
-    const QImage pa = RenderOverview(View::Pa, overview, summary);
+    const QImage pa = RenderOverview(Row(talvex::views::kPaPictureFile), overview, summary);
     const int baseline = talvex::views::kTemperatureGeometry.baselineY;
     // 998 buckets over 999 columns: the first takes two, report n the column 36 + n.
     auto column = [](int report) { return talvex::views::kPlotLeft + 1 + report; };
@@ -100,7 +108,7 @@ TEST(OverviewPicture, SpansOnTheViewsScaleAndTheGapShaded) {
     EXPECT_EQ(pa.pixel(column(500), baseline - 40), qRgb(72, 72, 72));
     EXPECT_EQ(pa.pixel(column(499), baseline - 40), talvex::views::kBlack);
 
-    const QImage snr = RenderOverview(View::Snr, overview, summary);
+    const QImage snr = RenderOverview(Row(talvex::views::kSnrPictureFile), overview, summary);
     const ReportBatch report = Batch(10, 1);
     const talvex::views::SnrColumn bars = talvex::views::ComputeSnrColumn(report.records[0]);
     const int snrBaseline = talvex::views::kSnrGeometry.baselineY;

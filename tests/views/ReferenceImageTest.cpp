@@ -20,10 +20,15 @@
 #include <string>
 #include <vector>
 
+#include "ChannelGraph.h"
 #include "CjkFont.h"
-#include "StaticChannel.h"
-#include "StaticPa.h"
-#include "StaticSnr.h"
+#include "PaGraph.h"
+#include "SnrGraph.h"
+
+using talvex::views::ChannelGraph;
+using talvex::views::Graph;
+using talvex::views::PaGraph;
+using talvex::views::SnrGraph;
 
 namespace {
 
@@ -44,7 +49,7 @@ class Sequence {
 };
 
 // Readings from silence (noise 12 draws nothing) to the clamps, SL up to its cut.
-std::vector<SnrRecord> SnrSamples() {
+std::vector<SnrRecord> SnrReadings() {
     Sequence seq(7);
     std::vector<SnrRecord> records(kSamples);
     for (int i = 0; i < kSamples; ++i) {
@@ -93,9 +98,9 @@ std::string ReferencePath(const char* name) {
     return std::string(TALVEX_VIEWS_REFERENCE_DIR) + "/" + name + ".png";
 }
 
-void CompareWithReference(const char* name, CGraphView& view, QSize size) {
-    const QImage& image = view.Render(size);
-    const QImage masked = Masked(image, view.TextCells());
+void CompareWithReference(const char* name, Graph& view, QSize size) {
+    const QImage& image = view.Painter().Render(size);
+    const QImage masked = Masked(image, view.Painter().TextCells());
     const QString path = QString::fromStdString(ReferencePath(name));
     if (qEnvironmentVariableIsSet("TALVEX_UPDATE_REFERENCES")) {
         ASSERT_TRUE(masked.convertToFormat(QImage::Format_RGB888).save(path, "PNG"));
@@ -120,37 +125,38 @@ void CompareWithReference(const char* name, CGraphView& view, QSize size) {
 }
 
 // The three pictures: a running test in each view, the cursor on in two.
-std::unique_ptr<CGraphView> SnrWithCursor() {
-    auto view = std::make_unique<CStaticSnr>();
-    const std::vector<SnrRecord> records = SnrSamples();
-    InBatches([&](int start, int count) { view->AddData(count, records.data() + start); });
-    view->SetCursor(true, QPoint(600, 70));
+std::unique_ptr<Graph> SnrWithCursor() {
+    auto view = std::make_unique<SnrGraph>();
+    const std::vector<SnrRecord> records = SnrReadings();
+    InBatches(
+        [&](int start, int count) { view->Samples().AddData(count, records.data() + start); });
+    view->Samples().SetCursor(true, QPoint(600, 70));
     return view;
 }
 
-std::unique_ptr<CGraphView> ChannelWithCursor() {
-    auto view = std::make_unique<CStaticChannel>();
+std::unique_ptr<Graph> ChannelWithCursor() {
+    auto view = std::make_unique<ChannelGraph>();
     const std::vector<int16_t> b20 = Temperatures(11);
     std::vector<int16_t> channels(kSamples);
     for (int i = 0; i < kSamples; ++i)
         channels[static_cast<size_t>(i)] = static_cast<int16_t>(i / 40 % 4);
     InBatches([&](int start, int count) {
-        view->AddData(count, channels.data() + start, b20.data() + start);
+        view->Samples().AddData(count, channels.data() + start, b20.data() + start);
     });
-    view->SetCursor(true, QPoint(250, 40));
+    view->Samples().SetCursor(true, QPoint(250, 40));
     return view;
 }
 
-std::unique_ptr<CGraphView> PaIdle() {
-    auto view = std::make_unique<CStaticPa>();
+std::unique_ptr<Graph> PaIdle() {
+    auto view = std::make_unique<PaGraph>();
     const std::vector<int16_t> pa = Temperatures(23);
-    InBatches([&](int start, int count) { view->AddData(count, pa.data() + start); });
+    InBatches([&](int start, int count) { view->Samples().AddData(count, pa.data() + start); });
     return view;
 }
 
 struct Picture {
     const char* name;
-    std::unique_ptr<CGraphView> (*make)();
+    std::unique_ptr<Graph> (*make)();
     QSize size;
 };
 const Picture kPictures[] = {
@@ -205,8 +211,9 @@ TEST(ReferenceImages, TextCellsAreThoseOfTheMingFaceOnLinux) {
     }
     for (const Picture& picture : kPictures) {
         SCOPED_TRACE(picture.name);
-        const std::unique_ptr<CGraphView> view = picture.make();
-        const QImage cells = CellsOf(view->Render(picture.size), view->TextCells());
+        const std::unique_ptr<Graph> view = picture.make();
+        const QImage cells =
+            CellsOf(view->Painter().Render(picture.size), view->Painter().TextCells());
         const QString path =
             QString::fromStdString(ReferencePath((std::string(picture.name) + "-text").c_str()));
         if (qEnvironmentVariableIsSet("TALVEX_UPDATE_REFERENCES")) {

@@ -12,14 +12,17 @@
 
 #include "ExampleReport.h"
 #include "FrameLayout.h"
+#include "PictureFiles.h"
 #include "Reader.h"
 #include "RenderPictures.h"
 #include "ReportInput.h"
 #include "ReportLayout.h"
 #include "ReportLog.h"
 #include "ViewTable.h"
+#include "ViewTestSupport.h"
 
 using namespace talvex::render;
+using talvex::views::testing::RowOf;
 
 namespace {
 
@@ -142,7 +145,7 @@ TEST(RenderInput, BadLinesAreNamedWithTheirReason) {
         "line 3: does not start with 7E 55",
         "line 4: odd number of hex digits",
         "line 5: not a hex digit: 'z'",
-        "line 6: length byte gives 42 bytes, the line holds 43",
+        "line 6: 43 bytes, the length byte gives 42",
         "line 7: length byte 0x03 out of range",
         "line 8: not a report (code 0x1F, option 0xF0)",
         "line 9: CRC mismatch (frame carries 0x8524, computed 0x8424)",
@@ -301,35 +304,31 @@ TEST(RenderInput, StreamedWithBoundedLinesAndErrors) {
     EXPECT_EQ(flood.reports, 0);
 }
 
-// A View indexes the view table: each names the row of its picture file.
-TEST(RenderPictures, ViewsFollowTheViewTable) {
-    const auto rows = talvex::views::ViewTable();
-    ASSERT_EQ(std::size(kPictureFiles), rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(static_cast<size_t>(kPictureFiles[i].view), i);
-        EXPECT_STREQ(kPictureFiles[i].fileName, rows[i].pictureFile);
-    }
-}
-
 TEST(RenderPictures, SizesNeverBelowThePicture) {
+    const size_t snr = RowOf(talvex::views::kSnrPictureFile);
+    const size_t channel = RowOf(talvex::views::kChannelPictureFile);
+    const size_t pa = RowOf(talvex::views::kPaPictureFile);
     const ReportInput input = Read(Repeat(kExample, 12));
     RenderOptions options;
-    Pictures pictures = RenderPictures(input.batches, options);
-    EXPECT_EQ(pictures.snr.size(), DefaultSnrSize());
-    EXPECT_EQ(pictures.pa.size(), DefaultTemperatureSize());
-    EXPECT_GE(DefaultSnrSize().width(), 1036);
-    EXPECT_GE(DefaultSnrSize().height(), 207 + 10);
+    std::vector<QImage> pictures = RenderPictures(input.batches, options);
+    ASSERT_EQ(pictures.size(), talvex::views::ViewTable().size());
+    const ViewSet views;
+    EXPECT_EQ(pictures[snr].size(), views.WindowClientSize(snr));
+    EXPECT_EQ(pictures[pa].size(), views.WindowClientSize(pa));
+    EXPECT_EQ(views.WindowClientSize(channel), views.WindowClientSize(pa));
+    EXPECT_GE(views.WindowClientSize(snr).width(), 1036);
+    EXPECT_GE(views.WindowClientSize(snr).height(), 207 + 10);
 
     options.size = QSize(300, 50);
     options.cursor = QPoint(40, 60);
     pictures = RenderPictures(input.batches, options);
-    EXPECT_EQ(pictures.channel.width(), 1036);
-    EXPECT_GT(pictures.channel.height(), 107);
-    EXPECT_GT(pictures.snr.height(), 207);
-    EXPECT_EQ(pictures.pa.pixel(700, 60), qRgb(255, 0, 0)) << "the cross-hair's row";
+    EXPECT_EQ(pictures[channel].width(), 1036);
+    EXPECT_GT(pictures[channel].height(), 107);
+    EXPECT_GT(pictures[snr].height(), 207);
+    EXPECT_EQ(pictures[pa].pixel(700, 60), qRgb(255, 0, 0)) << "the cross-hair's row";
 
     options.size = QSize(1300, 400);
     pictures = RenderPictures(input.batches, options);
-    EXPECT_EQ(pictures.snr.size(), QSize(1300, 400));
-    EXPECT_EQ(pictures.pa.size(), QSize(1300, 400));
+    EXPECT_EQ(pictures[snr].size(), QSize(1300, 400));
+    EXPECT_EQ(pictures[pa].size(), QSize(1300, 400));
 }

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <vector>
 
-#include "StaticSnr.h"
+#include "SnrGraph.h"
 #include "ViewTestSupport.h"
 
 using namespace talvex::views;
@@ -21,9 +21,9 @@ constexpr int kPlainX = 136;
 }  // namespace
 
 TEST(SnrView, ExampleReportDrawsItsRunsInItsColumn) {
-    CStaticSnr view;
-    Fill(view, 102, ExampleRecord());
-    const QImage& image = view.Render(kSnrSize);
+    SnrGraph view;
+    Fill(view.Samples(), 102, ExampleRecord());
+    const QImage& image = view.Painter().Render(kSnrSize);
     EXPECT_EQ(ColumnRuns(image, kPlainX, 4, 206),
               "4 navy|5 white|6-81 black|82-152 cyan|153-156 red|157-180 yellow|181-204 black|"
               "205 white|206 navy");
@@ -59,54 +59,57 @@ TEST(SnrView, ColumnsForReadingsAndClamps) {
          "6-56 black|57-80 red|81-180 yellow|181-204 black"},
     };
     for (const Case& c : cases) {
-        CStaticSnr view;
-        Fill(view, kPlainIndex + 1, c.record);
-        EXPECT_EQ(ColumnRuns(view.Render(kSnrSize), kPlainX, 6, 204), c.runs) << c.name;
+        SnrGraph view;
+        Fill(view.Samples(), kPlainIndex + 1, c.record);
+        EXPECT_EQ(ColumnRuns(view.Painter().Render(kSnrSize), kPlainX, 6, 204), c.runs) << c.name;
     }
 }
 
 TEST(SnrView, IndexZeroAndTheLastColumnOf999) {
-    CStaticSnr view;
-    Fill(view, 1, ExampleRecord());
-    EXPECT_EQ(ColumnRuns(view.Render(kSnrSize), 35, 6, 204), "6-204 white");  // left border
-    EXPECT_FALSE(HasColour(view.Render(kSnrSize), kCyan)) << "one sample draws nothing";
+    SnrGraph view;
+    Fill(view.Samples(), 1, ExampleRecord());
+    EXPECT_EQ(ColumnRuns(view.Painter().Render(kSnrSize), 35, 6, 204),
+              "6-204 white");  // left border
+    EXPECT_FALSE(HasColour(view.Painter().Render(kSnrSize), kCyan)) << "one sample draws nothing";
 
-    for (int i = 0; i < 98; ++i) Fill(view, 10, ExampleRecord());  // 1 + 980 = 981
-    Fill(view, 8, ExampleRecord());                                // 989
-    Fill(view, 10, ExampleRecord());                               // 999: no restart
-    ASSERT_EQ(view.SampleCount(), 999);
-    const QImage& image = view.Render(kSnrSize);
+    for (int i = 0; i < 98; ++i) Fill(view.Samples(), 10, ExampleRecord());  // 1 + 980 = 981
+    Fill(view.Samples(), 8, ExampleRecord());                                // 989
+    Fill(view.Samples(), 10, ExampleRecord());                               // 999: no restart
+    ASSERT_EQ(view.Samples().SampleCount(), 999);
+    const QImage& image = view.Painter().Render(kSnrSize);
     EXPECT_EQ(RowRuns(image, 101, 30, 1040),
               "30-34 navy|35 white|36-1033 cyan|1034 black|1035 white|1036-1040 navy");
-    Fill(view, 1, ExampleRecord());  // 1000 would be reached: restart with this one sample
-    EXPECT_EQ(view.SampleCount(), 1);
-    EXPECT_FALSE(HasColour(view.Render(kSnrSize), kCyan));
+    Fill(view.Samples(), 1,
+         ExampleRecord());  // 1000 would be reached: restart with this one sample
+    EXPECT_EQ(view.Samples().SampleCount(), 1);
+    EXPECT_FALSE(HasColour(view.Painter().Render(kSnrSize), kCyan));
 }
 
 TEST(SnrView, RestartAfter990KeepsExactlyTheNewBatch) {
-    CStaticSnr view;
-    for (int i = 0; i < 99; ++i) Fill(view, 10, Readings(1241, 0, 0));
-    ASSERT_EQ(view.SampleCount(), 990);
+    SnrGraph view;
+    for (int i = 0; i < 99; ++i) Fill(view.Samples(), 10, Readings(1241, 0, 0));
+    ASSERT_EQ(view.Samples().SampleCount(), 990);
     SnrRecord fresh = ExampleRecord();
-    Fill(view, 10, fresh);
-    EXPECT_EQ(view.SampleCount(), 10);
-    EXPECT_EQ(view.Record(9).signal, 1241u);
-    EXPECT_EQ(view.Record(10).noise, 0u) << "storage beyond the batch is zero-filled";
-    EXPECT_EQ(view.Record(989).noise, 0u);
-    const QImage& image = view.Render(kSnrSize);
+    Fill(view.Samples(), 10, fresh);
+    EXPECT_EQ(view.Samples().SampleCount(), 10);
+    EXPECT_EQ(view.Samples().Record(9).signal, 1241u);
+    EXPECT_EQ(view.Samples().Record(10).noise, 0u) << "storage beyond the batch is zero-filled";
+    EXPECT_EQ(view.Samples().Record(989).noise, 0u);
+    const QImage& image = view.Painter().Render(kSnrSize);
     EXPECT_EQ(RowRuns(image, 101, 41, 48), "41-44 cyan|45-48 black");
 
-    Fill(view, 0, fresh);
+    Fill(view.Samples(), 0, fresh);
     fresh.noise = 5;
-    view.AddData(-4, &fresh);
-    view.AddData(3, nullptr);
-    EXPECT_EQ(view.SampleCount(), 10);
+    view.Samples().AddData(-4, &fresh);
+    view.Samples().AddData(3, nullptr);
+    EXPECT_EQ(view.Samples().SampleCount(), 10);
 }
 
 TEST(SnrView, GridAndTicksLieOverTheBars) {
-    CStaticSnr view;
-    Fill(view, 999, Readings(4095, 0, 0));  // yellow from y = 7 to the baseline in every column
-    const QImage& image = view.Render(kSnrSize);
+    SnrGraph view;
+    Fill(view.Samples(), 999,
+         Readings(4095, 0, 0));  // yellow from y = 7 to the baseline in every column
+    const QImage& image = view.Painter().Render(kSnrSize);
     // Vertical grid line x = 60: a dot every 5 px; the ticks of the top, middle and bottom rows.
     EXPECT_EQ(ColumnRuns(image, 60, 5, 12), "5-10 white|11-12 yellow");
     EXPECT_EQ(ColumnRuns(image, 60, 100, 111),
@@ -126,11 +129,11 @@ TEST(SnrView, GridAndTicksLieOverTheBars) {
 }
 
 TEST(SnrView, EmptyViewHasNoReadoutAndNoCrossHairEvenWithTheCursorOn) {
-    CStaticSnr view;
-    view.SetCursor(true, QPoint(500, 100));
-    const QImage& image = view.Render(kSnrSize);
-    EXPECT_TRUE(view.LastReadout().isEmpty());
-    EXPECT_EQ(view.TextCells().size(), 2u);  // scale text and title only
+    SnrGraph view;
+    view.Samples().SetCursor(true, QPoint(500, 100));
+    const QImage& image = view.Painter().Render(kSnrSize);
+    EXPECT_TRUE(view.Painter().LastReadout().isEmpty());
+    EXPECT_EQ(view.Painter().TextCells().size(), 2u);  // scale text and title only
     EXPECT_FALSE(HasColour(image, kRed));
     // The baseline row is also a grid row: dots every 5 px, tick bands at both ends.
     EXPECT_EQ(RowRuns(image, 180, 30, 46),
@@ -142,19 +145,21 @@ TEST(SnrView, EmptyViewHasNoReadoutAndNoCrossHairEvenWithTheCursorOn) {
 }
 
 TEST(SnrView, ReadoutTakesReadingsUnderTheCursorAndCountersFromTheLatest) {
-    CStaticSnr view;
+    SnrGraph view;
     SnrRecord under = Readings(1241, 0, 0);
     const SnrRecord records[3] = {SnrRecord{}, under, ExampleRecord()};
-    view.AddData(3, records);
+    view.Samples().AddData(3, records);
     const QString counters = QString::fromUtf8(
         "盘点100次，SOF成功98次，SOF错误2次，读Uid成功95次，冲突1次 成功率95.00%");
-    view.SetCursor(true, QPoint(36, 100));
-    view.Render(kSnrSize);
-    EXPECT_EQ(view.LastReadout(), QStringLiteral("Point:S_0mv N_999mv SL_0    ") + counters);
-    view.SetCursor(true, QPoint(1034, 100));  // index 999, beyond the stored records
-    view.Render(kSnrSize);
-    EXPECT_EQ(view.LastReadout(), QStringLiteral("Point:S_0mv N_0mv SL_0    ") + counters);
-    view.SetCursor(false, QPoint());
-    view.Render(kSnrSize);
-    EXPECT_EQ(view.LastReadout(), QStringLiteral("Point:0000mv    ") + counters);
+    view.Samples().SetCursor(true, QPoint(36, 100));
+    view.Painter().Render(kSnrSize);
+    EXPECT_EQ(view.Painter().LastReadout(),
+              QStringLiteral("Point:S_0mv N_999mv SL_0    ") + counters);
+    view.Samples().SetCursor(true, QPoint(1034, 100));  // index 999, beyond the stored records
+    view.Painter().Render(kSnrSize);
+    EXPECT_EQ(view.Painter().LastReadout(),
+              QStringLiteral("Point:S_0mv N_0mv SL_0    ") + counters);
+    view.Samples().SetCursor(false, QPoint());
+    view.Painter().Render(kSnrSize);
+    EXPECT_EQ(view.Painter().LastReadout(), QStringLiteral("Point:0000mv    ") + counters);
 }

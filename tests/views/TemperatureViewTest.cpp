@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "StaticChannel.h"
-#include "StaticPa.h"
+#include "ChannelGraph.h"
+#include "PaGraph.h"
 #include "ViewTestSupport.h"
 
 using namespace talvex::views;
@@ -26,15 +26,16 @@ TEST(TemperatureViews, FilterOverwritesTheStorageAndDrawsTheFilteredBars) {
         {{30, 60, 61, 61, 61, 61, 61}, {30, 30, 30, 30, 30, 30, 30}},
     };
     for (const Case& c : cases) {
-        CStaticChannel channel;
-        CStaticPa pa;
-        FillChannel(channel, std::vector<int16_t>(c.in.size(), 0), c.in);  // dots off-picture
-        FillPa(pa, c.in);
-        const QImage& channelImage = channel.Render(kTemperatureSize);
-        const QImage& paImage = pa.Render(kTemperatureSize);
+        ChannelGraph channel;
+        PaGraph pa;
+        FillChannel(channel.Samples(), std::vector<int16_t>(c.in.size(), 0),
+                    c.in);  // dots off-picture
+        FillPa(pa.Samples(), c.in);
+        const QImage& channelImage = channel.Painter().Render(kTemperatureSize);
+        const QImage& paImage = pa.Painter().Render(kTemperatureSize);
         for (size_t i = 0; i < c.in.size(); ++i) {
-            EXPECT_EQ(channel.B20(static_cast<int>(i)), c.stored[i]) << i;
-            EXPECT_EQ(pa.Pa(static_cast<int>(i)), c.stored[i]) << i;
+            EXPECT_EQ(channel.Samples().B20(static_cast<int>(i)), c.stored[i]) << i;
+            EXPECT_EQ(pa.Samples().Pa(static_cast<int>(i)), c.stored[i]) << i;
         }
         const int top = 80 - c.stored[6] / 2 + 1;  // column 41 holds sample 6
         EXPECT_EQ(ColumnRuns(channelImage, 41, 6, 104), "6-" + std::to_string(top - 1) + " black|" +
@@ -59,35 +60,37 @@ TEST(TemperatureViews, BarsToTheirClampedEnds) {
         {-32768, "5 white|6-78 black|79 yellow|80-103 orange|104 black|105 white"},
     };
     for (const auto& [value, runs] : cases) {
-        CStaticPa pa;
-        FillPa(pa, std::vector<int16_t>(8, value));
-        EXPECT_EQ(ColumnRuns(pa.Render(kTemperatureSize), 41, 5, 105), runs) << value;
-        CStaticChannel channel;
-        FillChannel(channel, std::vector<int16_t>(8, 0), std::vector<int16_t>(8, value));
+        PaGraph pa;
+        FillPa(pa.Samples(), std::vector<int16_t>(8, value));
+        EXPECT_EQ(ColumnRuns(pa.Painter().Render(kTemperatureSize), 41, 5, 105), runs) << value;
+        ChannelGraph channel;
+        FillChannel(channel.Samples(), std::vector<int16_t>(8, 0), std::vector<int16_t>(8, value));
         std::string green = runs;
         const size_t orange = green.find("orange");
         if (orange != std::string::npos) green.replace(orange, 6, "green");
-        EXPECT_EQ(ColumnRuns(channel.Render(kTemperatureSize), 41, 5, 105), green) << value;
+        EXPECT_EQ(ColumnRuns(channel.Painter().Render(kTemperatureSize), 41, 5, 105), green)
+            << value;
     }
 }
 
 TEST(TemperatureViews, ReadoutShowsTheFilteredValueOrZeroBeyondTheSamples) {
-    CStaticPa pa;
-    FillPa(pa, {30, 60, 61, 7});
-    pa.SetCursor(true, QPoint(37, 50));
-    pa.Render(kTemperatureSize);
-    EXPECT_EQ(pa.LastReadout(), QString::fromUtf8("Point: 30度"));
-    pa.SetCursor(true, QPoint(500, 50));
-    pa.Render(kTemperatureSize);
-    EXPECT_EQ(pa.LastReadout(), QString::fromUtf8("Point:  0度"));
+    PaGraph pa;
+    FillPa(pa.Samples(), {30, 60, 61, 7});
+    pa.Samples().SetCursor(true, QPoint(37, 50));
+    pa.Painter().Render(kTemperatureSize);
+    EXPECT_EQ(pa.Painter().LastReadout(), QString::fromUtf8("Point: 30度"));
+    pa.Samples().SetCursor(true, QPoint(500, 50));
+    pa.Painter().Render(kTemperatureSize);
+    EXPECT_EQ(pa.Painter().LastReadout(), QString::fromUtf8("Point:  0度"));
 
-    CStaticChannel channel;
-    FillChannel(channel, {1, 1}, {5, 7});
-    channel.SetCursor(true, QPoint(36, 50));
-    channel.Render(kTemperatureSize);
-    EXPECT_EQ(channel.LastReadout(), QString::fromUtf8("Point:  7度"));
-    channel.ClearData();
-    channel.Render(kTemperatureSize);
-    EXPECT_EQ(channel.LastReadout(), QString::fromUtf8("Point:  0度")) << "zeros after a clear";
-    EXPECT_TRUE(channel.CursorShown()) << "clearing keeps the cursor";
+    ChannelGraph channel;
+    FillChannel(channel.Samples(), {1, 1}, {5, 7});
+    channel.Samples().SetCursor(true, QPoint(36, 50));
+    channel.Painter().Render(kTemperatureSize);
+    EXPECT_EQ(channel.Painter().LastReadout(), QString::fromUtf8("Point:  7度"));
+    channel.Samples().Clear();
+    channel.Painter().Render(kTemperatureSize);
+    EXPECT_EQ(channel.Painter().LastReadout(), QString::fromUtf8("Point:  0度"))
+        << "zeros after a clear";
+    EXPECT_TRUE(channel.Samples().CursorShown()) << "clearing keeps the cursor";
 }

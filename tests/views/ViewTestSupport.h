@@ -2,18 +2,21 @@
 // Helpers for pixel tests: a column or row of an image as runs of named colours, so a failure
 // reads "82-152 cyan|153-156 red" instead of a pixel dump.
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QRgb>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "ChannelGraph.h"
 #include "Colours.h"
 #include "ExampleReport.h"
+#include "PaGraph.h"
 #include "ReportLayout.h"
-#include "StaticChannel.h"
-#include "StaticPa.h"
-#include "StaticSnr.h"
+#include "SnrGraph.h"
+#include "ViewTable.h"
 
 namespace talvex::views::testing {
 
@@ -73,18 +76,32 @@ inline SnrRecord Readings(uint32_t noise, uint32_t signal, uint32_t sl) {
     return r;
 }
 
-inline void Fill(CStaticSnr& view, int count, const SnrRecord& record) {
+// For the views' samples and their widgets alike.
+template <class Snr>
+void Fill(Snr& view, int count, const SnrRecord& record) {
     const std::vector<SnrRecord> records(static_cast<size_t>(count), record);
     view.AddData(count, records.data());
 }
 
-inline void FillPa(CStaticPa& view, const std::vector<int16_t>& values) {
+template <class Pa>
+void FillPa(Pa& view, const std::vector<int16_t>& values) {
     view.AddData(static_cast<int>(values.size()), values.data());
 }
 
-inline void FillChannel(CStaticChannel& view, const std::vector<int16_t>& channels,
-                        const std::vector<int16_t>& b20) {
+template <class Channel>
+void FillChannel(Channel& view, const std::vector<int16_t>& channels,
+                 const std::vector<int16_t>& b20) {
     view.AddData(static_cast<int>(b20.size()), channels.data(), b20.data());
+}
+
+/// The index of the view table's row whose picture goes to file.
+inline size_t RowOf(const char* file) {
+    const auto rows = ViewTable();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (std::string(rows[i].pictureFile) == file) return i;
+    }
+    ADD_FAILURE() << file << " is no row's picture";
+    return 0;
 }
 
 inline bool HasColour(const QImage& image, QRgb colour) {

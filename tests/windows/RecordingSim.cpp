@@ -7,9 +7,6 @@
 //
 // Usage: talvex-recording-sim --link PATH --out DIR [--rate R]
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -20,14 +17,9 @@
 #include "ReportInput.h"
 #include "ReportLog.h"
 #include "SequenceFrames.h"
+#include "ServeUntilSignalled.h"
 
 namespace {
-
-volatile sig_atomic_t stopRequested = 0;
-
-void RequestStop(int) {
-    stopRequested = 1;
-}
 
 bool WriteRequests(const std::string& path, const std::vector<std::vector<uint8_t>>& frames) {
     std::FILE* out = std::fopen(path.c_str(), "w");
@@ -84,17 +76,7 @@ int main(int argc, char** argv) {
     };
     options.onNotice = [](const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); };
     talvex::sim::PtyServer server(options);
-    if (!server.Start()) {
-        std::fprintf(stderr, "talvex-recording-sim: no pseudo-terminal\n");
-        return 1;
-    }
-    std::printf("%s\n", server.DevicePath().c_str());
-    std::fflush(stdout);
-    struct sigaction action {};
-    action.sa_handler = RequestStop;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    while (!stopRequested) pause();
+    if (!talvex::sim::ServeUntilSignalled(server, "talvex-recording-sim")) return 1;
     server.Stop();
     if (!WriteRequests(folder + "/requests.hex", server.ReceivedRequests()) ||
         !WriteReports(folder + "/sent.csv", reports)) {

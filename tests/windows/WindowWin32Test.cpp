@@ -6,11 +6,15 @@
 #include <QDialog>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
+#include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "FakeReader.h"
 #include "FileDialogs.h"
+#include "Language.h"
 #include "SequenceFrames.h"
 
 // After the window's headers: windows.h defines IDOK and IDCANCEL as macros.
@@ -24,7 +28,13 @@ struct MenuItem {
     bool separator;
     bool checked;
     QString text;
+    bool operator==(const MenuItem&) const = default;
 };
+
+void PrintTo(const MenuItem& item, std::ostream* os) {
+    *os << item.id << (item.separator ? " ----" : " \"" + item.text.toStdString() + '"')
+        << (item.checked ? " [x]" : "");
+}
 
 std::vector<MenuItem> SystemMenuItems(HWND window) {
     std::vector<MenuItem> items;
@@ -40,6 +50,30 @@ std::vector<MenuItem> SystemMenuItems(HWND window) {
         if (!GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info)) continue;
         items.push_back({info.wID, (info.fType & MFT_SEPARATOR) != 0,
                          (info.fState & MFS_CHECKED) != 0, QString::fromWCharArray(text)});
+    }
+    return items;
+}
+
+// The system menu's items from the separator above About on, as the command table says they
+// read now (each separator a row of its own, ids 0).
+std::vector<MenuItem> RowsAsItems(std::span<const WindowCommand> rows) {
+    std::vector<MenuItem> items;
+    for (const WindowCommand& row : rows) {
+        const bool separator = row.id == kMenuSeparator;
+        items.push_back({row.id, separator, !separator && row.checked && row.checked(),
+                         separator ? QString() : row.text()});
+    }
+    return items;
+}
+
+std::vector<MenuItem> ItemsFromAboutsSeparator(HWND window) {
+    std::vector<MenuItem> items = SystemMenuItems(window);
+    auto about = std::find_if(items.begin(), items.end(),
+                              [](const MenuItem& item) { return item.id == IDM_ABOUTBOX; });
+    if (about == items.end() || about == items.begin()) return {};
+    items.erase(items.begin(), about - 1);
+    for (MenuItem& item : items) {
+        if (item.separator) item = {0, true, false, {}};
     }
     return items;
 }
@@ -94,6 +128,15 @@ TEST_F(WindowWin32, TheSystemMenuEndsWithAboutAndTheAdditionsBelowIt) {
         EXPECT_EQ(item.text, QString::fromUtf8(additions[i].second));
         EXPECT_FALSE(item.checked);
     }
+}
+
+TEST_F(WindowWin32, TheSystemMenuShowsTheCommandTableInEveryState) {
+    EXPECT_EQ(ItemsFromAboutsSeparator(Window()), RowsAsItems(dlg->Commands()));
+    SystemCommand(IDM_RECONNECT);
+    SystemCommand(IDM_ENGLISH);
+    EXPECT_EQ(ItemsFromAboutsSeparator(Window()), RowsAsItems(dlg->Commands()));
+    EXPECT_EQ(Entry(IDM_ABOUTBOX).text, QStringLiteral("&About TalvexSnr..."));
+    SetLanguage(Language::Chinese);
 }
 
 TEST_F(WindowWin32, SystemCommandsReachTheWindowAndTheEntriesFollowItsState) {

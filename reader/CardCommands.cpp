@@ -12,20 +12,19 @@ using namespace talvex::table;
 
 namespace {
 
-constexpr int kCountPos = frame::kDataPos;  // card count or block count of an answer
+constexpr int kCountPos = table::kCardCountAnswerPos;  // card count or block count of an answer
 
 // ListCards: records from position 11.
-constexpr int kRecordsPos = frame::kDataPos + 1;
+constexpr int kRecordsPos = table::kCardItemsAnswerPos;
 constexpr int kRecordSize = table::kListCardRecordSize;
 constexpr int kRecordIdOffset = table::kListCardIdOffset;
 
 // CardReadBlocks / CardWriteBlocks: 16-byte blocks, read from position 11.
-constexpr int kBlocksPos = frame::kDataPos + 1;
+constexpr int kBlocksPos = table::kCardItemsAnswerPos;
 constexpr int kMaxWriteBlocks = table::kMaxCardWriteBlocks;
 
-// CardReadValue: the value at 10..13, low byte first, and its byte at 14.
-constexpr int kValuePos = frame::kDataPos;
-constexpr int kValueBytePos = frame::kDataPos + 4;
+constexpr int kValuePos = table::kCardValueAnswerPos;
+constexpr int kValueBytePos = table::kCardValueByteAnswerPos;
 
 RequestArgs CardArgs(const uint8_t* cardId, uint8_t keyType, const uint8_t* key) {
     RequestArgs args;

@@ -60,9 +60,25 @@ inline constexpr int kMaxCardWriteBlocks = 14;
 // ListCards answers: the count at 10, then 13-byte records from 11: the record's number at 0,
 // the identifier's length at 2 and the identifier at 3..6.
 inline constexpr int kListCardRecordSize = 13;
+inline constexpr int kListCardNumberOffset = 0;
 inline constexpr int kListCardIdLengthOffset = 2;
 inline constexpr int kListCardIdOffset = 3;
 inline constexpr int kMaxListedCards = 18;  // 15 + 13 x 18 = 249 answer bytes
+
+// ---- Answers: their data from position 10 ----
+// GetAlarm: the channel selection, the B20 alarm and the PA alarm.
+inline constexpr int kAlarmChannelPos = frame::kDataPos;
+inline constexpr int kAlarmB20Pos = kAlarmChannelPos + 1;
+inline constexpr int kAlarmPaPos = kAlarmB20Pos + 1;
+inline constexpr int kAlarmAnswerSize = 3;
+// ListCards, CardReadBlocks, CardWriteBlocks: a count (cards, blocks) at 10, records or blocks
+// from 11.
+inline constexpr int kCardCountAnswerPos = frame::kDataPos;
+inline constexpr int kCardItemsAnswerPos = kCardCountAnswerPos + 1;
+// CardReadValue: the value at 10..13, low byte first, and its byte at 14; the status follows.
+inline constexpr int kCardValueAnswerPos = frame::kDataPos;
+inline constexpr int kCardValueByteAnswerPos = kCardValueAnswerPos + 4;
+inline constexpr int kCardValueAnswerSize = kCardValueByteAnswerPos + 1 - frame::kDataPos;
 
 // ---- Antennas, the system configuration and the data block ----
 inline constexpr int kAntennaPatternSize = 6;      // ControlAntenna's pattern
@@ -72,5 +88,9 @@ static_assert(kMaxAntennaCount == 247);
 inline constexpr int kSystemConfigSize = 6;     // ConfigSystem's parameter bytes
 inline constexpr int kDataBlockParamCount = 5;  // parameter bytes before the block
 inline constexpr int kDataBlockSize = 680;
+// The one request whose length does not fit its 8-bit length byte, which then carries 0x00.
+inline constexpr int kDataBlockRequestSize =
+    frame::kParamPos + kDataBlockParamCount + kDataBlockSize + frame::kCrcSize;
+static_assert(kDataBlockRequestSize == 696);
 
 }  // namespace talvex::table

@@ -184,13 +184,13 @@ inline constexpr CommandEntry kCardWriteBlocks{
     cmd::kCardWriteBlocks,
     kNoOptionByte,
     kShortWindowMs,
-    frame::kDataPos + 1,
+    kCardCountAnswerPos + 1,
     {kCardHeader, Arg(kBlockArg), Arg(kCountArg), kData}};
 // The answer's value stands at 10..13, its value byte at 14, status 15.
 inline constexpr CommandEntry kCardReadValue{cmd::kCardReadValue,
                                              kNoOptionByte,
                                              kShortWindowMs,
-                                             frame::kDataPos + 5,
+                                             kCardValueByteAnswerPos + 1,
                                              {kCardHeader, Arg(kBlockArg)}};
 inline constexpr CommandEntry kCardWriteValue{
     cmd::kCardWriteValue,

@@ -18,7 +18,9 @@ using namespace talvex::frame;
 namespace {
 
 using table::kBlockArg;
+using table::kCardCountAnswerPos;
 using table::kCardIdSize;
+using table::kCardItemsAnswerPos;
 using table::kCountArg;
 using table::kDataBlockParamCount;
 using table::kDataBlockSize;
@@ -32,7 +34,6 @@ using table::kValueArg;
 using table::kValueByteArg;
 
 constexpr int kInventoryEntryFiller = 0x00;  // the ninth byte of an inventory entry
-constexpr size_t kCardValueDataSize = 5;     // the value, low byte first, and its byte
 
 // Command 0x55 answers: the number of tags in the field, then the first one's UID.
 constexpr size_t kCmd55UidSize = table::kUidSize;
@@ -47,6 +48,16 @@ int ParamCount(const Bytes& request) {
     return static_cast<int>(request.size()) - kParamPos - kCrcSize;
 }
 
+// The data of an answer that ends before position end, zero-filled.
+Bytes AnswerData(size_t end) {
+    return Bytes(end - kDataPos, 0);
+}
+
+// The byte at position pos of the answer that data is the data of.
+uint8_t* At(Bytes& data, size_t pos) {
+    return data.data() + (pos - kDataPos);
+}
+
 // The request taken apart by the layout its code (and option byte) was built by; false for a
 // code without one or a request too short for the fields read.
 bool Parse(const Bytes& request, table::ParsedRequest* parsed) {
@@ -58,10 +69,6 @@ bool Parse(const Bytes& request, table::ParsedRequest* parsed) {
 bool IsTagUidCommand(uint8_t code) {
     return code == cmd::kTagCmd24 || code == cmd::kTagCmd25 || code == cmd::kTagCmd26 ||
            code == cmd::kTagCmd27 || code == cmd::kTagCmd2C;
-}
-
-bool TakesValue(uint8_t code) {
-    return code == cmd::kTagCmd24 || code == cmd::kTagCmd26 || code == cmd::kTagCmd2C;
 }
 
 }  // namespace
@@ -115,12 +122,12 @@ ReaderModel::Answer ReaderModel::Refused(const Bytes& request, uint8_t status) c
             break;
         }
         case cmd::kCardReadValue:
-            a.data.assign(kCardValueDataSize, 0);
+            a.data = AnswerData(kDataPos + table::kCardValueAnswerSize);
             break;
         case cmd::kListCards:
         case cmd::kCardReadBlocks:
         case cmd::kCardWriteBlocks:
-            a.data.assign(1, 0);  // a count of 0
+            a.data = AnswerData(kCardItemsAnswerPos);  // a count of 0
             break;
         default:
             break;
@@ -163,8 +170,13 @@ ReaderModel::Answer ReaderModel::MonitorCommand(const Bytes& request, const tabl
             s.b20Alarm = r.bytes[table::kB20AlarmArg];
             s.paAlarm = r.bytes[table::kPaAlarmArg];
             return {};
-        case cmd::kGetAlarm:
-            return {{s.channelSelection, s.b20Alarm, s.paAlarm}, kStatusOk};
+        case cmd::kGetAlarm: {
+            Answer a{AnswerData(table::kAlarmChannelPos + table::kAlarmAnswerSize), kStatusOk};
+            *At(a.data, table::kAlarmChannelPos) = s.channelSelection;
+            *At(a.data, table::kAlarmB20Pos) = s.b20Alarm;
+            *At(a.data, table::kAlarmPaPos) = s.paAlarm;
+            return a;
+        }
         case cmd::kControlRf:
             if (r.bytes[0] == kRfOff) {
                 s.rf = RfState::Off;
@@ -184,8 +196,9 @@ ReaderModel::Answer ReaderModel::MonitorCommand(const Bytes& request, const tabl
                     static_cast<int>(std::find(r.data, r.data + r.dataLength, 1) - r.data);
                 return {};
             }
-            if (r.dataLength < kControlAntennaPatternSize)
+            if (r.dataLength < kControlAntennaPatternSize) {
                 return Refused(request, kStatusBadRequest);
+            }
             s.antennaMode = r.bytes[0];
             std::copy(r.data, r.data + kControlAntennaPatternSize, s.antennaPattern.begin());
             return {};
@@ -245,7 +258,7 @@ ReaderModel::Answer ReaderModel::TagCommand(const Bytes& request, const table::P
     if (tag == nullptr) return Refused(request, kStatusNoTag);
     if (!blockCommand) {
         tag->lastCommand = code;
-        tag->lastValue = TakesValue(code) ? r.bytes[kValueArg] : 0;
+        tag->lastValue = r.bytes[kValueArg];  // 0 for the commands without a value
         return {};
     }
     const int first = r.bytes[kBlockArg];
@@ -270,17 +283,14 @@ ReaderModel::Answer ReaderModel::CardCommand(const Bytes& request, const table::
     const uint8_t code = request[kCodePos];
     if (code == cmd::kListCards) {
         const size_t listed = m_state.rf == RfState::On ? m_state.cards.size() : 0;
-        Answer a;
-        a.data.reserve(1 + listed * kListCardRecordSize);
-        a.data.push_back(0);  // the count, then one record per card
+        Answer a{AnswerData(kCardItemsAnswerPos + listed * kListCardRecordSize), kStatusOk};
+        *At(a.data, kCardCountAnswerPos) = static_cast<uint8_t>(listed);
         for (size_t i = 0; i < listed; ++i) {
-            const auto record = static_cast<ptrdiff_t>(a.data.size());
-            a.data.resize(a.data.size() + kListCardRecordSize, 0);
-            a.data[record] = a.data[0];  // record number
-            a.data[record + table::kListCardIdLengthOffset] = kCardIdSize;
+            uint8_t* record = At(a.data, kCardItemsAnswerPos + i * kListCardRecordSize);
+            record[table::kListCardNumberOffset] = static_cast<uint8_t>(i);
+            record[table::kListCardIdLengthOffset] = kCardIdSize;
             const auto& id = m_state.cards[i].id;
-            std::copy(id.begin(), id.end(), a.data.begin() + record + kListCardIdOffset);
-            ++a.data[0];
+            std::copy(id.begin(), id.end(), record + kListCardIdOffset);
         }
         return a;
     }
@@ -303,10 +313,12 @@ ReaderModel::Answer ReaderModel::CardCommand(const Bytes& request, const table::
             }
             const auto offset = static_cast<ptrdiff_t>(block * CardState::kBlockSize);
             const auto size = static_cast<ptrdiff_t>(count * CardState::kBlockSize);
-            Answer a{{static_cast<uint8_t>(count)}, kStatusOk};
-            if (code == cmd::kCardReadBlocks) {
-                a.data.insert(a.data.end(), card->blocks.begin() + offset,
-                              card->blocks.begin() + offset + size);
+            const bool read = code == cmd::kCardReadBlocks;
+            Answer a{AnswerData(kCardItemsAnswerPos + (read ? size_t(size) : 0)), kStatusOk};
+            *At(a.data, kCardCountAnswerPos) = static_cast<uint8_t>(count);
+            if (read) {
+                std::copy(card->blocks.begin() + offset, card->blocks.begin() + offset + size,
+                          At(a.data, kCardItemsAnswerPos));
                 return a;
             }
             if (r.dataLength < size) return Refused(request, kStatusBadRequest);
@@ -315,9 +327,9 @@ ReaderModel::Answer ReaderModel::CardCommand(const Bytes& request, const table::
         }
         case cmd::kCardReadValue: {
             const CardValue v = card->values[block];
-            Answer a;
-            AppendLe32(a.data, static_cast<uint32_t>(v.value));
-            a.data.push_back(v.valueByte);
+            Answer a{AnswerData(kDataPos + table::kCardValueAnswerSize), kStatusOk};
+            WriteLe32(At(a.data, table::kCardValueAnswerPos), static_cast<uint32_t>(v.value));
+            *At(a.data, table::kCardValueByteAnswerPos) = v.valueByte;
             return a;
         }
         case cmd::kCardWriteValue:

@@ -46,7 +46,12 @@ bool NaturalLess(const QString& a, const QString& b) {
 std::vector<QString> SerialDeviceNames(const QString& sysClassTty) {
     std::vector<QString> names;
     const QDir dir(sysClassTty);
-    for (const QString& name : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System)) {
+    // Names only (no file type asked for, so no stat of each entry): NAME/device exists only
+    // where NAME is a directory.
+    const QDir::Filters namesOnly =
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden;
+    for (const QString& name : dir.entryList(namesOnly)) {
+        if (name.startsWith(u'.')) continue;
         if (!QFileInfo::exists(dir.filePath(name) + QStringLiteral("/device"))) continue;
         if (name.startsWith(QStringLiteral("ttyS")) && !HasUartType(sysClassTty, name)) continue;
         names.push_back(name);

@@ -141,7 +141,17 @@ void CTalvexSnrDlg::InitPortList() {
     m_designedPortCount = ports->count();
     FillPortList();
     // Read again whenever the list opens: adapters come and go while the window is open.
-    ports->SetBeforeOpen([this] { FillPortList(); });
+    // Device paths are wider than the list: the opened list and a tool tip show them whole (the
+    // list's own view is made only then, not for the window's first paint).
+    ports->SetBeforeOpen([this, ports] {
+        FillPortList();
+        int widest = 0;
+        for (int i = 0; i < ports->count(); ++i) {
+            widest = std::max(widest, ports->fontMetrics().horizontalAdvance(ports->itemText(i)));
+        }
+        constexpr int kListMargin = 32;  // item padding and the scroll bar
+        ports->view()->setMinimumWidth(widest + kListMargin);
+    });
     connect(ports, &QComboBox::currentTextChanged, ports,
             [ports](const QString& text) { ports->setToolTip(text); });
 }
@@ -165,13 +175,6 @@ void CTalvexSnrDlg::FillPortList() {
     for (qsizetype i = m_designedPortCount; i < entries.size(); ++i) ports->addItem(entries[i]);
     ports->setCurrentIndex(std::max(0, PortIndexOf(entries, chosen)));
     ports->setToolTip(ports->currentText());
-    // Device paths are wider than the list: the opened list and a tool tip show them whole.
-    int widest = 0;
-    for (const QString& entry : entries) {
-        widest = std::max(widest, ports->fontMetrics().horizontalAdvance(entry));
-    }
-    constexpr int kListMargin = 32;  // item padding and the scroll bar
-    ports->view()->setMinimumWidth(widest + kListMargin);
 }
 
 int CTalvexSnrDlg::PortIndexOf(const QStringList& entries, const QString& name) const {

@@ -73,6 +73,8 @@ constexpr char kNoAnswerOutput[] = "noAnswer";
 constexpr char kStatusOutput[] = "status";
 
 const std::vector<Subcommand>& Table() {
+    static const std::string dataMeaning =
+        "up to " + std::to_string(kDataBlockBytes) + " bytes, padded with 00";
     static const std::vector<Subcommand> table = {
         ByteOut<&CReader::ProbeF5, kNoAnswerOutput>("probe-f5"),
         ByteOut<&CReader::GetF5Status, kStatusOutput>("get-f5-status"),
@@ -81,7 +83,7 @@ const std::vector<Subcommand>& Table() {
         {"send-data-block",
          {Number("P1", ArgKind::U8), Number("P2", ArgKind::U8), Number("P3", ArgKind::U8),
           Number("P4", ArgKind::U8), Number("P5", ArgKind::U8),
-          HexBytes("DATA", 0, "up to 680 bytes, padded with 00")},
+          HexBytes("DATA", 0, dataMeaning.c_str())},
          CheckDataBlock,
          [](const Invocation& c, Outputs&) {
              uint8_t data[kDataBlockBytes] = {};

@@ -118,21 +118,21 @@ inline void CheckRequest(const testing::FakePort& port, uint16_t address, uint8_
 class Room {
   public:
     static constexpr uint8_t kPattern = 0xA5;
-    explicit Room(size_t n) : size_(n), bytes_(new uint8_t[n]) {
-        std::memset(bytes_.get(), kPattern, n);
+    explicit Room(size_t n) : m_size(n), m_bytes(new uint8_t[n]) {
+        std::memset(m_bytes.get(), kPattern, n);
     }
-    uint8_t* data() { return bytes_.get(); }
-    int32_t size() const { return static_cast<int32_t>(size_); }
+    uint8_t* data() { return m_bytes.get(); }
+    int32_t size() const { return static_cast<int32_t>(m_size); }
     bool Untouched() const {
-        for (size_t i = 0; i < size_; ++i) {
-            if (bytes_[i] != kPattern) return false;
+        for (size_t i = 0; i < m_size; ++i) {
+            if (m_bytes[i] != kPattern) return false;
         }
         return true;
     }
 
   private:
-    size_t size_;
-    std::unique_ptr<uint8_t[]> bytes_;
+    size_t m_size;
+    std::unique_ptr<uint8_t[]> m_bytes;
 };
 
 }  // namespace talvex::fuzz

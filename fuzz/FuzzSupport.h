@@ -17,9 +17,9 @@ namespace talvex::fuzz {
 /// Takes bytes from the front of the input; reads past the end yield zeros.
 class ByteReader {
   public:
-    ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    ByteReader(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
 
-    TALVEX_FUZZ_NO_COVERAGE uint8_t U8() { return pos_ < size_ ? data_[pos_++] : 0; }
+    TALVEX_FUZZ_NO_COVERAGE uint8_t U8() { return m_pos < m_size ? m_data[m_pos++] : 0; }
     TALVEX_FUZZ_NO_COVERAGE uint16_t U16() { return static_cast<uint16_t>(U8() | (U8() << 8)); }
     TALVEX_FUZZ_NO_COVERAGE int32_t I32() {
         uint32_t v = 0;
@@ -30,16 +30,16 @@ class ByteReader {
         for (size_t i = 0; i < n; ++i) out[i] = U8();
     }
     TALVEX_FUZZ_NO_COVERAGE std::vector<uint8_t> Rest() {
-        std::vector<uint8_t> rest(data_ + pos_, data_ + size_);
-        pos_ = size_;
+        std::vector<uint8_t> rest(m_data + m_pos, m_data + m_size);
+        m_pos = m_size;
         return rest;
     }
-    size_t Remaining() const { return size_ - pos_; }
+    size_t Remaining() const { return m_size - m_pos; }
 
   private:
-    const uint8_t* data_;
-    size_t size_;
-    size_t pos_ = 0;
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_pos = 0;
 };
 
 /// Aborts with the broken invariant named, which libFuzzer reports as a crash.

@@ -12,20 +12,19 @@ using namespace talvex::table;
 
 namespace {
 
-constexpr int kCountPos = frame::kDataPos;  // card count or block count of an answer
+constexpr int kCountPos = table::kCardCountAnswerPos;  // card count or block count of an answer
 
 // ListCards: records from position 11.
-constexpr int kRecordsPos = frame::kDataPos + 1;
+constexpr int kRecordsPos = table::kCardItemsAnswerPos;
 constexpr int kRecordSize = table::kListCardRecordSize;
 constexpr int kRecordIdOffset = table::kListCardIdOffset;
 
 // CardReadBlocks / CardWriteBlocks: 16-byte blocks, read from position 11.
-constexpr int kBlocksPos = frame::kDataPos + 1;
+constexpr int kBlocksPos = table::kCardItemsAnswerPos;
 constexpr int kMaxWriteBlocks = table::kMaxCardWriteBlocks;
 
-// CardReadValue: the value at 10..13, low byte first, and its byte at 14.
-constexpr int kValuePos = frame::kDataPos;
-constexpr int kValueBytePos = frame::kDataPos + 4;
+constexpr int kValuePos = table::kCardValueAnswerPos;
+constexpr int kValueBytePos = table::kCardValueByteAnswerPos;
 
 RequestArgs CardArgs(const uint8_t* cardId, uint8_t keyType, const uint8_t* key) {
     RequestArgs args;
@@ -66,8 +65,8 @@ int32_t CReader::CardReadBlocks(PortHandle hPort, uint16_t address, uint8_t firs
     if (blockCount == nullptr) return 0;
     const int32_t room = Room(data, dataCapacity);
     RequestArgs args = CardArgs(cardId, keyType, key);
-    args.bytes[0] = firstBlock;
-    args.bytes[1] = *blockCount;
+    args.bytes[kBlockArg] = firstBlock;
+    args.bytes[kCountArg] = *blockCount;
     return RunEntry(*this, hPort, address, table::kCardReadBlocks, args,
                     [&](const uint8_t* answer, int32_t total) {
                         if (!HoldsBytes(total, kCountPos, 1)) return Verdict::Fail;
@@ -89,8 +88,8 @@ int32_t CReader::CardWriteBlocks(PortHandle hPort, uint16_t address, uint8_t fir
                                  uint8_t keyType, const uint8_t key[6]) const {
     if (blockCount == nullptr || *blockCount > kMaxWriteBlocks) return 0;
     RequestArgs args = CardArgs(cardId, keyType, key);
-    args.bytes[0] = firstBlock;
-    args.bytes[1] = *blockCount;
+    args.bytes[kBlockArg] = firstBlock;
+    args.bytes[kCountArg] = *blockCount;
     args.data = data;
     args.dataLength = kCardBlockSize * *blockCount;
     const int statusPos = table::kCardWriteBlocks.statusPos;
@@ -107,7 +106,7 @@ int32_t CReader::CardReadValue(PortHandle hPort, uint16_t address, uint8_t block
                                uint8_t keyType, const uint8_t key[6]) const {
     if (valueByte == nullptr || value == nullptr) return 0;
     RequestArgs args = CardArgs(cardId, keyType, key);
-    args.bytes[0] = block;
+    args.bytes[kBlockArg] = block;
     const int statusPos = table::kCardReadValue.statusPos;
     return RunEntry(*this, hPort, address, table::kCardReadValue, args,
                     [&](const uint8_t* answer, int32_t total) {
@@ -122,8 +121,8 @@ int32_t CReader::CardWriteValue(PortHandle hPort, uint16_t address, uint8_t bloc
                                 uint8_t valueByte, int32_t value, const uint8_t cardId[4],
                                 uint8_t keyType, const uint8_t key[6]) const {
     RequestArgs args = CardArgs(cardId, keyType, key);
-    args.bytes[0] = block;
-    args.bytes[1] = valueByte;
+    args.bytes[kBlockArg] = block;
+    args.bytes[kValueByteArg] = valueByte;
     args.value = value;
     return RunStatusEntry(*this, hPort, address, table::kCardWriteValue, args);
 }
@@ -132,7 +131,9 @@ int32_t CReader::CardValueCmd(PortHandle hPort, uint16_t address, uint8_t valueB
                               uint8_t extra, int32_t value, const uint8_t cardId[4],
                               uint8_t keyType, const uint8_t key[6]) const {
     RequestArgs args = CardArgs(cardId, keyType, key);
-    args.bytes = {block, valueByte, extra, 0, 0};  // wire order
+    args.bytes[kBlockArg] = block;
+    args.bytes[kValueByteArg] = valueByte;
+    args.bytes[kExtraArg] = extra;
     args.value = value;
     return RunStatusEntry(*this, hPort, address, table::kCardValueCmd, args);
 }

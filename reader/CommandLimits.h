@@ -38,9 +38,15 @@ inline constexpr int kCardIdSize = 4;
 inline constexpr int kKeySize = 6;
 inline constexpr int kCardBlockSize = 16;
 inline constexpr int kCardIdFieldSize = 10;  // the identifier field; the rest after cardId is 00
-inline constexpr int kCardHeaderSize = 3 + kCardIdFieldSize + 1 + kKeySize;  // positions 9..28
+// The card header from position 9: 00 00, the identifier's length, the identifier field, the key
+// type and the key.
+inline constexpr int kCardIdLengthOffset = 2;
+inline constexpr int kCardIdOffset = kCardIdLengthOffset + 1;            // 3
+inline constexpr int kKeyTypeOffset = kCardIdOffset + kCardIdFieldSize;  // 13
+inline constexpr int kKeyOffset = kKeyTypeOffset + 1;                    // 14
+inline constexpr int kCardHeaderSize = kKeyOffset + kKeySize;            // positions 9..28
 inline constexpr uint8_t kCardIdLength = kCardIdSize;
-inline constexpr int kCardIdPos = frame::kParamPos + 3;                   // 12
+inline constexpr int kCardIdPos = frame::kParamPos + kCardIdOffset;       // 12
 inline constexpr int kCardBlockPos = frame::kParamPos + kCardHeaderSize;  // 29
 inline constexpr int kCardCountPos = kCardBlockPos + 1;                   // 30
 inline constexpr int kCardDataPos = kCardCountPos + 1;                    // 31
@@ -51,11 +57,28 @@ inline constexpr int kCardExtraPos = kCardValueBytePos + 1;               // 35
 inline constexpr int kMaxCardReadBlocks = 15;
 inline constexpr int kMaxCardWriteBlocks = 14;
 
-// ListCards answers: the count at 10, then 13-byte records from 11; bytes 3..6 of each are the
-// identifier.
+// ListCards answers: the count at 10, then 13-byte records from 11: the record's number at 0,
+// the identifier's length at 2 and the identifier at 3..6.
 inline constexpr int kListCardRecordSize = 13;
+inline constexpr int kListCardNumberOffset = 0;
+inline constexpr int kListCardIdLengthOffset = 2;
 inline constexpr int kListCardIdOffset = 3;
 inline constexpr int kMaxListedCards = 18;  // 15 + 13 x 18 = 249 answer bytes
+
+// ---- Answers: their data from position 10 ----
+// GetAlarm: the channel selection, the B20 alarm and the PA alarm.
+inline constexpr int kAlarmChannelPos = frame::kDataPos;
+inline constexpr int kAlarmB20Pos = kAlarmChannelPos + 1;
+inline constexpr int kAlarmPaPos = kAlarmB20Pos + 1;
+inline constexpr int kAlarmAnswerSize = 3;
+// ListCards, CardReadBlocks, CardWriteBlocks: a count (cards, blocks) at 10, records or blocks
+// from 11.
+inline constexpr int kCardCountAnswerPos = frame::kDataPos;
+inline constexpr int kCardItemsAnswerPos = kCardCountAnswerPos + 1;
+// CardReadValue: the value at 10..13, low byte first, and its byte at 14; the status follows.
+inline constexpr int kCardValueAnswerPos = frame::kDataPos;
+inline constexpr int kCardValueByteAnswerPos = kCardValueAnswerPos + 4;
+inline constexpr int kCardValueAnswerSize = kCardValueByteAnswerPos + 1 - frame::kDataPos;
 
 // ---- Antennas, the system configuration and the data block ----
 inline constexpr int kAntennaPatternSize = 6;      // ControlAntenna's pattern
@@ -65,5 +88,9 @@ static_assert(kMaxAntennaCount == 247);
 inline constexpr int kSystemConfigSize = 6;     // ConfigSystem's parameter bytes
 inline constexpr int kDataBlockParamCount = 5;  // parameter bytes before the block
 inline constexpr int kDataBlockSize = 680;
+// The one request whose length does not fit its 8-bit length byte, which then carries 0x00.
+inline constexpr int kDataBlockRequestSize =
+    frame::kParamPos + kDataBlockParamCount + kDataBlockSize + frame::kCrcSize;
+static_assert(kDataBlockRequestSize == 696);
 
 }  // namespace talvex::table

@@ -3,8 +3,10 @@
 // argument), read-window total, the status position of the answer and the parameter layout from
 // position 9.
 // One builder turns a layout and the call's arguments into the request; one runner sends it
-// through the command transaction.
+// through the command transaction; one reader takes a request apart by the same layout (the
+// simulated reader's side).
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -83,13 +85,25 @@ struct RequestArgs {
     int32_t dataLength = 0;
 };
 
+// Argument numbers the layouts below share; a command of one argument takes it as number 0.
+inline constexpr uint8_t kBlockArg = 0;      // block commands: the (first) block
+inline constexpr uint8_t kCountArg = 1;      // block commands: the block count
+inline constexpr uint8_t kValueArg = 0;      // tag commands 24, 26, 2C: the value byte
+inline constexpr uint8_t kValueByteArg = 1;  // card value commands
+inline constexpr uint8_t kExtraArg = 2;      // CardValueCmd
+inline constexpr uint8_t kChannelArg = 0;    // SetAlarm
+inline constexpr uint8_t kB20AlarmArg = 1;
+inline constexpr uint8_t kPaAlarmArg = 2;
+
 // ---- Monitor and control commands: no status examined but SelectAntenna's, at T - 4 ----
 // Arguments are the call's values cut to their low 8 bits.
 inline constexpr CommandEntry kRunTest{
     cmd::kRunTest, kNoOptionByte, kShortWindowMs, kNoStatus, {Arg(0)}};  // 1 start, 0 stop
-// Arguments: 0 channel selection, 1 B20 alarm, 2 PA alarm.
-inline constexpr CommandEntry kSetAlarm{
-    cmd::kSetAlarm, kNoOptionByte, kShortWindowMs, kNoStatus, {Arg(0), Arg(1), Arg(2)}};
+inline constexpr CommandEntry kSetAlarm{cmd::kSetAlarm,
+                                        kNoOptionByte,
+                                        kShortWindowMs,
+                                        kNoStatus,
+                                        {Arg(kChannelArg), Arg(kB20AlarmArg), Arg(kPaAlarmArg)}};
 inline constexpr CommandEntry kGetAlarm{
     cmd::kGetAlarm, kNoOptionByte, kShortWindowMs, kNoStatus, {}};
 inline constexpr CommandEntry kSetModDepth{
@@ -124,22 +138,28 @@ inline constexpr int kTagStatusPos = frame::kDataPos;
 inline constexpr CommandEntry kInventory{
     cmd::kInventory, kNoOptionByte, kShortWindowMs, kNoStatus, {Const(0x00)}};
 
-// Arguments: 0 first block, 1 block count. The status follows the blocks read.
-inline constexpr CommandEntry kReadBlocks{cmd::kReadBlocks, kNoOptionByte,          kLongWindowMs,
-                                          kTagStatusPos,    {kUid, Arg(0), Arg(1)}, kTagBlockSize};
-inline constexpr CommandEntry kWriteBlocks{
-    cmd::kWriteBlocks, kNoOptionByte, kLongWindowMs, kTagStatusPos, {kUid, Arg(0), Arg(1), kData}};
-// Argument 0: the value byte.
+// The status follows the blocks read.
+inline constexpr CommandEntry kReadBlocks{cmd::kReadBlocks,
+                                          kNoOptionByte,
+                                          kLongWindowMs,
+                                          kTagStatusPos,
+                                          {kUid, Arg(kBlockArg), Arg(kCountArg)},
+                                          kTagBlockSize};
+inline constexpr CommandEntry kWriteBlocks{cmd::kWriteBlocks,
+                                           kNoOptionByte,
+                                           kLongWindowMs,
+                                           kTagStatusPos,
+                                           {kUid, Arg(kBlockArg), Arg(kCountArg), kData}};
 inline constexpr CommandEntry kTagCmd24{
-    cmd::kTagCmd24, kNoOptionByte, kShortWindowMs, kTagStatusPos, {kUid, Arg(0)}};
+    cmd::kTagCmd24, kNoOptionByte, kShortWindowMs, kTagStatusPos, {kUid, Arg(kValueArg)}};
 inline constexpr CommandEntry kTagCmd25{
     cmd::kTagCmd25, kNoOptionByte, kShortWindowMs, kTagStatusPos, {kUid}};
 inline constexpr CommandEntry kTagCmd26{
-    cmd::kTagCmd26, kNoOptionByte, kShortWindowMs, kTagStatusPos, {kUid, Arg(0)}};
+    cmd::kTagCmd26, kNoOptionByte, kShortWindowMs, kTagStatusPos, {kUid, Arg(kValueArg)}};
 inline constexpr CommandEntry kTagCmd27{
     cmd::kTagCmd27, kNoOptionByte, kShortWindowMs, kTagStatusPos, {kUid}};
 inline constexpr CommandEntry kTagCmd2C{
-    cmd::kTagCmd2C, kNoOptionByte, kShortWindowMs, kTagStatusPos, {kUid, Arg(0)}};
+    cmd::kTagCmd2C, kNoOptionByte, kShortWindowMs, kTagStatusPos, {kUid, Arg(kValueArg)}};
 
 // ---- Device and extended commands: no status examined ----
 inline constexpr CommandEntry kF5{
@@ -154,30 +174,62 @@ inline constexpr CommandEntry kSendDataBlock{cmd::kDataBlock,
 // ---- Card commands: the card header, then the command's own bytes from position 29 ----
 inline constexpr CommandEntry kListCards{
     cmd::kListCards, kNoOptionByte, kShortWindowMs, kNoStatus, {Const(0x00)}};
-// Arguments: 0 first block, 1 block count.
-inline constexpr CommandEntry kCardReadBlocks{
-    cmd::kCardReadBlocks, kNoOptionByte, kShortWindowMs, kNoStatus, {kCardHeader, Arg(0), Arg(1)}};
-// The answer's block count stands at 10, its status at 11.
-inline constexpr CommandEntry kCardWriteBlocks{cmd::kCardWriteBlocks,
-                                               kNoOptionByte,
-                                               kShortWindowMs,
-                                               frame::kDataPos + 1,
-                                               {kCardHeader, Arg(0), Arg(1), kData}};
-// Argument 0: the block. The answer's value stands at 10..13, its value byte at 14, status 15.
-inline constexpr CommandEntry kCardReadValue{
-    cmd::kCardReadValue, kNoOptionByte, kShortWindowMs, frame::kDataPos + 5, {kCardHeader, Arg(0)}};
-// Arguments: 0 block, 1 value byte.
-inline constexpr CommandEntry kCardWriteValue{cmd::kCardWriteValue,
+inline constexpr CommandEntry kCardReadBlocks{cmd::kCardReadBlocks,
                                               kNoOptionByte,
                                               kShortWindowMs,
-                                              frame::kDataPos,
-                                              {kCardHeader, Arg(0), kValue32, Arg(1)}};
-// Arguments: 0 block, 1 value byte, 2 extra (wire order, not the call's order).
-inline constexpr CommandEntry kCardValueCmd{cmd::kCardValueCmd,
-                                            kNoOptionByte,
-                                            kShortWindowMs,
-                                            frame::kDataPos,
-                                            {kCardHeader, Arg(0), kValue32, Arg(1), Arg(2)}};
+                                              kNoStatus,
+                                              {kCardHeader, Arg(kBlockArg), Arg(kCountArg)}};
+// The answer's block count stands at 10, its status at 11.
+inline constexpr CommandEntry kCardWriteBlocks{
+    cmd::kCardWriteBlocks,
+    kNoOptionByte,
+    kShortWindowMs,
+    kCardCountAnswerPos + 1,
+    {kCardHeader, Arg(kBlockArg), Arg(kCountArg), kData}};
+// The answer's value stands at 10..13, its value byte at 14, status 15.
+inline constexpr CommandEntry kCardReadValue{cmd::kCardReadValue,
+                                             kNoOptionByte,
+                                             kShortWindowMs,
+                                             kCardValueByteAnswerPos + 1,
+                                             {kCardHeader, Arg(kBlockArg)}};
+inline constexpr CommandEntry kCardWriteValue{
+    cmd::kCardWriteValue,
+    kNoOptionByte,
+    kShortWindowMs,
+    frame::kDataPos,
+    {kCardHeader, Arg(kBlockArg), kValue32, Arg(kValueByteArg)}};
+// The arguments in wire order, not the call's order.
+inline constexpr CommandEntry kCardValueCmd{
+    cmd::kCardValueCmd,
+    kNoOptionByte,
+    kShortWindowMs,
+    frame::kDataPos,
+    {kCardHeader, Arg(kBlockArg), kValue32, Arg(kValueByteArg), Arg(kExtraArg)}};
+
+/// Every command's entry; RunTest's stands for code 0x05, the two antenna layouts share 0xF2.
+inline constexpr const CommandEntry* kEntries[] = {
+    &kRunTest,         &kSetAlarm,      &kGetAlarm,
+    &kSetModDepth,     &kSetTiming,     &kControlAntenna,
+    &kSelectAntenna,   &kConfigSystem,  &kControlRf,
+    &kInventory,       &kReadBlocks,    &kWriteBlocks,
+    &kTagCmd24,        &kTagCmd25,      &kTagCmd26,
+    &kTagCmd27,        &kTagCmd2C,      &kF5,
+    &kSendDataBlock,   &kListCards,     &kCardReadBlocks,
+    &kCardWriteBlocks, &kCardReadValue, &kCardWriteValue,
+    &kCardValueCmd,
+};
+
+/// The entry a request of code with that option byte was built by; null for a code without one
+/// (command 0x55 is only received).
+constexpr const CommandEntry* EntryFor(uint8_t code, uint8_t option) {
+    if (code == cmd::kAntenna) {
+        return option == cmd::kSelectAntennaMode ? &kSelectAntenna : &kControlAntenna;
+    }
+    for (const CommandEntry* entry : kEntries) {
+        if (entry->code == code) return entry;
+    }
+    return nullptr;
+}
 
 /// Bytes a field adds to the parameters.
 inline int32_t FieldSize(const Field& field, const RequestArgs& args) {
@@ -214,13 +266,11 @@ inline void WriteField(const Field& field, const RequestArgs& args, uint8_t* out
             for (int k = 0; k < kUidSize; ++k) out[k] = args.uid[kUidSize - 1 - k];
             return;
         case FieldKind::CardHeader:
-            out[0] = 0x00;
-            out[1] = 0x00;
-            out[2] = kCardIdLength;
-            std::memcpy(out + 3, args.cardId, kCardIdSize);
-            std::memset(out + 3 + kCardIdSize, 0, kCardIdFieldSize - kCardIdSize);
-            out[3 + kCardIdFieldSize] = args.keyType;
-            std::memcpy(out + 4 + kCardIdFieldSize, args.key, kKeySize);
+            std::memset(out, 0, kCardHeaderSize);
+            out[kCardIdLengthOffset] = kCardIdLength;
+            std::memcpy(out + kCardIdOffset, args.cardId, kCardIdSize);
+            out[kKeyTypeOffset] = args.keyType;
+            std::memcpy(out + kKeyOffset, args.key, kKeySize);
             return;
         case FieldKind::Value16:
             WriteLe16(out, static_cast<uint16_t>(args.value & 0xFFFF));
@@ -280,6 +330,74 @@ inline int32_t BuildParams(const CommandEntry& entry, const RequestArgs& args, u
         n += size;
     }
     return n;
+}
+
+/// What a request carries, read back by the layout that built it. The pointers point into the
+/// request; the UID is left in wire order.
+struct ParsedRequest {
+    std::array<uint8_t, kMaxArguments> bytes{};  // one-byte arguments (and option), by number
+    const uint8_t* wireUid = nullptr;            // 8 bytes, in wire order
+    const uint8_t* cardId = nullptr;             // 4 bytes
+    uint8_t keyType = 0;
+    const uint8_t* key = nullptr;   // 6 bytes
+    int32_t value = 0;              // a Value16 or Value32 field
+    const uint8_t* data = nullptr;  // a Data field: the rest of the parameters
+    int32_t dataLength = 0;
+};
+
+/// Reads one field (other than Data) of known size from in.
+inline void ReadField(const Field& field, const uint8_t* in, ParsedRequest* out) {
+    switch (field.kind) {
+        case FieldKind::Argument:
+            out->bytes[field.value] = in[0];
+            return;
+        case FieldKind::Uid:
+            out->wireUid = in;
+            return;
+        case FieldKind::CardHeader:
+            out->cardId = in + kCardIdOffset;
+            out->keyType = in[kKeyTypeOffset];
+            out->key = in + kKeyOffset;
+            return;
+        case FieldKind::Value16:
+            out->value = ReadLe16(in);
+            return;
+        case FieldKind::Value32:
+            out->value = ReadLe32(in);
+            return;
+        default:  // Constant bytes are not read; Data and End have no fixed size
+            return;
+    }
+}
+
+/// Takes the total-byte request apart by entry's layout: the option byte if it is an argument,
+/// each field in turn, a Data field (always the last) as the rest of the parameters. False when
+/// the parameters end before a field that is read; a constant byte is not read, so one missing
+/// at the end does not count.
+inline bool ReadRequest(const CommandEntry& entry, const uint8_t* request, int32_t total,
+                        ParsedRequest* out) {
+    const int32_t count = total - frame::kParamPos - frame::kCrcSize;
+    const uint8_t* params = request + frame::kParamPos;
+    if (entry.option.kind == FieldKind::Argument && entry.option.value < kMaxArguments) {
+        out->bytes[entry.option.value] = request[frame::kOptionPos];
+    }
+    int32_t at = 0;
+    for (const Field& field : entry.fields) {
+        if (field.kind == FieldKind::End) break;
+        if (field.kind == FieldKind::Data) {
+            out->data = params + std::min(at, std::max(count, 0));
+            out->dataLength = std::max(count - at, 0);
+            break;
+        }
+        if (field.kind == FieldKind::Argument && field.value >= kMaxArguments) return false;
+        const int32_t size = FieldSize(field, RequestArgs{});
+        if (field.kind != FieldKind::Constant) {
+            if (size > count - at) return false;
+            ReadField(field, params + at, out);
+        }
+        at += size;
+    }
+    return true;
 }
 
 /// Builds the request of entry into request (kBufferSize bytes); its length, or 0. A request too

@@ -42,15 +42,14 @@ int32_t CReader::SetAlarm(PortHandle hPort, uint16_t address, int32_t channelSel
 int32_t CReader::GetAlarm(PortHandle hPort, uint16_t address, uint8_t* channelSelection,
                           int32_t* b20Alarm, int32_t* paAlarm) const {
     if (channelSelection == nullptr || b20Alarm == nullptr || paAlarm == nullptr) return 0;
-    constexpr int kChannelPos = frame::kDataPos;
-    constexpr int kB20Pos = frame::kDataPos + 1;
-    constexpr int kPaPos = frame::kDataPos + 2;
     return RunEntry(*this, hPort, address, table::kGetAlarm, RequestArgs{},
                     [&](const uint8_t* answer, int32_t total) {
-                        if (!HoldsBytes(total, kChannelPos, 3)) return Verdict::PassOver;
-                        *channelSelection = answer[kChannelPos];
-                        *b20Alarm = answer[kB20Pos];
-                        *paAlarm = answer[kPaPos];
+                        if (!HoldsBytes(total, kAlarmChannelPos, kAlarmAnswerSize)) {
+                            return Verdict::PassOver;
+                        }
+                        *channelSelection = answer[kAlarmChannelPos];
+                        *b20Alarm = answer[kAlarmB20Pos];
+                        *paAlarm = answer[kAlarmPaPos];
                         return Verdict::Accept;
                     });
 }

@@ -47,7 +47,7 @@ int DistinctUids(const uint8_t* answer, std::array<uint8_t, kMaxEntries * kUidSi
 RequestArgs UidArgs(const uint8_t* uid, uint8_t value = 0) {
     RequestArgs args;
     args.uid = uid;
-    args.bytes[0] = value;
+    args.bytes[kValueArg] = value;
     return args;
 }
 
@@ -77,7 +77,7 @@ int32_t CReader::ReadBlocks(PortHandle hPort, uint16_t address, uint8_t firstBlo
         return 0;
     }
     RequestArgs args = UidArgs(uid, firstBlock);
-    args.bytes[1] = blockCount;
+    args.bytes[kCountArg] = blockCount;
     return RunEntry(*this, hPort, address, table::kReadBlocks, args,
                     [&](const uint8_t* answer, int32_t total) {
                         const int statusPos = StatusPosition(table::kReadBlocks, total, blockCount);
@@ -93,7 +93,7 @@ int32_t CReader::WriteBlocks(PortHandle hPort, uint16_t address, uint8_t firstBl
                              uint8_t blockCount, const uint8_t* data, const uint8_t uid[8]) const {
     if (blockCount > kMaxWriteBlocks) return 0;
     RequestArgs args = UidArgs(uid, firstBlock);
-    args.bytes[1] = blockCount;
+    args.bytes[kCountArg] = blockCount;
     args.data = data;
     args.dataLength = kBlockSize * blockCount;
     return RunStatusEntry(*this, hPort, address, table::kWriteBlocks, args);

@@ -30,7 +30,7 @@ inline std::string_view Trimmed(std::string_view text) {
 
 /// The low digits hex digits of value, upper case ("7E" for 0x7E and 2 digits); digits 1..4.
 inline std::string HexDigits(unsigned value, int digits) {
-    char text[8];
+    char text[16];  // room for any unsigned: the compiler checks the format against it
     std::snprintf(text, sizeof text, "%0*X", digits, value & ((1u << (4 * digits)) - 1u));
     return text;
 }

@@ -10,8 +10,15 @@ namespace talvex::sim {
 
 using namespace talvex::frame;
 
+namespace {
+
+constexpr size_t kHeaderSize = kLengthPos + 1;  // the start bytes and the length byte
+
+}  // namespace
+
 size_t FrameAssembler::CandidateSize(const uint8_t* span, size_t available) {
-    if (available < 3 || span[kStart0Pos] != kStart0 || span[kStart1Pos] != kStart1) return 0;
+    if (available < kHeaderSize || span[kStart0Pos] != kStart0 || span[kStart1Pos] != kStart1)
+        return 0;
     const uint8_t lengthByte = span[kLengthPos];
     if (lengthByte == 0) return kLongFrameSize;
     const size_t size = size_t{lengthByte} + kLengthOverhead;
@@ -47,7 +54,7 @@ std::vector<FrameAssembler::Bytes> FrameAssembler::Feed(const uint8_t* data, siz
     size_t pos = 0;
     while ((pos = NextStart(pos)) < m_pending.size()) {
         const size_t available = m_pending.size() - pos;
-        if (available < 3) {
+        if (available < kHeaderSize) {
             if (available == 2 && m_pending[pos + 1] != kStart1) {
                 ++pos;
                 continue;

@@ -11,14 +11,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "CommandLimits.h"
+
 namespace talvex::sim {
 
 class FrameAssembler {
   public:
     using Bytes = std::vector<uint8_t>;
 
-    static constexpr size_t kLongFrameSize = 696;  // length byte 0
-    static constexpr size_t kMaxPending = 4096;    // older bytes are dropped beyond this
+    static constexpr size_t kLongFrameSize = table::kDataBlockRequestSize;  // length byte 0
+    static constexpr size_t kMaxPending = 4096;  // older bytes are dropped beyond this
 
     /// Takes bytes as they come; returns the frames they complete, in order.
     std::vector<Bytes> Feed(const uint8_t* data, size_t length);

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "CommandCodes.h"
-#include "CommandLimits.h"
+#include "CommandTable.h"
 #include "FrameLayout.h"
 #include "Reader.h"
 #include "WireOrder.h"
@@ -17,29 +17,21 @@ using namespace talvex::frame;
 
 namespace {
 
-using table::kCardBlockPos;
-using table::kCardCountPos;
-using table::kCardDataPos;
-using table::kCardExtraPos;
-using table::kCardIdPos;
+using table::kBlockArg;
 using table::kCardIdSize;
-using table::kCardValueBytePos;
-using table::kCardValuePos;
+using table::kCountArg;
 using table::kDataBlockParamCount;
 using table::kDataBlockSize;
+using table::kExtraArg;
 using table::kListCardIdOffset;
 using table::kListCardRecordSize;
 using table::kMaxCardReadBlocks;
 using table::kMaxCardWriteBlocks;
 using table::kMaxTagReadBlocks;
-using table::kTagCountPos;
-using table::kTagDataPos;
-using table::kTagFirstBlockPos;
-using table::kTagUidPos;
-using table::kTagValuePos;
+using table::kValueArg;
+using table::kValueByteArg;
 
 constexpr int kInventoryEntryFiller = 0x00;  // the ninth byte of an inventory entry
-constexpr size_t kCardValueDataSize = 5;     // the value, low byte first, and its byte
 
 // Command 0x55 answers: the number of tags in the field, then the first one's UID.
 constexpr size_t kCmd55UidSize = table::kUidSize;
@@ -54,15 +46,25 @@ int ParamCount(const Bytes& request) {
     return static_cast<int>(request.size()) - kParamPos - kCrcSize;
 }
 
-// The bytes a request carries up to (but not including) position end, if it is that long.
-bool Has(const Bytes& request, int end) {
-    return static_cast<int>(request.size()) - kCrcSize >= end;
+using table::kCardCountAnswerPos;
+using table::kCardItemsAnswerPos;
+
+// The data of an answer that ends before position end, zero-filled.
+Bytes AnswerData(size_t end) {
+    return Bytes(end - kDataPos, 0);
 }
 
-int32_t Get32(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                (static_cast<uint32_t>(p[2]) << 16) |
-                                (static_cast<uint32_t>(p[3]) << 24));
+// The byte at position pos of the answer that data is the data of.
+uint8_t* At(Bytes& data, size_t pos) {
+    return data.data() + (pos - kDataPos);
+}
+
+// The request taken apart by the layout its code (and option byte) was built by; false for a
+// code without one or a request too short for the fields read.
+bool Parse(const Bytes& request, table::ParsedRequest* parsed) {
+    const table::CommandEntry* entry = table::EntryFor(request[kCodePos], request[kOptionPos]);
+    return entry != nullptr &&
+           table::ReadRequest(*entry, request.data(), static_cast<int32_t>(request.size()), parsed);
 }
 
 bool IsTagUidCommand(uint8_t code) {
@@ -119,17 +121,18 @@ ReaderModel::Answer ReaderModel::Refused(const Bytes& request, uint8_t status) c
     a.status = status;
     switch (request[kCodePos]) {
         case cmd::kReadBlocks: {
-            const int count = Has(request, kTagCountPos + 1) ? request[kTagCountPos] : 0;
+            table::ParsedRequest parsed;
+            const int count = Parse(request, &parsed) ? parsed.bytes[kCountArg] : 0;
             a.data.assign(size_t(std::min(count, kMaxTagReadBlocks)) * TagState::kBlockSize, 0);
             break;
         }
         case cmd::kCardReadValue:
-            a.data.assign(kCardValueDataSize, 0);
+            a.data = AnswerData(kDataPos + table::kCardValueAnswerSize);
             break;
         case cmd::kListCards:
         case cmd::kCardReadBlocks:
         case cmd::kCardWriteBlocks:
-            a.data.assign(1, 0);  // a count of 0
+            a.data = AnswerData(kCardItemsAnswerPos);  // a count of 0
             break;
         default:
             break;
@@ -139,48 +142,52 @@ ReaderModel::Answer ReaderModel::Refused(const Bytes& request, uint8_t status) c
 
 ReaderModel::Answer ReaderModel::Execute(const Bytes& request) {
     if (m_options.failingStatus != kStatusOk) return Refused(request, m_options.failingStatus);
+    if (request[kCodePos] == cmd::kListen55) return {};
+    table::ParsedRequest parsed;
+    if (!Parse(request, &parsed)) return Refused(request, kStatusBadRequest);
     bool handled = false;
-    Answer a = MonitorCommand(request, handled);
-    if (!handled) a = TagCommand(request, handled);
-    if (!handled) a = CardCommand(request, handled);
+    Answer a = MonitorCommand(request, parsed, handled);
+    if (!handled) a = TagCommand(request, parsed, handled);
+    if (!handled) a = CardCommand(request, parsed, handled);
     if (!handled) a = Refused(request, kStatusBadRequest);
     return a;
 }
 
-ReaderModel::Answer ReaderModel::MonitorCommand(const Bytes& request, bool& handled) {
+ReaderModel::Answer ReaderModel::MonitorCommand(const Bytes& request, const table::ParsedRequest& r,
+                                                bool& handled) {
     handled = true;
     const uint8_t* p = request.data() + kParamPos;
     const int n = ParamCount(request);
     ReaderState& s = m_state;
     switch (request[kCodePos]) {
         case cmd::kSetTiming:
-            if (n < 3) return Refused(request, kStatusBadRequest);
-            s.fwtMs = p[0];
-            s.nrtUs = static_cast<uint16_t>(p[1] | (p[2] << 8));
+            s.fwtMs = r.bytes[0];
+            s.nrtUs = static_cast<uint16_t>(r.value);
             return {};
         case cmd::kSetModDepth:
-            if (n < 1) return Refused(request, kStatusBadRequest);
-            s.modDepth = p[0];
+            s.modDepth = r.bytes[0];
             return {};
         case cmd::kRunTest:
-            if (n < 1) return Refused(request, kStatusBadRequest);
-            s.testRunning = (p[0] & 1) != 0;
+            s.testRunning = (r.bytes[0] & 1) != 0;
             return {};
         case cmd::kSetAlarm:
-            if (n < 3) return Refused(request, kStatusBadRequest);
-            s.channelSelection = p[0];
-            s.b20Alarm = p[1];
-            s.paAlarm = p[2];
+            s.channelSelection = r.bytes[table::kChannelArg];
+            s.b20Alarm = r.bytes[table::kB20AlarmArg];
+            s.paAlarm = r.bytes[table::kPaAlarmArg];
             return {};
-        case cmd::kGetAlarm:
-            return {{s.channelSelection, s.b20Alarm, s.paAlarm}, kStatusOk};
+        case cmd::kGetAlarm: {
+            Answer a{AnswerData(table::kAlarmChannelPos + table::kAlarmAnswerSize), kStatusOk};
+            *At(a.data, table::kAlarmChannelPos) = s.channelSelection;
+            *At(a.data, table::kAlarmB20Pos) = s.b20Alarm;
+            *At(a.data, table::kAlarmPaPos) = s.paAlarm;
+            return a;
+        }
         case cmd::kControlRf:
-            if (n < 1) return Refused(request, kStatusBadRequest);
-            if (p[0] == kRfOff) {
+            if (r.bytes[0] == kRfOff) {
                 s.rf = RfState::Off;
-            } else if (p[0] == kRfOn) {
+            } else if (r.bytes[0] == kRfOn) {
                 s.rf = RfState::On;
-            } else if (p[0] == kRfReset) {
+            } else if (r.bytes[0] == kRfReset) {
                 s.rf = RfState::On;
                 ++s.rfResets;
             } else {
@@ -189,28 +196,27 @@ ReaderModel::Answer ReaderModel::MonitorCommand(const Bytes& request, bool& hand
             return {};
         case cmd::kAntenna:
             if (request[kOptionPos] == cmd::kSelectAntennaMode) {
-                s.antennaCount = n;
-                s.antennaIndex = static_cast<int>(std::find(p, p + n, 1) - p);
+                s.antennaCount = r.dataLength;
+                s.antennaIndex =
+                    static_cast<int>(std::find(r.data, r.data + r.dataLength, 1) - r.data);
                 return {};
             }
-            if (n < kControlAntennaPatternSize) return Refused(request, kStatusBadRequest);
-            s.antennaMode = request[kOptionPos];
-            std::copy(p, p + kControlAntennaPatternSize, s.antennaPattern.begin());
+            if (r.dataLength < kControlAntennaPatternSize)
+                return Refused(request, kStatusBadRequest);
+            s.antennaMode = r.bytes[0];
+            std::copy(r.data, r.data + kControlAntennaPatternSize, s.antennaPattern.begin());
             return {};
-        case cmd::kConfigSystem:
+        case cmd::kConfigSystem:  // kept whole: its constant bytes too
             if (n < kSystemConfigSize) return Refused(request, kStatusBadRequest);
             std::copy(p, p + kSystemConfigSize, s.systemConfig.begin());
             return {};
         case cmd::kF5:
             return {{s.deviceStatus}, kStatusOk};
         case cmd::kDataBlock:
-            if (n < kDataBlockParamCount + kDataBlockSize) {
-                return Refused(request, kStatusBadRequest);
-            }
-            std::copy(p, p + kDataBlockParamCount, s.dataBlockParams.begin());
-            s.dataBlock.assign(p + kDataBlockParamCount, p + kDataBlockParamCount + kDataBlockSize);
-            return {};
-        case cmd::kListen55:
+            if (r.dataLength < kDataBlockSize) return Refused(request, kStatusBadRequest);
+            std::copy(r.bytes.begin(), r.bytes.begin() + kDataBlockParamCount,
+                      s.dataBlockParams.begin());
+            s.dataBlock.assign(r.data, r.data + kDataBlockSize);
             return {};
         default:
             handled = false;
@@ -234,7 +240,8 @@ CardState* ReaderModel::FindCard(const uint8_t* id) {
     return nullptr;
 }
 
-ReaderModel::Answer ReaderModel::TagCommand(const Bytes& request, bool& handled) {
+ReaderModel::Answer ReaderModel::TagCommand(const Bytes& request, const table::ParsedRequest& r,
+                                            bool& handled) {
     handled = true;
     const uint8_t code = request[kCodePos];
     if (code == cmd::kInventory) {
@@ -251,19 +258,15 @@ ReaderModel::Answer ReaderModel::TagCommand(const Bytes& request, bool& handled)
         handled = false;
         return {};
     }
-    const int needed = blockCommand
-                           ? kTagCountPos + 1
-                           : (TakesValue(code) ? kTagValuePos + 1 : kTagUidPos + table::kUidSize);
-    if (!Has(request, needed)) return Refused(request, kStatusBadRequest);
-    TagState* tag = FindTag(request.data() + kTagUidPos);
+    TagState* tag = FindTag(r.wireUid);
     if (tag == nullptr) return Refused(request, kStatusNoTag);
     if (!blockCommand) {
         tag->lastCommand = code;
-        tag->lastValue = TakesValue(code) ? request[kTagValuePos] : 0;
+        tag->lastValue = TakesValue(code) ? r.bytes[kValueArg] : 0;
         return {};
     }
-    const int first = request[kTagFirstBlockPos];
-    const int count = request[kTagCountPos];
+    const int first = r.bytes[kBlockArg];
+    const int count = r.bytes[kCountArg];
     if (first + count > TagState::kBlockCount || count > kMaxTagReadBlocks) {
         return Refused(request, kStatusBadBlock);
     }
@@ -273,30 +276,25 @@ ReaderModel::Answer ReaderModel::TagCommand(const Bytes& request, bool& handled)
         return {Bytes(tag->blocks.begin() + offset, tag->blocks.begin() + offset + size),
                 kStatusOk};
     }
-    if (!Has(request, kTagDataPos + static_cast<int>(size))) {
-        return Refused(request, kStatusBadRequest);
-    }
-    std::copy(request.begin() + kTagDataPos, request.begin() + kTagDataPos + size,
-              tag->blocks.begin() + offset);
+    if (r.dataLength < size) return Refused(request, kStatusBadRequest);
+    std::copy(r.data, r.data + size, tag->blocks.begin() + offset);
     return {};
 }
 
-ReaderModel::Answer ReaderModel::CardCommand(const Bytes& request, bool& handled) {
+ReaderModel::Answer ReaderModel::CardCommand(const Bytes& request, const table::ParsedRequest& r,
+                                             bool& handled) {
     handled = true;
     const uint8_t code = request[kCodePos];
     if (code == cmd::kListCards) {
         const size_t listed = m_state.rf == RfState::On ? m_state.cards.size() : 0;
-        Answer a;
-        a.data.reserve(1 + listed * kListCardRecordSize);
-        a.data.push_back(0);  // the count, then one record per card
+        Answer a{AnswerData(kCardItemsAnswerPos + listed * kListCardRecordSize), kStatusOk};
+        *At(a.data, kCardCountAnswerPos) = static_cast<uint8_t>(listed);
         for (size_t i = 0; i < listed; ++i) {
-            const auto record = static_cast<ptrdiff_t>(a.data.size());
-            a.data.resize(a.data.size() + kListCardRecordSize, 0);
-            a.data[record] = a.data[0];  // record number
-            a.data[record + 2] = kCardIdSize;
+            uint8_t* record = At(a.data, kCardItemsAnswerPos + i * kListCardRecordSize);
+            record[table::kListCardNumberOffset] = static_cast<uint8_t>(i);
+            record[table::kListCardIdLengthOffset] = kCardIdSize;
             const auto& id = m_state.cards[i].id;
-            std::copy(id.begin(), id.end(), a.data.begin() + record + kListCardIdOffset);
-            ++a.data[0];
+            std::copy(id.begin(), id.end(), record + kListCardIdOffset);
         }
         return a;
     }
@@ -304,20 +302,14 @@ ReaderModel::Answer ReaderModel::CardCommand(const Bytes& request, bool& handled
         handled = false;
         return {};
     }
-    static constexpr int kNeeded[] = {kCardCountPos + 1, kCardCountPos + 1, kCardBlockPos + 1,
-                                      kCardValueBytePos + 1, kCardExtraPos + 1};
-    if (!Has(request, kNeeded[code - cmd::kCardReadBlocks])) {
-        return Refused(request, kStatusBadRequest);
-    }
-    CardState* card = FindCard(request.data() + kCardIdPos);
+    CardState* card = FindCard(r.cardId);
     if (card == nullptr) return Refused(request, kStatusNoTag);
-    const uint8_t block = request[kCardBlockPos];
+    const uint8_t block = r.bytes[kBlockArg];
     if (block >= CardState::kBlockCount) return Refused(request, kStatusBadBlock);
-    const uint8_t* p = request.data();
     switch (code) {
         case cmd::kCardReadBlocks:
         case cmd::kCardWriteBlocks: {
-            const int count = request[kCardCountPos];
+            const int count = r.bytes[kCountArg];
             const int maxCount =
                 code == cmd::kCardReadBlocks ? kMaxCardReadBlocks : kMaxCardWriteBlocks;
             if (block + count > CardState::kBlockCount || count > maxCount) {
@@ -325,32 +317,30 @@ ReaderModel::Answer ReaderModel::CardCommand(const Bytes& request, bool& handled
             }
             const auto offset = static_cast<ptrdiff_t>(block * CardState::kBlockSize);
             const auto size = static_cast<ptrdiff_t>(count * CardState::kBlockSize);
-            Answer a{{static_cast<uint8_t>(count)}, kStatusOk};
-            if (code == cmd::kCardReadBlocks) {
-                a.data.insert(a.data.end(), card->blocks.begin() + offset,
-                              card->blocks.begin() + offset + size);
+            const bool read = code == cmd::kCardReadBlocks;
+            Answer a{AnswerData(kCardItemsAnswerPos + (read ? size_t(size) : 0)), kStatusOk};
+            *At(a.data, kCardCountAnswerPos) = static_cast<uint8_t>(count);
+            if (read) {
+                std::copy(card->blocks.begin() + offset, card->blocks.begin() + offset + size,
+                          At(a.data, kCardItemsAnswerPos));
                 return a;
             }
-            if (!Has(request, kCardDataPos + static_cast<int>(size))) {
-                return Refused(request, kStatusBadRequest);
-            }
-            std::copy(request.begin() + kCardDataPos, request.begin() + kCardDataPos + size,
-                      card->blocks.begin() + offset);
+            if (r.dataLength < size) return Refused(request, kStatusBadRequest);
+            std::copy(r.data, r.data + size, card->blocks.begin() + offset);
             return a;
         }
         case cmd::kCardReadValue: {
             const CardValue v = card->values[block];
-            Answer a;
-            AppendLe32(a.data, static_cast<uint32_t>(v.value));
-            a.data.push_back(v.valueByte);
+            Answer a{AnswerData(kDataPos + table::kCardValueAnswerSize), kStatusOk};
+            WriteLe32(At(a.data, table::kCardValueAnswerPos), static_cast<uint32_t>(v.value));
+            *At(a.data, table::kCardValueByteAnswerPos) = v.valueByte;
             return a;
         }
         case cmd::kCardWriteValue:
-            card->values[block] = {Get32(p + kCardValuePos), p[kCardValueBytePos]};
+            card->values[block] = {r.value, r.bytes[kValueByteArg]};
             return {};
         default:  // CardValueCmd
-            card->lastValueCommand = {block, Get32(p + kCardValuePos), p[kCardValueBytePos],
-                                      p[kCardExtraPos]};
+            card->lastValueCommand = {block, r.value, r.bytes[kValueByteArg], r.bytes[kExtraArg]};
             return {};
     }
 }

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "CommandTable.h"
 #include "FrameAssembler.h"
 #include "Options.h"
 #include "ReaderState.h"
@@ -58,9 +59,9 @@ class ReaderModel {
     };
     Answer Execute(const Bytes& request);
     Answer Refused(const Bytes& request, uint8_t status) const;
-    Answer MonitorCommand(const Bytes& request, bool& handled);
-    Answer TagCommand(const Bytes& request, bool& handled);
-    Answer CardCommand(const Bytes& request, bool& handled);
+    Answer MonitorCommand(const Bytes& request, const table::ParsedRequest& r, bool& handled);
+    Answer TagCommand(const Bytes& request, const table::ParsedRequest& r, bool& handled);
+    Answer CardCommand(const Bytes& request, const table::ParsedRequest& r, bool& handled);
     TagState* FindTag(const uint8_t* wireUid);
     CardState* FindCard(const uint8_t* id);
 

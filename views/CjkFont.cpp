@@ -4,6 +4,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHash>
 #include <QStringList>
 
 namespace talvex::views {
@@ -28,6 +29,26 @@ QFont FontOf(const QString& family, int pointSize) {
     return font;
 }
 
+// The installed families by their own names: families() adds " [foundry]" to a family that more
+// than one foundry supplies.
+QStringList InstalledFamilies() {
+    QStringList names;
+    for (QString family : QFontDatabase::families()) {
+        const qsizetype foundry = family.lastIndexOf(QStringLiteral(" ["));
+        if (foundry > 0 && family.endsWith(u']')) family.truncate(foundry);
+        names << family;
+    }
+    return names;
+}
+
+// A font resolves only to an installed family: one that is not installed is passed over without
+// loading a face for it (Qt would load the Latin face it falls back to).
+bool MayResolve(const QStringList& installed, const QString& family) {
+    return installed.contains(family, Qt::CaseInsensitive) ||
+           (family == QString::fromUtf8("宋体") &&
+            installed.contains(QStringLiteral("SimSun"), Qt::CaseInsensitive));
+}
+
 bool Resolves(const QFont& font, const QString& family) {
     const QString resolved = QFontInfo(font).family();
     return resolved.compare(family, Qt::CaseInsensitive) == 0 ||
@@ -43,19 +64,33 @@ bool IsCjkFamily(const QString& family) {
            systems.contains(QFontDatabase::TraditionalChinese);
 }
 
-QFont SongFont(int pointSize) {
+namespace {
+
+// The family SongFont gives at pointSize, looked for once per size (the views and the window ask
+// again for every view and dialog).
+QString SongFamily(int pointSize) {
+    const QStringList installed = InstalledFamilies();
     for (const QString& family : PreferredFamilies()) {
+        if (!MayResolve(installed, family)) continue;
         const QFont font = FontOf(family, pointSize);
-        if (Resolves(font, family) && IsCjkFamily(QFontInfo(font).family())) return font;
+        if (Resolves(font, family) && IsCjkFamily(QFontInfo(font).family())) return family;
     }
     for (const auto system :
          {QFontDatabase::SimplifiedChinese, QFontDatabase::TraditionalChinese}) {
         for (const QString& family : QFontDatabase::families(system)) {
-            const QFont font = FontOf(family, pointSize);
-            if (Resolves(font, family)) return font;
+            if (Resolves(FontOf(family, pointSize), family)) return family;
         }
     }
-    return FontOf(QStringLiteral("SimSun"), pointSize);  // no CJK font installed at all
+    return QStringLiteral("SimSun");  // no CJK font installed at all
+}
+
+}  // namespace
+
+QFont SongFont(int pointSize) {
+    static QHash<int, QString> chosen;
+    auto found = chosen.find(pointSize);
+    if (found == chosen.end()) found = chosen.insert(pointSize, SongFamily(pointSize));
+    return FontOf(found.value(), pointSize);
 }
 
 }  // namespace talvex::views

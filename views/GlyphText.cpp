@@ -37,6 +37,11 @@ bool Composable(QChar c) {
     }
 }
 
+// A row of an image of Format_RGB32.
+const QRgb* Row(const QImage& image, int y) {
+    return reinterpret_cast<const QRgb*>(image.constScanLine(y));
+}
+
 }  // namespace
 
 QImage GlyphText::Scratch(int width, int height) const {
@@ -75,8 +80,9 @@ GlyphText::Pixels GlyphText::DrawnPixels(const QString& text, int width) const {
     }
     Pixels pixels;
     for (int y = 0; y < image.height(); ++y) {
+        const QRgb* row = Row(image, y);
         for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = image.pixel(x, y) | 0xFF000000u;
+            const QRgb pixel = row[x] | 0xFF000000u;
             if (pixel == kPaper) continue;
             if (pixel != kInk) return {QPoint(-1, -1)};
             pixels.emplace_back(x, y);
@@ -89,8 +95,9 @@ GlyphText::Pixels GlyphText::ComposedPixels(const QString& text) {
     const QImage cell = Paint(text, kInk, kPaper);
     Pixels pixels;
     for (int y = 0; y < cell.height(); ++y) {
+        const QRgb* row = Row(cell, y);
         for (int x = 0; x < cell.width(); ++x) {
-            if ((cell.pixel(x, y) | 0xFF000000u) == kInk) pixels.emplace_back(x, y);
+            if ((row[x] | 0xFF000000u) == kInk) pixels.emplace_back(x, y);
         }
     }
     return pixels;
@@ -112,8 +119,9 @@ const GlyphText::Pixels* GlyphText::GlyphAt(QChar c, int phase) {
     }
     Pixels pixels;
     for (int y = 0; y < height_; ++y) {
+        const QRgb* row = Row(image, y);
         for (int x = 0; x < width; ++x) {
-            const QRgb pixel = image.pixel(x, y) | 0xFF000000u;
+            const QRgb pixel = row[x] | 0xFF000000u;
             if (pixel == kPaper) continue;
             if (pixel != kInk || x == 0 || x == width - 1) {  // shaded, or maybe cut off
                 usable_ = false;
@@ -154,10 +162,17 @@ bool GlyphText::Learn(QChar c) {
 }
 
 bool GlyphText::Known(const QString& text) {
+    bool known = true;
     for (const QChar c : text) {
-        if (!advances_.contains(c.unicode()) && !Learn(c)) return false;
+        if (advances_.contains(c.unicode())) continue;
+        if (seen_.contains(c.unicode())) {
+            if (!Learn(c)) return false;
+        } else {
+            seen_.insert(c.unicode());
+            known = false;
+        }
     }
-    return usable_;
+    return known && usable_;
 }
 
 int GlyphText::AdvanceOf(const QString& text) const {

@@ -18,6 +18,9 @@
 // - Nothing adjusts a pair of neighbours (kerning, ligatures): a new character is learnt by
 //   drawing, through Qt, a probe with it before and after every character learnt so far and
 //   next to itself, and comparing it with the composed probe, in width and pixel for pixel.
+// A character is learnt the second time a text with it is asked for: a text drawn once (a title,
+// the read-out at start) is left to Qt, and learning waits for the texts that come again and
+// again (the read-outs' counters), so the window's first paint has none of it.
 // Only characters that lay out left to right on their own (letters, digits, punctuation and
 // spaces of left-to-right or neutral direction, no combining marks or surrogates) are learnt.
 // Once a check fails for a font, it composes nothing more with that font.
@@ -27,6 +30,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRgb>
+#include <QSet>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -67,6 +71,7 @@ class GlyphText {
     int height_;
     bool usable_;
     QString learnt_;
+    QSet<char16_t> seen_;                  // asked for once, not yet learnt
     QHash<char16_t, int> advances_;        // per character, in 1/64 px
     QHash<uint32_t, Pixels> glyphImages_;  // per character and phase
 };

@@ -35,15 +35,22 @@ const TextCellCache::Cell& TextCellCache::Lookup(const QString& text, const QFon
                 device.dotsPerMeterY(),
                 Draw(text, font, fontKey, textColour, background, device),
                 uses_};
-    if (entries_.size() < kMaxEntries) {
-        entries_.push_back(std::move(fresh));
-        return entries_.back().cell;
+    const qsizetype freshPixels = Pixels(fresh.cell);
+    while (!entries_.empty() &&
+           (entries_.size() >= kMaxEntries || pixels_ + freshPixels > kMaxPixels)) {
+        const auto oldest =
+            std::min_element(entries_.begin(), entries_.end(),
+                             [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+        pixels_ -= Pixels(oldest->cell);
+        entries_.erase(oldest);
     }
-    const auto oldest =
-        std::min_element(entries_.begin(), entries_.end(),
-                         [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
-    *oldest = std::move(fresh);
-    return oldest->cell;
+    pixels_ += freshPixels;
+    entries_.push_back(std::move(fresh));
+    return entries_.back().cell;
+}
+
+qsizetype TextCellCache::Pixels(const Cell& cell) {
+    return static_cast<qsizetype>(cell.width) * cell.height;
 }
 
 TextCellCache::Cell TextCellCache::Draw(const QString& text, const QFont& font,

@@ -4,10 +4,10 @@
 // instead of laid out and drawn again. A cell holds exactly the pixels Canvas::TextOut would
 // paint at the origin; glyphs without antialiasing land on whole pixels, so they are the same
 // at any place. Entries are keyed by text, font, both colours and the resolution; the cache
-// keeps a few entries and, when full, replaces the one used longest ago, so the fixed texts
-// stay while read-outs with changing counters pass through. A text not yet in the cache is
-// put together from glyph images (GlyphText) where that is proven to give the same pixels for
-// its font, else drawn by Qt.
+// keeps the cells used last, up to a few entries and a budget of pixels, replacing the one used
+// longest ago: a text drawn on every paint stays, while read-outs with changing counters pass
+// through without holding memory. A text not yet in the cache is put together from glyph images
+// (GlyphText) where that is proven to give the same pixels for its font, else drawn by Qt.
 
 #include <QFont>
 #include <QImage>
@@ -46,8 +46,13 @@ class TextCellCache {
     Cell Draw(const QString& text, const QFont& font, const QString& fontKey, QRgb textColour,
               QRgb background, const QImage& device);
 
+    static qsizetype Pixels(const Cell& cell);
+
     static constexpr size_t kMaxEntries = 16;
+    // About three SNR read-outs (559 x 13 pixels each).
+    static constexpr qsizetype kMaxPixels = 24 * 1024;
     std::vector<Entry> entries_;
+    qsizetype pixels_ = 0;  // of the entries' cells
     QFont lastFont_;
     QString lastFontKey_;
     bool lastFontKnown_ = false;

@@ -32,20 +32,20 @@ class SentLog {
         for (size_t i = 0; i < 4 && kInventoryCountAt + i < report.size(); ++i) {
             count |= uint32_t{report[kInventoryCountAt + i]} << (8 * i);
         }
-        std::lock_guard<std::mutex> lock(mutex_);
-        entries_.emplace_back(count, ms);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_entries.emplace_back(count, ms);
     }
     bool Write(const std::string& path) {
         std::FILE* f = std::fopen(path.c_str(), "w");
         if (f == nullptr) return false;
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (const auto& [count, ms] : entries_) std::fprintf(f, "%u,%.3f\n", count, ms);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& [count, ms] : m_entries) std::fprintf(f, "%u,%.3f\n", count, ms);
         return std::fclose(f) == 0;
     }
 
   private:
-    std::mutex mutex_;
-    std::vector<std::pair<uint32_t, double>> entries_;
+    std::mutex m_mutex;
+    std::vector<std::pair<uint32_t, double>> m_entries;
 };
 
 }  // namespace

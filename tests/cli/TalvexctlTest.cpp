@@ -43,17 +43,17 @@ class Talvexctl : public ::testing::Test {
   protected:
     void SetUp() override { Serve({}); }
     void Serve(const sim::Options& options) {
-        if (server_) server_->Stop();
-        server_ = std::make_unique<sim::PtyServer>(options);
-        ASSERT_TRUE(server_->Start());
-        port_ = server_->DevicePath();
+        if (m_server) m_server->Stop();
+        m_server = std::make_unique<sim::PtyServer>(options);
+        ASSERT_TRUE(m_server->Start());
+        m_port = m_server->DevicePath();
     }
     void TearDown() override {
-        if (server_) server_->Stop();
+        if (m_server) m_server->Stop();
     }
 
     std::vector<std::string> Command(std::vector<std::string> args) const {
-        std::vector<std::string> argv = {TALVEXCTL_PATH, "--port", port_};
+        std::vector<std::string> argv = {TALVEXCTL_PATH, "--port", m_port};
         argv.insert(argv.end(), args.begin(), args.end());
         return argv;
     }
@@ -68,8 +68,8 @@ class Talvexctl : public ::testing::Test {
         return r.out.substr(0, r.out.find('\n'));
     }
 
-    std::unique_ptr<sim::PtyServer> server_;
-    std::string port_;
+    std::unique_ptr<sim::PtyServer> m_server;
+    std::string m_port;
 };
 
 struct Row {
@@ -200,7 +200,7 @@ TEST_F(Talvexctl, ValuesTheRequestCannotCarryAreUsageErrorsAndNothingIsSent) {
         {{"--baud", "0x2580", "get-alarm"}, 2, "", "--baud: '0x2580' is not a baud rate"},
     };
     for (const Row& row : rows) ExpectRow(row, Talk(row.args));
-    EXPECT_TRUE(server_->ReceivedRequests().empty());
+    EXPECT_TRUE(m_server->ReceivedRequests().empty());
     ExpectRow({{"--baud", "115200", "set-alarm", "0", "255", "0"},
                0,
                R"(set-alarm: ok, result \d+\n)",
@@ -233,7 +233,7 @@ TEST_F(Talvexctl, HelpNamesWhatTheValuesMeanAndShowsOneCommandWithAnExample) {
     EXPECT_NE(monitor.out.find("example: talvexctl"), std::string::npos) << monitor.out;
     ExpectRow({{"help", "frobnicate"}, 2, "", "help: unknown command 'frobnicate'"},
               RunToEnd({TALVEXCTL_PATH, "help", "frobnicate"}, kCommandTimeout));
-    EXPECT_TRUE(server_->ReceivedRequests().empty());
+    EXPECT_TRUE(m_server->ReceivedRequests().empty());
 }
 
 TEST_F(Talvexctl, ARefusedCommandShowsItsStatusAndExitsFour) {
@@ -265,7 +265,7 @@ TEST_F(Talvexctl, ARefusedCommandShowsItsStatusAndExitsFour) {
     EXPECT_EQ(monitor.out, "");
     EXPECT_EQ(monitor.err,
               "talvexctl: monitor: the reader refused config-system 1 (answer status 0x05)\n");
-    EXPECT_EQ(server_->ReceivedRequests(), kStartAndStop);
+    EXPECT_EQ(m_server->ReceivedRequests(), kStartAndStop);
 }
 
 TEST_F(Talvexctl, PortErrorsNameThePortAndTheReason) {
@@ -284,7 +284,7 @@ TEST_F(Talvexctl, PortErrorsNameThePortAndTheReason) {
     // A port that a running monitor holds.
     ChildProcess monitor(Command({"monitor"}));
     ASSERT_TRUE(monitor.ReadUntil([](const std::string& out) { return !out.empty(); }, 20s));
-    ExpectRow({{"get-alarm"}, 3, "", ("cannot open port " + port_ + " at 38400 baud: ").c_str()},
+    ExpectRow({{"get-alarm"}, 3, "", ("cannot open port " + m_port + " at 38400 baud: ").c_str()},
               Talk({"get-alarm"}));
     EXPECT_NE(Talk({"get-alarm"}).err.find("(is another program using the port?)"),
               std::string::npos);
@@ -311,8 +311,8 @@ termios CookedLine(int fd) {
 }
 
 TEST_F(Talvexctl, TheLineIsLeftAsFound) {
-    const int fd = open(port_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    ASSERT_GE(fd, 0) << port_;
+    const int fd = open(m_port.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(fd, 0) << m_port;
     const termios before = CookedLine(fd);
     const std::vector<std::vector<std::string>> runs = {
         {"--baud", "115200", "get-alarm"},
@@ -451,7 +451,7 @@ TEST_F(Talvexctl, MonitorWritesTheCountedRowsAndStopsTheTest) {
     ASSERT_FALSE(r.out.empty());
     EXPECT_EQ(r.out.back(), '\n');
     ExpectCsvRows(Lines(r.out), 20);
-    EXPECT_EQ(server_->ReceivedRequests(), kStartAndStop);
+    EXPECT_EQ(m_server->ReceivedRequests(), kStartAndStop);
 }
 
 // Reports that flow at once after the start answer, inside RunTest's read window, reach the
@@ -516,7 +516,7 @@ TEST_F(Talvexctl, InterruptedMonitorKeepsItsRowsAndSendsTheStopSequence) {
         EXPECT_EQ(r.out.back(), '\n');
         const std::vector<std::string> lines = Lines(r.out);
         ExpectCsvRows(lines, lines.size() - 1);
-        EXPECT_EQ(server_->ReceivedRequests(), kStartAndStop) << signal;
+        EXPECT_EQ(m_server->ReceivedRequests(), kStartAndStop) << signal;
     }
 }
 
@@ -528,7 +528,7 @@ TEST_F(Talvexctl, MonitorEndsAfterItsDuration) {
     const std::vector<std::string> lines = Lines(r.out);
     EXPECT_GE(lines.size(), 2u) << "no report within 0.6 s at 20 reports/s";
     ExpectCsvRows(lines, lines.size() - 1);
-    EXPECT_EQ(server_->ReceivedRequests(), kStartAndStop);
+    EXPECT_EQ(m_server->ReceivedRequests(), kStartAndStop);
 }
 
 // The ms of the day of a row's timestamp ("2026-12-22T00:10:08.123Z").
@@ -574,7 +574,7 @@ TEST_F(Talvexctl, MonitorWhoseOutputIsClosedStopsTheTestQuietly) {
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(std::regex_match(r.err, kSummaryLine)) << r.err;  // and nothing else
-    EXPECT_EQ(server_->ReceivedRequests(), kStartAndStop);
+    EXPECT_EQ(m_server->ReceivedRequests(), kStartAndStop);
 }
 
 TEST_F(Talvexctl, StatusLineOnlyOnATerminal) {
@@ -612,7 +612,7 @@ TEST_F(Talvexctl, MonitorThatCannotStartNamesTheStep) {
         EXPECT_EQ(r.out, "");
         const std::vector<Frame> sent(kStartAndStop.begin(),
                                       kStartAndStop.begin() + static_cast<long>(c.requestsSent));
-        EXPECT_EQ(server_->ReceivedRequests(), sent) << c.message;
+        EXPECT_EQ(m_server->ReceivedRequests(), sent) << c.message;
     }
 }
 
@@ -620,7 +620,7 @@ TEST_F(Talvexctl, MonitorEndsWhenTheDeviceVanishesAfterWritingWhatCame) {
     ChildProcess monitor(Command({"monitor"}));
     ASSERT_TRUE(
         monitor.ReadUntil([](const std::string& out) { return NewlineCount(out) >= 3; }, 20s));
-    server_->HangUp();
+    m_server->HangUp();
     const ChildExit r = monitor.Wait(kCommandTimeout);
     EXPECT_FALSE(r.timedOut);
     EXPECT_EQ(r.status, 1);

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -35,22 +36,22 @@ namespace {
 class Pty {
   public:
     Pty() {
-        master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) {
-            const char* name = ptsname(master_);
-            if (name != nullptr) path_ = name;
+        m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0) {
+            const char* name = ptsname(m_master);
+            if (name != nullptr) m_path = name;
         }
     }
     ~Pty() { HangUp(); }
     Pty(const Pty&) = delete;
     Pty& operator=(const Pty&) = delete;
 
-    bool Ok() const { return master_ >= 0 && !path_.empty(); }
-    const char* Path() const { return path_.c_str(); }
-    int Master() const { return master_; }
+    bool Ok() const { return m_master >= 0 && !m_path.empty(); }
+    const char* Path() const { return m_path.c_str(); }
+    int Master() const { return m_master; }
 
     void Send(const Bytes& bytes) const {
-        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ASSERT_EQ(write(m_master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
 
     // Reads up to want bytes, waiting at most timeoutMs for them.
@@ -60,10 +61,10 @@ class Pty {
         while (out.size() < want) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 end - std::chrono::steady_clock::now());
-            pollfd p{master_, POLLIN, 0};
+            pollfd p{m_master, POLLIN, 0};
             if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
             uint8_t buffer[256];
-            const ssize_t n = read(master_, buffer, sizeof buffer);
+            const ssize_t n = read(m_master, buffer, sizeof buffer);
             if (n <= 0) break;
             out.insert(out.end(), buffer, buffer + n);
         }
@@ -72,13 +73,13 @@ class Pty {
 
     // The device vanishes.
     void HangUp() {
-        if (master_ >= 0) close(master_);
-        master_ = -1;
+        if (m_master >= 0) close(m_master);
+        m_master = -1;
     }
 
   private:
-    int master_ = -1;
-    std::string path_;
+    int m_master = -1;
+    std::string m_path;
 };
 
 // An open port on a fresh pty, closed at the end.
@@ -225,6 +226,12 @@ struct BaudCase {
     const char* text;
     int baud;
 };
+
+// The case's name in the test list: its text, not the bytes of the struct (pointers that
+// change from build to build).
+void PrintTo(const BaudCase& c, std::ostream* out) {
+    *out << '"' << c.text << '"';
+}
 
 class PosixBaud : public ::testing::TestWithParam<BaudCase> {};
 

@@ -170,20 +170,20 @@ TEST(ReportLogWriter, AFailedWriteIsRememberedWithItsErrorAndStopsWriting) {
 class FileSizeLimit {
   public:
     explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = saved_;
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = m_saved;
         limited.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limited);
     }
     ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_previousHandler);
     }
 
   private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = SIG_DFL;
+    rlimit m_saved{};
+    void (*m_previousHandler)(int) = SIG_DFL;
 };
 
 TEST(ReportLogWriter, AWriteCutShortLeavesOnlyWholeRowsAndCountsThem) {

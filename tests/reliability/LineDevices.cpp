@@ -23,16 +23,16 @@ using Clock = std::chrono::steady_clock;
 
 SimDevice::SimDevice(sim::Options options) {
     char folder[] = "/tmp/talvex-reliability-XXXXXX";
-    if (mkdtemp(folder) != nullptr) folder_ = folder;
-    link_ = folder_ + "/reader";
-    options.linkPath = link_;
-    server_ = std::make_unique<sim::PtyServer>(std::move(options));
+    if (mkdtemp(folder) != nullptr) m_folder = folder;
+    m_link = m_folder + "/reader";
+    options.linkPath = m_link;
+    m_server = std::make_unique<sim::PtyServer>(std::move(options));
 }
 
 SimDevice::~SimDevice() {
-    server_->Stop();
+    m_server->Stop();
     std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ignored);
 }
 
 RawPty::RawPty() {
@@ -42,30 +42,30 @@ RawPty::RawPty() {
         close(fd);
         return;
     }
-    slavePath_ = ptsname(fd);
+    m_slavePath = ptsname(fd);
     termios tio{};
     tcgetattr(fd, &tio);
     cfmakeraw(&tio);
     tcsetattr(fd, TCSANOW, &tio);
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    master_ = fd;
+    m_master = fd;
 }
 
 RawPty::~RawPty() {
-    if (master_ >= 0) close(master_);
+    if (m_master >= 0) close(m_master);
 }
 
 size_t RawPty::Write(const Bytes& bytes) const {
     constexpr int kStallMs = 10;
     size_t sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t n = write(master_, bytes.data() + sent, bytes.size() - sent);
+        const ssize_t n = write(m_master, bytes.data() + sent, bytes.size() - sent);
         if (n > 0) {
             sent += static_cast<size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        pollfd p{master_, POLLOUT, 0};
+        pollfd p{m_master, POLLOUT, 0};
         if (n < 0 && errno == EAGAIN && poll(&p, 1, kStallMs) > 0 && (p.revents & POLLOUT)) {
             continue;
         }
@@ -84,13 +84,13 @@ Bytes AnswerFrame(uint8_t code, const Bytes& data) {
     return f;
 }
 
-GarbageSource::GarbageSource(const RawPty& pty, int bytesPerSecond, uint32_t seed) : pty_(pty) {
-    thread_ = std::thread([this, bytesPerSecond, seed] { Run(bytesPerSecond, seed); });
+GarbageSource::GarbageSource(const RawPty& pty, int bytesPerSecond, uint32_t seed) : m_pty(pty) {
+    m_thread = std::thread([this, bytesPerSecond, seed] { Run(bytesPerSecond, seed); });
 }
 
 void GarbageSource::Stop() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
+    m_stop = true;
+    if (m_thread.joinable()) m_thread.join();
 }
 
 // Noise with the pieces a broken line makes of frames: reports with one byte flipped, reports
@@ -101,7 +101,7 @@ void GarbageSource::Run(int bytesPerSecond, uint32_t seed) {
     const Bytes report = AnswerFrame(0x05, Bytes(30, 0x11));
     const auto slice = static_cast<size_t>(bytesPerSecond / 100);
     auto next = Clock::now();
-    while (!stop_) {
+    while (!m_stop) {
         Bytes out;
         while (out.size() < slice) {
             const int kind = byte(random) % 8;
@@ -110,15 +110,15 @@ void GarbageSource::Run(int bytesPerSecond, uint32_t seed) {
                 broken[static_cast<size_t>(byte(random)) % broken.size()] ^=
                     static_cast<uint8_t>(1 + byte(random) % 255);
                 if (broken != report) out.insert(out.end(), broken.begin(), broken.end());
-                ++fakes_;
+                ++m_fakes;
             } else if (kind == 1) {
                 out.insert(out.end(), report.begin(),
                            report.begin() + 3 + byte(random) % (report.size() - 4));
-                ++fakes_;
+                ++m_fakes;
             } else if (kind == 2) {
                 const Bytes other = AnswerFrame(static_cast<uint8_t>(0xF0 + byte(random) % 5), {});
                 out.insert(out.end(), other.begin(), other.end());
-                ++fakes_;
+                ++m_fakes;
             } else if (kind == 3) {
                 out.insert(out.end(),
                            {frame::kStart0, frame::kStart1, static_cast<uint8_t>(byte(random))});
@@ -127,7 +127,7 @@ void GarbageSource::Run(int bytesPerSecond, uint32_t seed) {
             }
         }
         out.resize(slice);
-        written_ += pty_.Write(out);
+        m_written += m_pty.Write(out);
         next += std::chrono::milliseconds(10);
         std::this_thread::sleep_until(next);
     }
@@ -135,22 +135,22 @@ void GarbageSource::Run(int bytesPerSecond, uint32_t seed) {
 
 ScriptedReader::ScriptedReader(const RawPty& pty, std::function<int(int)> delayMs,
                                std::function<Bytes(const Bytes&)> answer)
-    : pty_(pty), delayMs_(std::move(delayMs)), answer_(std::move(answer)) {
-    thread_ = std::thread([this] { Run(); });
+    : m_pty(pty), m_delayMs(std::move(delayMs)), m_answer(std::move(answer)) {
+    m_thread = std::thread([this] { Run(); });
 }
 
 ScriptedReader::~ScriptedReader() {
-    stop_ = true;
-    thread_.join();
+    m_stop = true;
+    m_thread.join();
 }
 
 void ScriptedReader::Run() {
     sim::FrameAssembler assembler;
     std::deque<std::pair<Clock::time_point, Bytes>> due;
-    while (!stop_) {
+    while (!m_stop) {
         const auto now = Clock::now();
         while (!due.empty() && due.front().first <= now) {
-            pty_.Write(due.front().second);
+            m_pty.Write(due.front().second);
             due.pop_front();
         }
         int timeout = 10;
@@ -159,16 +159,16 @@ void ScriptedReader::Run() {
                 std::chrono::duration_cast<std::chrono::milliseconds>(due.front().first - now);
             timeout = std::max(0, std::min(timeout, static_cast<int>(wait.count())));
         }
-        pollfd p{pty_.Master(), POLLIN, 0};
+        pollfd p{m_pty.Master(), POLLIN, 0};
         if (poll(&p, 1, timeout) <= 0 || !(p.revents & POLLIN)) continue;
         uint8_t buffer[256];
-        const ssize_t n = read(pty_.Master(), buffer, sizeof buffer);
+        const ssize_t n = read(m_pty.Master(), buffer, sizeof buffer);
         if (n <= 0) continue;
         for (const Bytes& request : assembler.Feed(buffer, static_cast<size_t>(n))) {
-            const int index = requests_++;
-            Bytes answer = answer_(request);
+            const int index = m_requests++;
+            Bytes answer = m_answer(request);
             if (answer.empty()) continue;
-            due.emplace_back(Clock::now() + std::chrono::milliseconds(delayMs_(index)),
+            due.emplace_back(Clock::now() + std::chrono::milliseconds(m_delayMs(index)),
                              std::move(answer));
             std::stable_sort(due.begin(), due.end(),
                              [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -178,34 +178,34 @@ void ScriptedReader::Run() {
 
 SwappedLink::SwappedLink() {
     char folder[] = "/tmp/talvex-swapped-XXXXXX";
-    if (mkdtemp(folder) != nullptr) folder_ = folder;
-    path_ = folder_ + "/reader";
+    if (mkdtemp(folder) != nullptr) m_folder = folder;
+    m_path = m_folder + "/reader";
 }
 
 SwappedLink::~SwappedLink() {
     std::error_code ignored;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+    if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ignored);
 }
 
 void SwappedLink::PointAt(const std::string& device) {
-    const std::string next = path_ + ".next";
+    const std::string next = m_path + ".next";
     std::error_code ignored;
     std::filesystem::remove(next, ignored);
     std::filesystem::create_symlink(device, next);
-    std::filesystem::rename(next, path_);
+    std::filesystem::rename(next, m_path);
 }
 
 Trickle::Trickle(const RawPty& line)
-    : thread_([this, &line] {
-          while (!stop_) {
+    : m_thread([this, &line] {
+          while (!m_stop) {
               line.Write({0x00});
               std::this_thread::sleep_for(std::chrono::milliseconds(40));
           }
       }) {}
 
 Trickle::~Trickle() {
-    stop_ = true;
-    thread_.join();
+    m_stop = true;
+    m_thread.join();
 }
 
 }  // namespace talvex::reliability

@@ -31,30 +31,30 @@ class SimDevice {
   public:
     explicit SimDevice(sim::Options options);
     ~SimDevice();
-    bool Start() { return server_->Start(); }
-    const std::string& Path() const { return link_; }
-    sim::PtyServer& Server() { return *server_; }
+    bool Start() { return m_server->Start(); }
+    const std::string& Path() const { return m_link; }
+    sim::PtyServer& Server() { return *m_server; }
 
   private:
-    std::string folder_;
-    std::string link_;
-    std::unique_ptr<sim::PtyServer> server_;
+    std::string m_folder;
+    std::string m_link;
+    std::unique_ptr<sim::PtyServer> m_server;
 };
 
 class RawPty {
   public:
     RawPty();
     ~RawPty();
-    bool Ok() const { return master_ >= 0; }
-    const std::string& SlavePath() const { return slavePath_; }
-    int Master() const { return master_; }
+    bool Ok() const { return m_master >= 0; }
+    const std::string& SlavePath() const { return m_slavePath; }
+    int Master() const { return m_master; }
     /// Writes the bytes to the master side; those the other side does not take within a few
     /// milliseconds are dropped, as a line drops what nobody reads. The count written.
     size_t Write(const Bytes& bytes) const;
 
   private:
-    int master_ = -1;
-    std::string slavePath_;
+    int m_master = -1;
+    std::string m_slavePath;
 };
 
 /// A valid frame from the reader (response form) with code and data, CRC appended.
@@ -67,17 +67,17 @@ class GarbageSource {
     ~GarbageSource() { Stop(); }
     void Stop();
     /// Bytes the line took (the rate held).
-    uint64_t BytesWritten() const { return written_; }
+    uint64_t BytesWritten() const { return m_written; }
     /// Frame-like pieces written: broken reports, truncated ones, valid frames of other codes.
-    uint64_t FakesWritten() const { return fakes_; }
+    uint64_t FakesWritten() const { return m_fakes; }
 
   private:
     void Run(int bytesPerSecond, uint32_t seed);
-    const RawPty& pty_;
-    std::atomic<bool> stop_{false};
-    std::atomic<uint64_t> written_{0};
-    std::atomic<uint64_t> fakes_{0};
-    std::thread thread_;
+    const RawPty& m_pty;
+    std::atomic<bool> m_stop{false};
+    std::atomic<uint64_t> m_written{0};
+    std::atomic<uint64_t> m_fakes{0};
+    std::thread m_thread;
 };
 
 class ScriptedReader {
@@ -87,16 +87,16 @@ class ScriptedReader {
     ScriptedReader(const RawPty& pty, std::function<int(int)> delayMs,
                    std::function<Bytes(const Bytes&)> answer);
     ~ScriptedReader();
-    int Requests() const { return requests_; }
+    int Requests() const { return m_requests; }
 
   private:
     void Run();
-    const RawPty& pty_;
-    std::function<int(int)> delayMs_;
-    std::function<Bytes(const Bytes&)> answer_;
-    std::atomic<bool> stop_{false};
-    std::atomic<int> requests_{0};
-    std::thread thread_;
+    const RawPty& m_pty;
+    std::function<int(int)> m_delayMs;
+    std::function<Bytes(const Bytes&)> m_answer;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_requests{0};
+    std::thread m_thread;
 };
 
 class SwappedLink {
@@ -104,11 +104,11 @@ class SwappedLink {
     SwappedLink();
     ~SwappedLink();
     void PointAt(const std::string& device);
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return m_path; }
 
   private:
-    std::string folder_;
-    std::string path_;
+    std::string m_folder;
+    std::string m_path;
 };
 
 class Trickle {
@@ -117,8 +117,8 @@ class Trickle {
     ~Trickle();
 
   private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
 };
 
 }  // namespace talvex::reliability

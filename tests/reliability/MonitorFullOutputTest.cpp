@@ -23,7 +23,6 @@ using talvex::testing::ChildProcess;
 
 using namespace std::chrono_literals;
 
-#ifdef TALVEXCTL_PATH
 constexpr int kSkipped = 77;  // the script's status when the case cannot be set up here
 constexpr const char* kUnshare = "/usr/bin/unshare";
 
@@ -116,7 +115,6 @@ TEST(MonitorFullOutput, EndsWithTheReasonTheStopSequenceAndOnlyWholeRowsCounted)
     unlink(rows.c_str());
     rmdir(folder);
 }
-#endif
 
 }  // namespace
 }  // namespace talvex::reliability

@@ -23,7 +23,6 @@ using talvex::testing::ChildProcess;
 
 using namespace std::chrono_literals;
 
-#ifdef TALVEXCTL_PATH
 constexpr uint8_t kRefusedStatus = 5;
 
 TEST(MonitorReconnect, WhatComesBackIsJudgedAsAtTheFirstStartAndStopsAtOnce) {
@@ -77,7 +76,6 @@ TEST(MonitorReconnect, WhatComesBackIsJudgedAsAtTheFirstStartAndStopsAtOnce) {
                     stopSeconds);
     }
 }
-#endif
 
 }  // namespace
 }  // namespace talvex::reliability

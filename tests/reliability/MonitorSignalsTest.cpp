@@ -26,7 +26,6 @@ using talvex::testing::ChildProcess;
 
 using namespace std::chrono_literals;
 
-#ifdef TALVEXCTL_PATH
 // talvexctl monitor on the device, started by bash after the shell code before, its rows going
 // where after sends them; without after, bash execs it (signals then reach the monitor).
 ChildProcess MonitorVia(const SimDevice& device, const std::string& before,
@@ -99,7 +98,6 @@ TEST(MonitorSignals, StartedUnderNohupAHangUpLeavesItRunning) {
     EXPECT_EQ(exit.status, 0) << exit.err;
     EXPECT_TRUE(TestStopped(device)) << exit.err;
 }
-#endif
 
 }  // namespace
 }  // namespace talvex::reliability

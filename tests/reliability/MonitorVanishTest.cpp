@@ -22,7 +22,6 @@ using talvex::testing::ChildProcess;
 
 using namespace std::chrono_literals;
 
-#ifdef TALVEXCTL_PATH
 constexpr int kInventoryColumn = 4;  // of the CSV rows
 
 std::vector<long long> InventoryCounts(const std::string& csv) {
@@ -166,7 +165,6 @@ TEST(MonitorVanish, WaitingForTheDeviceTakesNoCpuAndEndsOnAStopRequest) {
     std::printf("[figures] monitor --reconnect waiting: %.4f s CPU in %.1f s (%.3f %% of a core)\n",
                 exit.cpuSeconds, waitSeconds, 100 * exit.cpuSeconds / waitSeconds);
 }
-#endif
 
 }  // namespace
 }  // namespace talvex::reliability

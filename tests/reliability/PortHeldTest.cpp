@@ -21,8 +21,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kBaud = "115200";
 
-#ifdef TALVEXCTL_PATH
-
 TEST(PortHeld, OpenFailsCleanlyWhileAnotherProcessHoldsThePort) {
     SimDevice device({});
     ASSERT_TRUE(device.Start());
@@ -46,7 +44,6 @@ TEST(PortHeld, OpenFailsCleanlyWhileAnotherProcessHoldsThePort) {
     EXPECT_NE(port, nullptr);
     reader.ClosePort(port);
 }
-#endif
 
 }  // namespace
 }  // namespace talvex::reliability

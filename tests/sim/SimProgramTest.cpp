@@ -2,65 +2,39 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <chrono>
 #include <string>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "Reader.h"
-
-extern char** environ;
 
 namespace {
 
-struct Child {
-    pid_t pid = -1;
-    FILE* out = nullptr;
-};
+using talvex::testing::ChildProcess;
+using namespace std::chrono_literals;
 
-Child Spawn(std::vector<std::string> args) {
+std::vector<std::string> Sim(std::vector<std::string> args) {
     args.insert(args.begin(), TALVEX_SIM_PROGRAM);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    Child child;
-    if (posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        child.pid = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    child.out = fdopen(pipeFds[0], "r");
-    return child;
+    return args;
 }
 
-std::string ReadLine(FILE* f) {
-    char line[512] = {};
-    if (f == nullptr || std::fgets(line, sizeof line, f) == nullptr) return {};
-    std::string s(line);
-    if (!s.empty() && s.back() == '\n') s.pop_back();
-    return s;
-}
-
-int Wait(pid_t pid) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// The first line of the child's standard output; empty when it ends without one.
+std::string FirstLine(ChildProcess& child) {
+    child.ReadUntil([](const std::string& out) { return out.find('\n') != std::string::npos; },
+                    10s);
+    const std::string out = child.Out();
+    const size_t end = out.find('\n');
+    return end == std::string::npos ? std::string() : out.substr(0, end);
 }
 
 TEST(SimProgram, PrintsTheLinkServesAndCleansUpOnSigterm) {
     const std::string link = "/tmp/talvex-sim-program-" + std::to_string(getpid());
-    Child child = Spawn({"--link", link, "--address", "3"});
-    ASSERT_GT(child.pid, 0);
-    EXPECT_EQ(ReadLine(child.out), link);
+    ChildProcess child(Sim({"--link", link, "--address", "3"}));
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(FirstLine(child), link);
     char target[256] = {};
     ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0);
     EXPECT_EQ(std::string(target).rfind("/dev/pts/", 0), 0u) << target;
@@ -71,34 +45,32 @@ TEST(SimProgram, PrintsTheLinkServesAndCleansUpOnSigterm) {
     EXPECT_EQ(reader.RunTest(port, 3, 0), 14);
     reader.ClosePort(port);
 
-    kill(child.pid, SIGTERM);
-    EXPECT_EQ(Wait(child.pid), 0);
+    child.Signal(SIGTERM);
+    EXPECT_EQ(child.Wait(10s).status, 0);
     EXPECT_NE(access(link.c_str(), F_OK), 0);
-    std::fclose(child.out);
 }
 
 TEST(SimProgram, PrintsTheSlavePathWithoutALinkAndStopsOnSigint) {
-    Child child = Spawn({});
-    ASSERT_GT(child.pid, 0);
-    const std::string path = ReadLine(child.out);
+    ChildProcess child(Sim({}));
+    ASSERT_TRUE(child.Started());
+    const std::string path = FirstLine(child);
     EXPECT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
-    kill(child.pid, SIGINT);
-    EXPECT_EQ(Wait(child.pid), 0);
-    std::fclose(child.out);
+    child.Signal(SIGINT);
+    EXPECT_EQ(child.Wait(10s).status, 0);
 }
 
 TEST(SimProgram, HelpAndBadOptions) {
-    Child help = Spawn({"--help"});
-    ASSERT_GT(help.pid, 0);
-    EXPECT_EQ(ReadLine(help.out).rfind("Usage: talvex-sim", 0), 0u);
-    EXPECT_EQ(Wait(help.pid), 0);
-    std::fclose(help.out);
+    ChildProcess help(Sim({"--help"}));
+    ASSERT_TRUE(help.Started());
+    EXPECT_EQ(FirstLine(help).rfind("Usage: talvex-sim", 0), 0u);
+    EXPECT_EQ(help.Wait(10s).status, 0);
 
-    Child bad = Spawn({"--rate", "none"});
-    ASSERT_GT(bad.pid, 0);
-    EXPECT_EQ(ReadLine(bad.out), "");  // nothing on stdout, the reason on stderr
-    EXPECT_EQ(Wait(bad.pid), 2);
-    std::fclose(bad.out);
+    ChildProcess bad(Sim({"--rate", "none"}));
+    ASSERT_TRUE(bad.Started());
+    const auto exit = bad.Wait(10s);
+    EXPECT_EQ(exit.out, "");  // nothing on stdout, the reason on stderr
+    EXPECT_NE(exit.err, "");
+    EXPECT_EQ(exit.status, 2);
 }
 
 }  // namespace

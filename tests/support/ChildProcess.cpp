@@ -56,14 +56,14 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, ErrorStream err
                                                               : pipe2(errPipe, O_CLOEXEC) == 0;
     const bool outOpen = pipe2(outPipe, O_CLOEXEC) == 0;
     const bool requestOpen = pipe2(requestPipe, O_CLOEXEC) == 0;
-    outFd_ = outPipe[0];
-    errFd_ = errPipe[0];
-    requestRead_ = requestPipe[0];
-    requestWrite_ = requestPipe[1];
+    m_outFd = outPipe[0];
+    m_errFd = errPipe[0];
+    m_requestRead = requestPipe[0];
+    m_requestWrite = requestPipe[1];
     if (argv.empty() || !errOpen || !outOpen || !requestOpen) {
         CloseFd(outPipe[1]);
         CloseFd(errPipe[1]);
-        startError_ = "cannot make the pipes of a child process";
+        m_startError = "cannot make the pipes of a child process";
         return;
     }
     posix_spawn_file_actions_t actions;
@@ -74,27 +74,27 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, ErrorStream err
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
-    if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0) pid_ = -1;
+    if (posix_spawn(&m_pid, args[0], &actions, nullptr, args.data(), environ) != 0) m_pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     CloseFd(outPipe[1]);
     CloseFd(errPipe[1]);
-    if (pid_ <= 0) {
-        startError_ = "cannot start " + argv[0];
+    if (m_pid <= 0) {
+        m_startError = "cannot start " + argv[0];
         return;
     }
-    reader_ = std::thread([this] { Drain(); });
+    m_reader = std::thread([this] { Drain(); });
 }
 
 ChildProcess::~ChildProcess() {
-    if (Started() && !waited_) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
+    if (Started() && !m_waited) {
+        kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
     }
     StopDraining();
-    CloseFd(outFd_);
-    CloseFd(errFd_);
-    CloseFd(requestRead_);
-    CloseFd(requestWrite_);
+    CloseFd(m_outFd);
+    CloseFd(m_errFd);
+    CloseFd(m_requestRead);
+    CloseFd(m_requestWrite);
 }
 
 // The reader thread: appends what each stream brings until both end; on a stop request it takes
@@ -105,105 +105,105 @@ void ChildProcess::Drain() {
         char buffer[4096];
         const ssize_t n = read(fd, buffer, sizeof buffer);
         if (n > 0) {
-            const std::lock_guard<std::mutex> lock(mutex_);
+            const std::lock_guard<std::mutex> lock(m_mutex);
             sink.append(buffer, static_cast<size_t>(n));
         } else if (n == 0 || errno != EINTR) {
             CloseFd(fd);
         }
     };
     bool stopping = false;
-    while (outFd_ >= 0 || errFd_ >= 0) {
-        pollfd fds[3] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}, {requestRead_, POLLIN, 0}};
+    while (m_outFd >= 0 || m_errFd >= 0) {
+        pollfd fds[3] = {{m_outFd, POLLIN, 0}, {m_errFd, POLLIN, 0}, {m_requestRead, POLLIN, 0}};
         const int ready = poll(fds, 3, stopping ? 0 : -1);
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) break;
         if ((fds[2].revents & POLLIN) != 0) {
             char request = 0;
-            if (read(requestRead_, &request, 1) == 1) {
-                if (request == static_cast<char>(Request::CloseOutput)) CloseFd(outFd_);
+            if (read(m_requestRead, &request, 1) == 1) {
+                if (request == static_cast<char>(Request::CloseOutput)) CloseFd(m_outFd);
                 if (request == static_cast<char>(Request::Stop)) stopping = true;
             }
             continue;
         }
-        readInto(outFd_, fds[0].revents, out_);
-        readInto(errFd_, fds[1].revents, err_);
-        changed_.notify_all();
+        readInto(m_outFd, fds[0].revents, m_out);
+        readInto(m_errFd, fds[1].revents, m_err);
+        m_changed.notify_all();
     }
-    CloseFd(outFd_);
-    CloseFd(errFd_);
+    CloseFd(m_outFd);
+    CloseFd(m_errFd);
     {
-        const std::lock_guard<std::mutex> lock(mutex_);
-        ended_ = true;
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_ended = true;
     }
-    changed_.notify_all();
+    m_changed.notify_all();
 }
 
 void ChildProcess::Ask(Request request) const {
     const char byte = static_cast<char>(request);
-    while (write(requestWrite_, &byte, 1) < 0 && errno == EINTR) {
+    while (write(m_requestWrite, &byte, 1) < 0 && errno == EINTR) {
     }
 }
 
 void ChildProcess::StopDraining() {
-    if (!reader_.joinable()) return;
+    if (!m_reader.joinable()) return;
     Ask(Request::Stop);
-    reader_.join();
+    m_reader.join();
 }
 
 void ChildProcess::Signal(int signal) const {
-    if (Started() && !waited_) kill(pid_, signal);
+    if (Started() && !m_waited) kill(m_pid, signal);
 }
 
 std::string ChildProcess::Out() const {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return out_;
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_out;
 }
 
 bool ChildProcess::ReadUntil(const std::function<bool(const std::string&)>& done,
                              std::chrono::milliseconds timeout) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait_for(lock, timeout, [&] { return ended_ || done(out_); });
-    return done(out_);
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_changed.wait_for(lock, timeout, [&] { return m_ended || done(m_out); });
+    return done(m_out);
 }
 
 void ChildProcess::CloseOutput() {
-    if (reader_.joinable()) Ask(Request::CloseOutput);
+    if (m_reader.joinable()) Ask(Request::CloseOutput);
 }
 
 ChildExit ChildProcess::Wait(std::chrono::milliseconds timeout) {
     ChildExit exit;
-    if (!Started() || waited_) {
-        exit.err = startError_;
+    if (!Started() || m_waited) {
+        exit.err = m_startError;
         return exit;
     }
     const auto deadline = Clock::now() + timeout;
     int status = 0;
     rusage usage{};
     bool outputEnded = false;
-    pid_t done = wait4(pid_, &status, WNOHANG, &usage);
+    pid_t done = wait4(m_pid, &status, WNOHANG, &usage);
     while (done == 0 && Clock::now() < deadline) {
         if (outputEnded) {
             std::this_thread::sleep_for(kExitPollInterval);
         } else {
             // Woken early when the output ends, which is mostly the exit.
-            std::unique_lock<std::mutex> lock(mutex_);
-            outputEnded = changed_.wait_for(lock, kExitPollInterval, [&] { return ended_; });
+            std::unique_lock<std::mutex> lock(m_mutex);
+            outputEnded = m_changed.wait_for(lock, kExitPollInterval, [&] { return m_ended; });
         }
-        done = wait4(pid_, &status, WNOHANG, &usage);
+        done = wait4(m_pid, &status, WNOHANG, &usage);
     }
     if (done == 0) {
         exit.timedOut = true;
-        kill(pid_, SIGKILL);
-        wait4(pid_, &status, 0, &usage);
+        kill(m_pid, SIGKILL);
+        wait4(m_pid, &status, 0, &usage);
     }
-    waited_ = true;
+    m_waited = true;
     StopDraining();
     exit.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     exit.cpuSeconds = CpuSeconds(usage);
     exit.peakRssKiB = usage.ru_maxrss;
-    const std::lock_guard<std::mutex> lock(mutex_);
-    exit.out = out_;
-    exit.err = err_;
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    exit.out = m_out;
+    exit.err = m_err;
     return exit;
 }
 

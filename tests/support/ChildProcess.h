@@ -36,8 +36,8 @@ class ChildProcess {
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
-    bool Started() const { return pid_ > 0; }
-    pid_t Pid() const { return pid_; }
+    bool Started() const { return m_pid > 0; }
+    pid_t Pid() const { return m_pid; }
     void Signal(int signal) const;
     /// Standard output received so far.
     std::string Out() const;
@@ -56,19 +56,19 @@ class ChildProcess {
     void Ask(Request request) const;
     void StopDraining();
 
-    pid_t pid_ = -1;
-    bool waited_ = false;
-    int outFd_ = -1;  // owned by the reader thread once it runs
-    int errFd_ = -1;
-    int requestRead_ = -1;
-    int requestWrite_ = -1;
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::string out_;
-    std::string err_;
-    bool ended_ = false;  // both streams have ended
-    std::string startError_;
-    std::thread reader_;
+    pid_t m_pid = -1;
+    bool m_waited = false;
+    int m_outFd = -1;  // owned by the reader thread once it runs
+    int m_errFd = -1;
+    int m_requestRead = -1;
+    int m_requestWrite = -1;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::string m_out;
+    std::string m_err;
+    bool m_ended = false;  // both streams have ended
+    std::string m_startError;
+    std::thread m_reader;
 };
 
 /// Runs a program to its end (killed after timeout).

@@ -8,27 +8,27 @@ namespace talvex::testing {
 
 void FakePort::Arrive(uint32_t atMs, const Bytes& bytes) {
     if (!HasUnread()) {
-        times_.clear();
-        bytes_.clear();
-        head_ = 0;
+        m_times.clear();
+        m_bytes.clear();
+        m_head = 0;
     }
     // Keep the line in arrival order; bytes of one call keep their order.
     // Instants compare by their signed distance, so arrivals across the clock's wrap keep order.
-    auto pos = times_.end();
-    if (HasUnread() && static_cast<int32_t>(atMs - times_.back()) < 0) {
+    auto pos = m_times.end();
+    if (HasUnread() && static_cast<int32_t>(atMs - m_times.back()) < 0) {
         pos = std::upper_bound(
-            times_.begin() + static_cast<std::ptrdiff_t>(head_), times_.end(), atMs,
+            m_times.begin() + static_cast<std::ptrdiff_t>(m_head), m_times.end(), atMs,
             [](uint32_t t, uint32_t at) { return static_cast<int32_t>(t - at) < 0; });
     }
-    const auto index = pos - times_.begin();
-    times_.insert(pos, bytes.size(), atMs);
-    bytes_.insert(bytes_.begin() + index, bytes.begin(), bytes.end());
+    const auto index = pos - m_times.begin();
+    m_times.insert(pos, bytes.size(), atMs);
+    m_bytes.insert(m_bytes.begin() + index, bytes.begin(), bytes.end());
 }
 
 void FakePort::ArriveInPieces(uint32_t atMs, const Bytes& bytes, size_t piece, uint32_t gapMs) {
     if (piece == 0) piece = std::max<size_t>(bytes.size(), 1);
     // Pieces that may land among bytes still unread are placed one by one.
-    if (HasUnread() && static_cast<int32_t>(atMs - times_.back()) < 0) {
+    if (HasUnread() && static_cast<int32_t>(atMs - m_times.back()) < 0) {
         for (size_t pos = 0, i = 0; pos < bytes.size(); pos += piece, ++i) {
             const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(pos);
             const auto to =
@@ -38,87 +38,87 @@ void FakePort::ArriveInPieces(uint32_t atMs, const Bytes& bytes, size_t piece, u
         return;
     }
     if (!HasUnread()) {
-        times_.clear();
-        bytes_.clear();
-        head_ = 0;
+        m_times.clear();
+        m_bytes.clear();
+        m_head = 0;
     }
-    times_.reserve(times_.size() + bytes.size());
+    m_times.reserve(m_times.size() + bytes.size());
     for (size_t i = 0; i < bytes.size(); ++i) {
-        times_.push_back(atMs + static_cast<uint32_t>(i / piece) * gapMs);
+        m_times.push_back(atMs + static_cast<uint32_t>(i / piece) * gapMs);
     }
-    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
 }
 
 size_t FakePort::ArrivedEnd() const {
     const auto end =
-        std::partition_point(times_.begin() + static_cast<std::ptrdiff_t>(head_), times_.end(),
+        std::partition_point(m_times.begin() + static_cast<std::ptrdiff_t>(m_head), m_times.end(),
                              [&](uint32_t at) { return HasArrived(at); });
-    return static_cast<size_t>(end - times_.begin());
+    return static_cast<size_t>(end - m_times.begin());
 }
 
 size_t FakePort::QueuedBytes() const {
-    return ArrivedEnd() - head_;
+    return ArrivedEnd() - m_head;
 }
 
 size_t FakePort::PendingBytes() const {
-    return bytes_.size() - ArrivedEnd();
+    return m_bytes.size() - ArrivedEnd();
 }
 
 void FakePort::DiscardInput() {
-    discards_.push_back(now_);
-    const auto from = static_cast<std::ptrdiff_t>(head_);
+    m_discards.push_back(m_now);
+    const auto from = static_cast<std::ptrdiff_t>(m_head);
     const auto to = static_cast<std::ptrdiff_t>(ArrivedEnd());
-    times_.erase(times_.begin() + from, times_.begin() + to);
-    bytes_.erase(bytes_.begin() + from, bytes_.begin() + to);
+    m_times.erase(m_times.begin() + from, m_times.begin() + to);
+    m_bytes.erase(m_bytes.begin() + from, m_bytes.begin() + to);
 }
 
 bool FakePort::WriteAll(const uint8_t* data, int32_t length) {
-    if (failWrites_ || HungUp()) return false;
+    if (m_failWrites || HungUp()) return false;
     Bytes bytes(data, data + length);
-    writes_.push_back({now_, bytes});
-    if (responder_) responder_(*this, bytes);
+    m_writes.push_back({m_now, bytes});
+    if (m_responder) m_responder(*this, bytes);
     return true;
 }
 
 int32_t FakePort::ReadQueued(uint8_t* buffer, int32_t capacity) {
-    const int index = readCalls_++;
-    if (!failReads_.empty() &&
-        std::find(failReads_.begin(), failReads_.end(), index) != failReads_.end()) {
+    const int index = m_readCalls++;
+    if (!m_failReads.empty() &&
+        std::find(m_failReads.begin(), m_failReads.end(), index) != m_failReads.end()) {
         return -1;
     }
     if (HungUp()) return -1;
     if (capacity <= 0 || !HasUnread()) return 0;
-    size_t n = std::min<size_t>(static_cast<size_t>(capacity), bytes_.size() - head_);
+    size_t n = std::min<size_t>(static_cast<size_t>(capacity), m_bytes.size() - m_head);
     // When the last byte wanted has arrived, all before it have.
-    if (!HasArrived(times_[head_ + n - 1])) n = ArrivedEnd() - head_;
-    std::copy(bytes_.begin() + static_cast<std::ptrdiff_t>(head_),
-              bytes_.begin() + static_cast<std::ptrdiff_t>(head_ + n), buffer);
-    head_ += n;
+    if (!HasArrived(m_times[m_head + n - 1])) n = ArrivedEnd() - m_head;
+    std::copy(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_head),
+              m_bytes.begin() + static_cast<std::ptrdiff_t>(m_head + n), buffer);
+    m_head += n;
     return static_cast<int32_t>(n);
 }
 
 bool FakePort::WaitReadable(uint32_t timeoutMs) {
-    ++waitCalls_;
+    ++m_waitCalls;
     if (HungUp()) return true;
-    if (HasUnread() && HasArrived(times_[head_])) return true;
-    uint32_t wake = now_ + timeoutMs;
+    if (HasUnread() && HasArrived(m_times[m_head])) return true;
+    uint32_t wake = m_now + timeoutMs;
     bool byte = false;
     // The front byte has not arrived, so its distance is below 2^31: compare it unsigned.
-    if (HasUnread() && times_[head_] - now_ <= timeoutMs) {
-        wake = times_[head_];
+    if (HasUnread() && m_times[m_head] - m_now <= timeoutMs) {
+        wake = m_times[m_head];
         byte = true;
     }
-    if (hangUpAt_ >= 0 && static_cast<uint32_t>(hangUpAt_) - now_ < wake - now_) {
-        now_ = static_cast<uint32_t>(hangUpAt_);
+    if (m_hangUpAt >= 0 && static_cast<uint32_t>(m_hangUpAt) - m_now < wake - m_now) {
+        m_now = static_cast<uint32_t>(m_hangUpAt);
         return true;
     }
-    now_ = Woken(wake);
-    return byte || (HasUnread() && HasArrived(times_[head_])) || HungUp();
+    m_now = Woken(wake);
+    return byte || (HasUnread() && HasArrived(m_times[m_head])) || HungUp();
 }
 
 void FakePort::SleepMs(uint32_t ms) {
-    sleeps_.push_back(ms);
-    now_ = Woken(now_ + ms);
+    m_sleeps.push_back(ms);
+    m_now = Woken(m_now + ms);
 }
 
 FakePort::Bytes Hex(const char* text) {

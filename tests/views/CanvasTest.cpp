@@ -218,7 +218,9 @@ TEST(Canvas, CachedTextPaintsTheSamePixelsAsDrawnText) {
                                         SnrCursorReadout(talvex::views::testing::ExampleRecord(),
                                                          talvex::views::testing::ExampleRecord()),
                                         TemperatureIdleReadout(),
-                                        TemperatureCursorReadout(-35)};
+                                        TemperatureCursorReadout(-35),
+                                        // a cell of more pixels than the cache keeps
+                                        QString::fromUtf8("盘点次").repeated(100)};
     const std::vector<QPoint> places = {{35, 107}, {5, 5}, {-7, -3}, {1150, 290}, {0, 295}};
     TextCellCache cache;
     for (const QRgb background : {kNavy, kBlack}) {
@@ -313,6 +315,10 @@ TEST(Canvas, GlyphTextComposesOnlyWhatItCanProve) {
     EXPECT_TRUE(glyphs.Compose(QString::fromUtf8("Point: \u05D0"), kYellow, kNavy).isNull());
     EXPECT_TRUE(glyphs.Compose(QString::fromUtf8("e\u0301"), kYellow, kNavy).isNull());
     EXPECT_EQ(glyphs.Advance(QString()), 0);
+    // A text seen once is left to Qt; its characters are composed once they come again.
+    const QString counters = QStringLiteral("SOF 1234");
+    EXPECT_TRUE(glyphs.Compose(counters, kYellow, kNavy).isNull());
+    EXPECT_FALSE(glyphs.Compose(counters, kYellow, kNavy).isNull());
 }
 
 TEST(CjkFont, ChoosesAnInstalledCjkFamilyThatHoldsEveryTextOfTheViews) {

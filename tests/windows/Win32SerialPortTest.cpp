@@ -61,20 +61,20 @@ class Win32PortPair : public ::testing::Test {
         const char* a = std::getenv("TALVEX_COM_A");
         const char* b = std::getenv("TALVEX_COM_B");
         if (a == nullptr || b == nullptr) GTEST_SKIP() << "TALVEX_COM_A/B name no wired ports";
-        nameA_ = a;
-        nameB_ = b;
-        a_ = reader_.OpenPort(a, "115200");
-        b_ = reader_.OpenPort(b, "115200");
-        ASSERT_NE(a_, nullptr) << a;
-        ASSERT_NE(b_, nullptr) << b;
-        b_->DiscardInput();
+        m_nameA = a;
+        m_nameB = b;
+        m_a = m_reader.OpenPort(a, "115200");
+        m_b = m_reader.OpenPort(b, "115200");
+        ASSERT_NE(m_a, nullptr) << a;
+        ASSERT_NE(m_b, nullptr) << b;
+        m_b->DiscardInput();
     }
     void TearDown() override {
-        reader_.ClosePort(a_);
-        reader_.ClosePort(b_);
+        m_reader.ClosePort(m_a);
+        m_reader.ClosePort(m_b);
     }
     void Send(const Bytes& bytes) {
-        ASSERT_TRUE(a_->WriteAll(bytes.data(), int32_t(bytes.size())));
+        ASSERT_TRUE(m_a->WriteAll(bytes.data(), int32_t(bytes.size())));
     }
     // Reads what b has until n bytes came or 2 s passed.
     Bytes Receive(size_t n) {
@@ -82,27 +82,27 @@ class Win32PortPair : public ::testing::Test {
         const DWORD start = GetTickCount();
         while (got.size() < n && GetTickCount() - start < 2000) {
             uint8_t buffer[256];
-            const int32_t k = b_->ReadQueued(buffer, sizeof buffer);
+            const int32_t k = m_b->ReadQueued(buffer, sizeof buffer);
             if (k < 0) break;
             got.insert(got.end(), buffer, buffer + k);
-            if (k == 0) b_->WaitReadable(100);
+            if (k == 0) m_b->WaitReadable(100);
         }
         return got;
     }
 
-    CReader reader_;
-    std::string nameA_, nameB_;
-    PortHandle a_ = nullptr;
-    PortHandle b_ = nullptr;
+    CReader m_reader;
+    std::string m_nameA, m_nameB;
+    PortHandle m_a = nullptr;
+    PortHandle m_b = nullptr;
 };
 
 TEST_F(Win32PortPair, OpenSetsTheBaudAnd8N1) {
     // Wine lets a second handle look at the line settings; Windows refuses the second open.
-    const std::string path = "\\\\.\\" + nameB_;
+    const std::string path = "\\\\.\\" + m_nameB;
     for (const char* baud : {"115200", " 9600 baud", "+38400"}) {
-        reader_.ClosePort(b_);
-        b_ = reader_.OpenPort(nameB_.c_str(), baud);
-        ASSERT_NE(b_, nullptr) << baud;
+        m_reader.ClosePort(m_b);
+        m_b = m_reader.OpenPort(m_nameB.c_str(), baud);
+        ASSERT_NE(m_b, nullptr) << baud;
         HANDLE second = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
         if (second == INVALID_HANDLE_VALUE) GTEST_SKIP() << "the port is held exclusively";
@@ -120,7 +120,7 @@ TEST_F(Win32PortPair, OpenSetsTheBaudAnd8N1) {
 TEST_F(Win32PortPair, ReadReturnsAtOnceWithWhatIsQueued) {
     uint8_t buffer[64];
     const DWORD start = GetTickCount();
-    EXPECT_EQ(b_->ReadQueued(buffer, sizeof buffer), 0);
+    EXPECT_EQ(m_b->ReadQueued(buffer, sizeof buffer), 0);
     EXPECT_LT(GetTickCount() - start, 50u) << "an empty queue must not block the read";
 
     const Bytes sent = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
@@ -130,34 +130,34 @@ TEST_F(Win32PortPair, ReadReturnsAtOnceWithWhatIsQueued) {
 
 TEST_F(Win32PortPair, WriteSendsTheWholeBlockAndRefusesANegativeLength) {
     const uint8_t block[3] = {7, 8, 9};
-    EXPECT_FALSE(a_->WriteAll(block, -1));
-    EXPECT_TRUE(a_->WriteAll(block, 0));
-    ASSERT_TRUE(a_->WriteAll(block, 3));
+    EXPECT_FALSE(m_a->WriteAll(block, -1));
+    EXPECT_TRUE(m_a->WriteAll(block, 0));
+    ASSERT_TRUE(m_a->WriteAll(block, 3));
     EXPECT_EQ(Receive(3), (Bytes{7, 8, 9}));
 }
 
 TEST_F(Win32PortPair, WaitReadableSleepsUntilAByteOrTheTimeout) {
     DWORD start = GetTickCount();
-    EXPECT_FALSE(b_->WaitReadable(100));
+    EXPECT_FALSE(m_b->WaitReadable(100));
     EXPECT_GE(GetTickCount() - start, 90u);
 
     Send({0x41, 0x42, 0x43});
     start = GetTickCount();
-    EXPECT_TRUE(b_->WaitReadable(5000));
+    EXPECT_TRUE(m_b->WaitReadable(5000));
     EXPECT_LT(GetTickCount() - start, 1000u);
     uint8_t buffer[8];
-    ASSERT_EQ(b_->ReadQueued(buffer, 1), 1) << "the byte the wait took comes first";
+    ASSERT_EQ(m_b->ReadQueued(buffer, 1), 1) << "the byte the wait took comes first";
     EXPECT_EQ(buffer[0], 0x41);
     EXPECT_EQ(Receive(2), (Bytes{0x42, 0x43}));
 }
 
 TEST_F(Win32PortPair, DiscardDropsTheByteTheWaitTook) {
     Send({0x51, 0x52});
-    ASSERT_TRUE(b_->WaitReadable(5000));
+    ASSERT_TRUE(m_b->WaitReadable(5000));
     Sleep(50);  // the second byte is queued too
-    b_->DiscardInput();
+    m_b->DiscardInput();
     uint8_t buffer[8];
-    EXPECT_EQ(b_->ReadQueued(buffer, sizeof buffer), 0);
+    EXPECT_EQ(m_b->ReadQueued(buffer, sizeof buffer), 0);
 }
 
 TEST_F(Win32PortPair, ReportsArrivingInPiecesAreAllDecoded) {
@@ -168,7 +168,7 @@ TEST_F(Win32PortPair, ReportsArrivingInPiecesAreAllDecoded) {
     Send(Bytes(three.begin(), three.begin() + 50));
     Sleep(5);
     Send(Bytes(three.begin() + 50, three.end()));
-    ASSERT_EQ(reader_.ReadReports(b_, records, channel, b20, pa), 3);
+    ASSERT_EQ(m_reader.ReadReports(m_b, records, channel, b20, pa), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(channel[i], 1);
         EXPECT_EQ(records[i].inventoryCount, 100);
@@ -179,7 +179,7 @@ TEST_F(Win32PortPair, ReadWindowCollectsAPromptAnswer) {
     const Bytes answer(12, 0x5A);
     Send(answer);
     uint8_t buffer[1024];
-    EXPECT_EQ(reader_.ReadWindow(b_, buffer, sizeof buffer, 50, 200), 12);
+    EXPECT_EQ(m_reader.ReadWindow(m_b, buffer, sizeof buffer, 50, 200), 12);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ namespace talvex::reliability {
 class WindowFaultTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        previous_ = app::SetMessageBoxHandler([this](QWidget*, const app::MessageRequest& r) {
+        m_previous = app::SetMessageBoxHandler([this](QWidget*, const app::MessageRequest& r) {
             messages.push_back(r.text);
             return r.buttons == app::MessageButtons::Ok ? app::MessageAnswer::Ok
                                                         : app::MessageAnswer::Yes;
@@ -32,7 +32,7 @@ class WindowFaultTest : public ::testing::Test {
     }
     void TearDown() override {
         dlg.reset();
-        app::SetMessageBoxHandler(std::move(previous_));
+        app::SetMessageBoxHandler(std::move(m_previous));
     }
 
     /// Opens the window on port; beforeShow sets what must be set before it opens.
@@ -66,7 +66,7 @@ class WindowFaultTest : public ::testing::Test {
     std::vector<QString> messages;
 
   private:
-    app::MessageBoxHandler previous_;
+    app::MessageBoxHandler m_previous;
 };
 
 }  // namespace talvex::reliability

@@ -23,18 +23,18 @@
 #include "ReportLog.h"
 #include "SequenceFrames.h"
 #include "Usage.h"
+#include "VirtualDisplay.h"
 
 namespace talvex::reliability {
 namespace {
 
 using talvex::testing::ChildExit;
 using talvex::testing::ChildProcess;
+using talvex::testing::VirtualDisplay;
 
 using namespace std::chrono_literals;
 using Frames = std::vector<std::string>;
 
-#ifdef TALVEXSNR_PATH
-constexpr char kXvfb[] = "/usr/bin/Xvfb";
 constexpr char kXdotool[] = "/usr/bin/xdotool";
 
 std::string FirstLine(const std::string& text) {
@@ -45,25 +45,21 @@ std::string FirstLine(const std::string& text) {
 class WindowProcess : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        if (access(kXvfb, X_OK) != 0 || access(kXdotool, X_OK) != 0) return;
-        if (access(TALVEXSNR_PATH, X_OK) != 0) return;
-        display_ = new ChildProcess(
-            {kXvfb, "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-        if (!WaitUntil([] { return display_->Out().find('\n') != std::string::npos; }, 10.0)) {
-            return;
-        }
-        setenv("DISPLAY", (":" + FirstLine(display_->Out())).c_str(), 1);
+        if (access(kXdotool, X_OK) != 0 || access(TALVEXSNR_PATH, X_OK) != 0) return;
+        m_display = new VirtualDisplay("1280x800x24");
+        if (m_display->Name().empty()) return;
+        setenv("DISPLAY", m_display->Name().c_str(), 1);
         // Under the sanitizers: the X11 platform's D-Bus library keeps memory until exit.
         setenv("LSAN_OPTIONS", "suppressions=" TALVEX_XCB_LEAKS, 1);
-        ready_ = true;
+        m_ready = true;
     }
     static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-        ready_ = false;
+        delete m_display;
+        m_display = nullptr;
+        m_ready = false;
     }
     void SetUp() override {
-        if (!ready_) GTEST_SKIP() << "needs Xvfb, xdotool and TalvexSnr built";
+        if (!m_ready) GTEST_SKIP() << "needs Xvfb, xdotool and TalvexSnr built";
     }
 
   public:
@@ -86,32 +82,32 @@ class WindowProcess : public ::testing::Test {
             argv.insert(argv.begin(),
                         {"/bin/bash", "-c", shell + "; exec \"$0\" \"$@\" " + redirect});
         }
-        window_ = std::make_unique<ChildProcess>(argv);
-        id_ = Xdotool({"search", "--sync", "--onlyvisible", "--pid", std::to_string(window_->Pid()),
-                       "--name", "TalvexSnr"});
-        ASSERT_FALSE(id_.empty()) << "the window did not appear";
-        Xdotool({"windowfocus", "--sync", id_});
+        m_window = std::make_unique<ChildProcess>(argv);
+        m_id = Xdotool({"search", "--sync", "--onlyvisible", "--pid",
+                        std::to_string(m_window->Pid()), "--name", "TalvexSnr"});
+        ASSERT_FALSE(m_id.empty()) << "the window did not appear";
+        Xdotool({"windowfocus", "--sync", m_id});
     }
     /// Open, then Start, with the keyboard: the focus starts on the port list.
     void OpenAndStart(SimDevice& device) {
-        Xdotool({"key", "--window", id_, "--delay", "150", "Tab", "Tab", "Tab", "space"});
+        Xdotool({"key", "--window", m_id, "--delay", "150", "Tab", "Tab", "Tab", "space"});
         std::this_thread::sleep_for(300ms);
-        Xdotool({"key", "--window", id_, "--delay", "150", "shift+Tab", "shift+Tab", "shift+Tab",
+        Xdotool({"key", "--window", m_id, "--delay", "150", "shift+Tab", "shift+Tab", "shift+Tab",
                  "space"});
         ASSERT_TRUE(WaitUntil([&] { return device.Server().ReportsSent() >= 5; }, 10.0))
             << "the test did not start";
     }
 
-    static ChildProcess* display_;
-    static bool ready_;
+    static VirtualDisplay* m_display;
+    static bool m_ready;
 
   public:
-    std::unique_ptr<ChildProcess> window_;
-    std::string id_;
+    std::unique_ptr<ChildProcess> m_window;
+    std::string m_id;
 };
 
-ChildProcess* WindowProcess::display_ = nullptr;
-bool WindowProcess::ready_ = false;
+VirtualDisplay* WindowProcess::m_display = nullptr;
+bool WindowProcess::m_ready = false;
 
 // One way of ending the window from outside; each runs as a test of its own, so in parallel.
 struct Ending {
@@ -127,10 +123,10 @@ class WindowEndedFromOutside : public WindowProcess,
                                public ::testing::WithParamInterface<Ending> {};
 
 std::function<void(WindowProcess&)> SendSignal(int number) {
-    return [number](WindowProcess& t) { t.window_->Signal(number); };
+    return [number](WindowProcess& t) { t.m_window->Signal(number); };
 }
 std::function<void(WindowProcess&)> XdotoolOnWindow(const char* command) {
-    return [command](WindowProcess& t) { WindowProcess::Xdotool({command, t.id_}); };
+    return [command](WindowProcess& t) { WindowProcess::Xdotool({command, t.m_id}); };
 }
 
 TEST_P(WindowEndedFromOutside, ItShutsTheReaderDown) {
@@ -142,7 +138,7 @@ TEST_P(WindowEndedFromOutside, ItShutsTheReaderDown) {
     OpenAndStart(device);
     const size_t before = device.Server().ReceivedRequests().size();
     GetParam().end(*this);
-    const ChildExit exit = window_->Wait(30s);
+    const ChildExit exit = m_window->Wait(30s);
     EXPECT_FALSE(exit.timedOut) << "the process did not end";
     EXPECT_EQ(exit.status, GetParam().status) << exit.err;
     using namespace talvex::testing;
@@ -165,8 +161,8 @@ TEST_F(WindowProcess, WithNoPortOpenASignalEndsItAtOnceSendingNothing) {
     SimDevice device(sim::Options{});
     ASSERT_TRUE(device.Start());
     StartWindow(device.Path());
-    window_->Signal(SIGTERM);
-    const ChildExit exit = window_->Wait(10s);
+    m_window->Signal(SIGTERM);
+    const ChildExit exit = m_window->Wait(10s);
     EXPECT_FALSE(exit.timedOut);
     EXPECT_EQ(exit.status, 0) << exit.err;
     EXPECT_TRUE(device.Server().ReceivedRequests().empty());
@@ -204,14 +200,14 @@ TEST_P(WindowInTrouble, ItGoesOnAndStillEndsWithTheShutdown) {
     ASSERT_TRUE(device.Start());
     StartWindow(device.Path(), more, c.shell, c.redirect);
     OpenAndStart(device);
-    if (c.signal != 0) window_->Signal(c.signal);
+    if (c.signal != 0) m_window->Signal(c.signal);
     const uint32_t sent = device.Server().ReportsSent();
     // 8 KiB of rows take about 1.2 s at 100 reports/s.
     ASSERT_TRUE(WaitUntil([&] { return device.Server().ReportsSent() >= sent + 300; }, 10.0));
     EXPECT_TRUE(device.Server().TestRunning());
     const size_t before = device.Server().ReceivedRequests().size();
-    window_->Signal(SIGTERM);
-    const ChildExit exit = window_->Wait(30s);
+    m_window->Signal(SIGTERM);
+    const ChildExit exit = m_window->Wait(30s);
     ASSERT_FALSE(exit.timedOut);
     EXPECT_EQ(exit.status, 0) << exit.err;
     EXPECT_NE(exit.err.find(c.said), std::string::npos) << exit.err;
@@ -251,8 +247,8 @@ TEST_F(WindowProcess, KilledMidTestItsRecordingHoldsWholeRows) {
     StartWindow(device.Path(), {"--log", log});
     OpenAndStart(device);
     std::this_thread::sleep_for(1500ms);
-    window_->Signal(SIGKILL);
-    window_->Wait(10s);
+    m_window->Signal(SIGKILL);
+    m_window->Wait(10s);
     std::ifstream in(log);
     std::string line;
     ASSERT_TRUE(std::getline(in, line));
@@ -298,7 +294,6 @@ TEST(WindowCommandLine, QtOptionsStartTheWindowOursAreChecked) {
     EXPECT_NE(bad.err.find("Unknown option '--bogus'"), std::string::npos) << bad.err;
     EXPECT_NE(bad.err.find("Usage: TalvexSnr"), std::string::npos) << bad.err;
 }
-#endif
 
 }  // namespace
 }  // namespace talvex::reliability

@@ -16,7 +16,7 @@ bool Write(std::FILE* stream, std::string_view text);
 /// std::fprintf through Write; the number of bytes written, negative on failure.
 [[gnu::format(printf, 2, 3)]] int Print(std::FILE* stream, const char* format, ...);
 
-/// True when stream is a console that Write writes to otherwise than to a file (Windows only).
+/// True when Write writes to stream as to a console: a Windows console, never on POSIX.
 bool IsConsole(std::FILE* stream);
 
 /// Lets std::cout and std::cerr write through Write where they are consoles, for programs that

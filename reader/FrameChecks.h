@@ -32,6 +32,11 @@ struct WantedFrame {
     const char* name;
 };
 
+/// The frames ReceiveFrame takes: any that carries code, whatever its length.
+constexpr WantedFrame FramesOf(uint8_t code) {
+    return {code, 0, "frame"};
+}
+
 /// The CRC of the total-byte frame's positions 2 .. T-3, as the frame should carry it.
 inline uint16_t ComputedCrc(const uint8_t* frame, int32_t total) {
     return CReader::frameCrc16(frame + kCrcCoverageStart, total - kNonCoveredBytes);

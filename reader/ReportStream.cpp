@@ -164,7 +164,7 @@ int32_t CReader::ReceiveFrame(PortHandle hPort, uint8_t* destination, uint8_t co
                               uint32_t timeout) const {
     if (!IsPortHandle(hPort) || destination == nullptr) return 0;
     ReceiveState rx;  // not zero-filled: Restart sets what is read before it is written
-    const int32_t total = ReceiveInto(*hPort, rx, {code, 0, "frame"}, timeout);
+    const int32_t total = ReceiveInto(*hPort, rx, frame::FramesOf(code), timeout);
     std::copy(rx.frame, rx.frame + total, destination);
     return total;
 }

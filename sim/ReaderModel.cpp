@@ -18,7 +18,9 @@ using namespace talvex::frame;
 namespace {
 
 using table::kBlockArg;
+using table::kCardCountAnswerPos;
 using table::kCardIdSize;
+using table::kCardItemsAnswerPos;
 using table::kCountArg;
 using table::kDataBlockParamCount;
 using table::kDataBlockSize;
@@ -46,9 +48,6 @@ int ParamCount(const Bytes& request) {
     return static_cast<int>(request.size()) - kParamPos - kCrcSize;
 }
 
-using table::kCardCountAnswerPos;
-using table::kCardItemsAnswerPos;
-
 // The data of an answer that ends before position end, zero-filled.
 Bytes AnswerData(size_t end) {
     return Bytes(end - kDataPos, 0);
@@ -70,10 +69,6 @@ bool Parse(const Bytes& request, table::ParsedRequest* parsed) {
 bool IsTagUidCommand(uint8_t code) {
     return code == cmd::kTagCmd24 || code == cmd::kTagCmd25 || code == cmd::kTagCmd26 ||
            code == cmd::kTagCmd27 || code == cmd::kTagCmd2C;
-}
-
-bool TakesValue(uint8_t code) {
-    return code == cmd::kTagCmd24 || code == cmd::kTagCmd26 || code == cmd::kTagCmd2C;
 }
 
 }  // namespace
@@ -201,8 +196,9 @@ ReaderModel::Answer ReaderModel::MonitorCommand(const Bytes& request, const tabl
                     static_cast<int>(std::find(r.data, r.data + r.dataLength, 1) - r.data);
                 return {};
             }
-            if (r.dataLength < kControlAntennaPatternSize)
+            if (r.dataLength < kControlAntennaPatternSize) {
                 return Refused(request, kStatusBadRequest);
+            }
             s.antennaMode = r.bytes[0];
             std::copy(r.data, r.data + kControlAntennaPatternSize, s.antennaPattern.begin());
             return {};
@@ -262,7 +258,7 @@ ReaderModel::Answer ReaderModel::TagCommand(const Bytes& request, const table::P
     if (tag == nullptr) return Refused(request, kStatusNoTag);
     if (!blockCommand) {
         tag->lastCommand = code;
-        tag->lastValue = TakesValue(code) ? r.bytes[kValueArg] : 0;
+        tag->lastValue = r.bytes[kValueArg];  // 0 for the commands without a value
         return {};
     }
     const int first = r.bytes[kBlockArg];

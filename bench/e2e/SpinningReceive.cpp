@@ -19,8 +19,9 @@ int32_t SpinningReceiveFrame(PortHandle port, uint8_t* destination, uint8_t code
         uint8_t byte = 0;
         if (port->ReadQueued(&byte, 1) == 1) {
             CReader::FeedByte(&rx, byte);
-            if (rx.state == RX_DONE && frame::CarriesCode(rx.frame, code) &&
-                frame::CrcHolds(rx.frame, rx.total)) {
+            if (rx.state == RX_DONE &&
+                frame::JudgeFrame(rx.frame, rx.total, frame::FramesOf(code)) ==
+                    frame::Fault::None) {
                 std::copy(rx.frame, rx.frame + rx.total, destination);
                 return rx.total;
             }

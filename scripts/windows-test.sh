@@ -119,16 +119,29 @@ fi
 # The graphs' Ming font for Qt's offscreen platform, which under Windows reads one font folder.
 fonts='Z:\usr\share\fonts\truetype\arphic'
 # The Qt test programs start the windows platform with FreeType fonts (views/QtPlatform.h; Wine
-# hands a Windows program no QT_* variable of the host); under Wine its windows need a display.
+# hands a Windows program no QT_* variable of the host); under Wine its windows need a display,
+# one of their own: a number from 140 whose lock file and socket are absent and that Xvfb then
+# serves. Xvfb writes the number to -displayfd once it accepts connections, and ends without it
+# when another server took the number meanwhile; the next number is tried then.
+display=
 for ((n = 140; n < 200; ++n)); do
-    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] || break
+    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+    Xvfb ":$n" -displayfd 3 -nolisten tcp -screen 0 1600x1200x24 3>"$work/display" \
+        >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for ((i = 0; i < 100; ++i)); do
+        if [[ -s $work/display ]] || ! kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
+        sleep 0.1
+    done
+    if [[ $(head -1 "$work/display") == "$n" ]]; then
+        helper_pids+=("$xvfb_pid")
+        display=:$n
+        break
+    fi
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
 done
-Xvfb ":$n" -nolisten tcp -screen 0 1600x1200x24 >/dev/null 2>&1 &
-helper_pids+=($!)
-for ((i = 0; i < 50; ++i)); do
-    [[ -e /tmp/.X11-unix/X$n ]] && break
-    sleep 0.1
-done
+[[ -n $display ]] || { echo "windows-test: no free X display from :140 to :199" >&2; exit 1; }
 for exe in "${unit_tests[@]}"; do
     name=${exe##*/}
     excluded=$(awk -v p="${name%.exe}" '$1 == p { printf "%s%s", sep, $2; sep = ":" }' \
@@ -137,7 +150,7 @@ for exe in "${unit_tests[@]}"; do
     # tests run on the offscreen one. A program that hangs is stopped after five minutes.
     platform=(QT_QPA_PLATFORM=offscreen)
     [[ $name == win32_window_tests.exe ]] && platform=(-u QT_QPA_PLATFORM)
-    if ! env "${platform[@]}" DISPLAY=":$n" TALVEX_COM_A=COM8 TALVEX_COM_B=COM9 \
+    if ! env "${platform[@]}" DISPLAY="$display" TALVEX_COM_A=COM8 TALVEX_COM_B=COM9 \
         QT_QPA_FONTDIR="$fonts" timeout 300 scripts/windows-wine.sh "$root/$exe" --gtest_brief=1 \
         ${excluded:+"--gtest_filter=-$excluded"} >"$work/unit.log" 2>&1; then
         tr -d '\r' <"$work/unit.log"

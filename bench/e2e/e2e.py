@@ -11,6 +11,9 @@
   e2e.py compare --against SRC [--trials 2] [--cpu N] this tree's window beside the window of
                                                       the tree at SRC (a clone or worktree),
                                                       trials alternating, in one run
+  e2e.py mappings [--seconds 10] [--rate 20]        the window's resident memory mapping by
+                                                      mapping (/proc/PID/smaps) at the end of
+                                                      a test
   e2e.py keepup [--seconds 20] [--rates 200,250,500] [--baud 230400] [--programs BUILD]
                                                       delay from the reader to the rows and the
                                                       reports lost, window (--log) and monitor,
@@ -179,8 +182,21 @@ def gaps(counts):
     return sum(1 for a, b in zip(counts, counts[1:]) if b != a + 1)
 
 
+def resident_mappings(pid):
+    """Resident kB per mapped file (or [heap], [anon], ...) of pid, with the anonymous part."""
+    rows, name = {}, None
+    for line in pathlib.Path(f"/proc/{pid}/smaps").read_text().splitlines():
+        fields = line.split()
+        if not fields[0].endswith(":"):  # a mapping's first line: range, perms, ..., path
+            name = fields[5] if len(fields) > 5 else "[anon]"
+            rows.setdefault(name, {"rss_kib": 0, "anonymous_kib": 0})
+        elif fields[0] in ("Rss:", "Anonymous:"):
+            rows[name]["rss_kib" if fields[0] == "Rss:" else "anonymous_kib"] += int(fields[1])
+    return rows
+
+
 def run_window(build, xvfb, folder, rate, seconds, slice_s=None, sim=None, extra=(), cpu=None,
-               wine=None):
+               wine=None, mappings=False):
     """The window: start, wait until shown, select 115200, Open, Start, measure, Esc; pinned to
     core cpu (taskset) when given. With wine (a WinePrefix), TalvexSnr.exe under Wine on a COM
     port linked to the reader."""
@@ -224,6 +240,8 @@ def run_window(build, xvfb, folder, rate, seconds, slice_s=None, sim=None, extra
                 (task_cpu_seconds(server) - cpu0) / result["measured_s"], 5)
         else:
             result.update(measure(proc.pid, seconds))
+        if mappings:
+            result["mappings"] = resident_mappings(proc.pid)
         xdotool(env, "key", "--window", wid, "Escape")
         try:
             proc.wait(timeout=10)
@@ -405,7 +423,8 @@ def compare(build, xvfb, folder, args):
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("what", choices=["bench", "soak", "fill", "keepup", "compare", "wine"])
+    parser.add_argument("what",
+                        choices=["bench", "soak", "fill", "keepup", "compare", "wine", "mappings"])
     parser.add_argument("--seconds", type=float, default=30)
     parser.add_argument("--rates", default="20,100,200")
     parser.add_argument("--rate", type=float, default=20)
@@ -453,6 +472,14 @@ def main():
             print(f"window at {args.rate:g}/s, CPU s per s in slices of {args.slice:g} s "
                   f"(the graphs restart every {999 / args.rate:.0f} s):")
             print(" ".join(f"{c:.5f}" for c in r["slices"]))
+            return
+        elif args.what == "mappings":
+            r = run_window(build, xvfb, folder, args.rate, args.seconds, mappings=True)
+            print(f"window at {args.rate:g}/s after {args.seconds:g} s: {r['rss_end_kib']} kB "
+                  f"resident, peak {r['peak_rss_kib']} kB; per mapping (kB, of it anonymous):")
+            for name, m in sorted(r["mappings"].items(), key=lambda kv: -kv[1]["rss_kib"]):
+                if m["rss_kib"] >= 64:
+                    print(f"{m['rss_kib']:7d} {m['anonymous_kib']:7d}  {name}")
             return
         elif args.what == "wine":
             # Natively and under Wine at the same time, each window on a display of its own.

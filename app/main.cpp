@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "ConsoleText.h"
 #include "Language.h"
 #include "MessageBox.h"
 #include "NativePath.h"
@@ -21,7 +22,7 @@ using talvex::app::CommandLine;
 // Messages about the command line go to the terminal; on Windows, where a windowed program has
 // none, into a box as well.
 void Tell(const QString& text, bool isError) {
-    std::fputs(text.toLocal8Bit().constData(), isError ? stderr : stdout);
+    talvex::console::Write(isError ? stderr : stdout, text.toStdString());
 #ifdef Q_OS_WIN
     talvex::app::ShowMessageBox(
         nullptr, text, {}, talvex::app::MessageButtons::Ok,

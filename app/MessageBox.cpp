@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <cstdio>
 
+#include "ConsoleText.h"
+
 namespace talvex::app {
 namespace {
 
@@ -51,8 +53,7 @@ QString WithProgramName(const QString& text) {
 }
 
 void TellStderr(const QString& line) {
-    const QByteArray bytes = WithProgramName(line + u'\n').toLocal8Bit();
-    std::fputs(bytes.constData(), stderr);
+    console::Write(stderr, WithProgramName(line + u'\n').toStdString());
 }
 
 void ShowFailure(QWidget* owner, const QString& text, const QString& details, const QString& line) {

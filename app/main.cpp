@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "ConsoleText.h"
 #include "Language.h"
 #include "MessageBox.h"
 #include "NativePath.h"
@@ -21,7 +22,7 @@ using talvex::app::CommandLine;
 // Messages about the command line go to the terminal; on Windows, where a windowed program has
 // none, into a box as well.
 void Tell(const QString& text, bool isError) {
-    std::fputs(text.toLocal8Bit().constData(), isError ? stderr : stdout);
+    talvex::console::Write(isError ? stderr : stdout, text.toStdString());
 #ifdef Q_OS_WIN
     talvex::app::ShowMessageBox(
         nullptr, text, {}, talvex::app::MessageButtons::Ok,
@@ -41,6 +42,13 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
     return commandLine;
 }
 
+// Qt's own event loop rather than GLib's: the same timers and events with less work per wake-up,
+// and the poll timer wakes the window up to twenty times a second. An environment that sets
+// QT_NO_GLIB keeps its choice.
+void UseQtEventLoop() {
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -51,6 +59,7 @@ int main(int argc, char* argv[]) {
     // Read before QApplication takes its own options out of argv.
     const QStringList arguments = talvex::views::ProgramArguments(argc, argv);
     talvex::views::UsePlatformUnlessChosen(talvex::views::WindowPlatform());
+    UseQtEventLoop();
     std::optional<QApplication> application;
 #ifdef Q_OS_WIN
     application.emplace(argc, argv);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AnswerStatus.h"
+#include "ConsoleText.h"
 #include "ExitStatus.h"
 #include "Monitor.h"
 #include "Platform.h"
@@ -60,7 +61,7 @@ void PrintWrapped(std::FILE* stream, const std::string& first, const std::string
         if (end == std::string::npos) end = text.size();
         const std::string word = text.substr(begin, end - begin);
         if (lineHasWords && line.size() + 1 + word.size() > kHelpWidth) {
-            std::fprintf(stream, "%s\n", line.c_str());
+            console::Print(stream, "%s\n", line.c_str());
             line = rest;
         } else if (lineHasWords) {
             line += ' ';
@@ -69,7 +70,7 @@ void PrintWrapped(std::FILE* stream, const std::string& first, const std::string
         lineHasWords = true;
         begin = end + 1;
     }
-    std::fprintf(stream, "%s\n", line.c_str());
+    console::Print(stream, "%s\n", line.c_str());
 }
 
 // The arguments of a row with what their values mean; for the full list only those the reader
@@ -95,50 +96,50 @@ constexpr const char* kExitStatusText =
     "0x00)\n";
 
 void PrintUsage(std::FILE* stream) {
-    std::fprintf(stream,
-                 "usage: talvexctl --port PORT [--baud RATE] [--address N] [--json] COMMAND "
-                 "[ARGS...]\n"
-                 "       talvexctl help COMMAND   (or COMMAND --help): one command, with an "
-                 "example\n"
-                 "       talvexctl --version\n"
-                 "  PORT: a device path or COMn; --baud: bits per second, default %s; "
-                 "--address: 0 to 65535, default %u\n"
-                 "  numbers: decimal or 0x-hex; byte strings: hex digits without separators\n"
-                 "%s"
-                 "commands:\n",
-                 kDefaultBaud, static_cast<unsigned>(kDefaultAddress), kExitStatusText);
+    console::Print(stream,
+                   "usage: talvexctl --port PORT [--baud RATE] [--address N] [--json] COMMAND "
+                   "[ARGS...]\n"
+                   "       talvexctl help COMMAND   (or COMMAND --help): one command, with an "
+                   "example\n"
+                   "       talvexctl --version\n"
+                   "  PORT: a device path or COMn; --baud: bits per second, default %s; "
+                   "--address: 0 to 65535, default %u\n"
+                   "  numbers: decimal or 0x-hex; byte strings: hex digits without separators\n"
+                   "%s"
+                   "commands:\n",
+                   kDefaultBaud, static_cast<unsigned>(kDefaultAddress), kExitStatusText);
     for (const Subcommand* row : AllSubcommands()) {
-        std::fprintf(stream, "  %s\n", Synopsis(*row).c_str());
+        console::Print(stream, "  %s\n", Synopsis(*row).c_str());
         PrintArguments(stream, *row, "      ", false);
     }
-    std::fprintf(stream, "  %s\n", kMonitorUsage);
+    console::Print(stream, "  %s\n", kMonitorUsage);
 }
 
 // help COMMAND: the synopsis, every argument, and an example call.
 int PrintCommandHelp(const std::string& command, std::FILE* out, std::FILE* err) {
     if (command == "monitor") {
-        std::fprintf(out, "usage: talvexctl --port PORT [options] %s\n%s", kMonitorUsage,
-                     kMonitorHelp);
+        console::Print(out, "usage: talvexctl --port PORT [options] %s\n%s", kMonitorUsage,
+                       kMonitorHelp);
         return kExitAccepted;
     }
     const Subcommand* row = FindSubcommand(command);
     if (row == nullptr) {
-        std::fprintf(err, "talvexctl: help: unknown command '%s'\n", command.c_str());
+        console::Print(err, "talvexctl: help: unknown command '%s'\n", command.c_str());
         return kExitUsage;
     }
-    std::fprintf(out, "usage: talvexctl --port PORT [options] %s\n", Synopsis(*row).c_str());
+    console::Print(out, "usage: talvexctl --port PORT [options] %s\n", Synopsis(*row).c_str());
     PrintArguments(out, *row, "  ", true);
-    std::fprintf(out, "example: talvexctl --port /dev/ttyUSB0 %s\n", row->example);
+    console::Print(out, "example: talvexctl --port /dev/ttyUSB0 %s\n", row->example);
     return kExitAccepted;
 }
 
 // Reports a usage error and returns its status.
 int UsageError(std::FILE* err, const std::string& message, const std::string& synopsis) {
-    std::fprintf(err, "talvexctl: %s\n", message.c_str());
+    console::Print(err, "talvexctl: %s\n", message.c_str());
     if (synopsis.empty()) {
-        std::fprintf(err, "run 'talvexctl --help' for the commands and their arguments\n");
+        console::Print(err, "run 'talvexctl --help' for the commands and their arguments\n");
     } else {
-        std::fprintf(err, "usage: talvexctl --port PORT [options] %s\n", synopsis.c_str());
+        console::Print(err, "usage: talvexctl --port PORT [options] %s\n", synopsis.c_str());
     }
     return kExitUsage;
 }
@@ -243,7 +244,7 @@ PortHandle OpenOrReport(const CReader& reader, const GlobalOptions& options, std
     const PortHandle port = reader.OpenPort(options.port.c_str(), options.baud.c_str());
     if (port != nullptr) return port;
     const std::string message = DescribeOpenFailure(options.port.c_str(), options.baud.c_str());
-    std::fprintf(err, "talvexctl: %s\n", message.c_str());
+    console::Print(err, "talvexctl: %s\n", message.c_str());
     return nullptr;
 }
 
@@ -260,7 +261,7 @@ int RunSubcommand(const Subcommand& row, const std::vector<Arg>& args, const Glo
     const Outputs shown = result > 0 || row.outputsOnFailure ? outputs : Outputs();
     const std::string line = options.json ? FormatJsonLine(row.name, result, shown, status)
                                           : FormatTextLine(row.name, result, shown, status);
-    std::fprintf(out, "%s\n", line.c_str());
+    console::Print(out, "%s\n", line.c_str());
     std::fflush(out);
     const int exitStatus = ExitStatusFor(result, status);
     if (exitStatus == kExitRejected) {
@@ -268,7 +269,7 @@ int RunSubcommand(const Subcommand& row, const std::vector<Arg>& args, const Glo
         const size_t received = exchanges.empty() ? 0 : exchanges.back().received.size();
         const std::string hint =
             NoAnswerHint(row.name, received, {options.port, options.baud, options.address});
-        std::fprintf(err, "%s\n", hint.c_str());
+        console::Print(err, "%s\n", hint.c_str());
     }
     return exitStatus;
 }
@@ -282,7 +283,7 @@ int RunMonitorCommand(const MonitorOptions& monitorOptions, const GlobalOptions&
         const bool absent = OpenFailedForAbsentPort();
         const std::string message = DescribeOpenFailure(options.port.c_str(), options.baud.c_str());
         if (!monitorOptions.reconnect || !absent) {
-            std::fprintf(err, "talvexctl: %s\n", message.c_str());
+            console::Print(err, "talvexctl: %s\n", message.c_str());
             return kExitNoPort;
         }
         MonitorEvent(err, message + "; waiting for it to appear");
@@ -309,7 +310,7 @@ int RunCli(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
         return kExitAccepted;
     }
     if (options.version) {
-        std::fprintf(out, "talvexctl %s\n", TALVEX_VERSION_TEXT);
+        console::Print(out, "talvexctl %s\n", TALVEX_VERSION_TEXT);
         return kExitAccepted;
     }
     if (next == argc) return UsageError(err, "missing COMMAND", {});

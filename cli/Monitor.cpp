@@ -11,6 +11,7 @@
 
 #include "AnswerStatus.h"
 #include "Arguments.h"
+#include "ConsoleText.h"
 #include "ExitStatus.h"
 #include "MonitorStats.h"
 #include "Platform.h"
@@ -99,7 +100,7 @@ class Reconnector {
         const PortHandle port = ReopenAndStart(m_reader, m_reopen, start, StopRequested);
         if (port == nullptr) {
             if (!message.empty() && message != m_said && !StopRequested()) {
-                std::fprintf(m_err, "%s\n", message.c_str());
+                console::Print(m_err, "%s\n", message.c_str());
                 MonitorEvent(m_err,
                              "the port opened again but the test did not start; still waiting");
             }
@@ -130,12 +131,12 @@ class StatusLine {
             std::chrono::duration_cast<std::chrono::milliseconds>(now - m_since).count();
         if (!force && elapsed < kStatusIntervalMs) return;
         m_since = now;
-        std::fprintf(m_err, "\r%s   ", stats.StatusLine(static_cast<uint32_t>(elapsed)).c_str());
+        console::Print(m_err, "\r%s   ", stats.StatusLine(static_cast<uint32_t>(elapsed)).c_str());
         std::fflush(m_err);
         m_shown = true;
     }
     void End() {
-        if (m_shown) std::fputc('\n', m_err);
+        if (m_shown) console::Print(m_err, "\n");
         m_shown = false;
     }
 
@@ -222,9 +223,9 @@ std::optional<MonitorOptions> ParseMonitorOptions(const std::vector<std::string>
 }
 
 void MonitorEvent(std::FILE* err, const std::string& text) {
-    std::fprintf(err, "talvexctl: monitor: %s: %s\n",
-                 reportlog::FormatTimestamp(std::chrono::system_clock::now()).c_str(),
-                 text.c_str());
+    console::Print(err, "talvexctl: monitor: %s: %s\n",
+                   reportlog::FormatTimestamp(std::chrono::system_clock::now()).c_str(),
+                   text.c_str());
     std::fflush(err);
 }
 
@@ -347,8 +348,8 @@ class MonitorRun {
             return kExitRejected;
         }
         if (m_writer.Failed() && !IsClosedPipeError(m_writer.ErrorNumber())) {
-            std::fprintf(m_err, "talvexctl: monitor: writing the rows failed: %s\n",
-                         std::strerror(m_writer.ErrorNumber()));
+            console::Print(m_err, "talvexctl: monitor: writing the rows failed: %s\n",
+                           std::strerror(m_writer.ErrorNumber()));
             return kExitRejected;
         }
         return kExitAccepted;  // a closed pipe is a reader of the rows that has had enough
@@ -382,7 +383,7 @@ int RunMonitor(const CReader& reader, PortHandle* port, const PortReopener& reop
     if (*port != nullptr) {
         const StartResult start = StartTest(reader, *port, address);
         if (start.outcome != StartOutcome::Started) {
-            std::fprintf(err, "%s\n", start.message.c_str());
+            console::Print(err, "%s\n", start.message.c_str());
         }
         if (start.outcome == StartOutcome::Failed) return kExitRejected;
         if (start.outcome == StartOutcome::Refused) {
@@ -394,7 +395,7 @@ int RunMonitor(const CReader& reader, PortHandle* port, const PortReopener& reop
     const int outcome = run.Run(began);
     if (!options.quiet) {
         const double elapsed = std::chrono::duration<double>(Clock::now() - began).count();
-        std::fprintf(err, "talvexctl: monitor: %s\n", run.Stats().Summary(elapsed).c_str());
+        console::Print(err, "talvexctl: monitor: %s\n", run.Stats().Summary(elapsed).c_str());
     }
     return outcome;
 }

@@ -16,9 +16,6 @@ bool StopRequested();
 /// Sets the flag StopRequested() reads; safe in a signal handler.
 void RequestStop();
 
-/// Lets the console show UTF-8 text (the window's Chinese messages); a no-op off Windows.
-void PrepareConsole();
-
 /// True when a write failed with this errno because its reader has gone (closed pipe).
 bool IsClosedPipeError(int errorNumber);
 

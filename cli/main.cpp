@@ -3,9 +3,7 @@
 #include <cstdio>
 
 #include "Cli.h"
-#include "Platform.h"
 
 int main(int argc, char** argv) {
-    talvex::cli::PrepareConsole();
     return talvex::cli::RunCli(argc, argv, stdout, stderr);
 }

@@ -107,8 +107,8 @@ QString Legend(const OverviewBuilder& overview, const SelectionSummary& summary)
 }  // namespace
 
 OverviewBuilder::OverviewBuilder(int capacity)
-    : capacity_(static_cast<size_t>(std::max(2, capacity & ~1))) {
-    buckets_.reserve(capacity_);
+    : m_capacity(static_cast<size_t>(std::max(2, capacity & ~1))) {
+    m_buckets.reserve(m_capacity);
 }
 
 void OverviewBuilder::Add(const ReportBatch& batch) {
@@ -116,17 +116,17 @@ void OverviewBuilder::Add(const ReportBatch& batch) {
 }
 
 void OverviewBuilder::AddReport(const ReportBatch& batch, int i) {
-    if (buckets_.empty() || buckets_.back().rows == bucketRows_) {
-        if (buckets_.size() == capacity_) MergePairs();
-        if (buckets_.empty() || buckets_.back().rows == bucketRows_) {
-            buckets_.emplace_back();
-            buckets_.back().firstRow = rows_ + 1;
-            buckets_.back().firstTime = batch.timestamp;
+    if (m_buckets.empty() || m_buckets.back().rows == m_bucketRows) {
+        if (m_buckets.size() == m_capacity) MergePairs();
+        if (m_buckets.empty() || m_buckets.back().rows == m_bucketRows) {
+            m_buckets.emplace_back();
+            m_buckets.back().firstRow = m_rows + 1;
+            m_buckets.back().firstTime = batch.timestamp;
         }
     }
     const auto at = static_cast<size_t>(i);
     const SnrRecord& record = batch.records[at];
-    OverviewBucket& bucket = buckets_.back();
+    OverviewBucket& bucket = m_buckets.back();
     const bool first = bucket.rows == 0;
     const SnrColumn snr = ComputeSnrColumn(record);
     bucket.noise.Add(snr.noise, first);
@@ -134,20 +134,20 @@ void OverviewBuilder::AddReport(const ReportBatch& batch, int i) {
     bucket.b20.Add(TemperatureBarPixels(batch.b20Temp[at]), first);
     bucket.pa.Add(TemperatureBarPixels(batch.paTemp[at]), first);
     bucket.channel.Add(batch.channel[at], first);
-    if (haveLast_ && record.inventoryCount != lastInventory_ + 1) {
+    if (m_haveLast && record.inventoryCount != m_lastInventory + 1) {
         bucket.absence = true;
-        ++absences_;
+        ++m_absences;
     }
-    haveLast_ = true;
-    lastInventory_ = record.inventoryCount;
+    m_haveLast = true;
+    m_lastInventory = record.inventoryCount;
     ++bucket.rows;
-    ++rows_;
+    ++m_rows;
 }
 
 void OverviewBuilder::MergePairs() {
-    for (size_t i = 0; i < buckets_.size() / 2; ++i) {
-        OverviewBucket merged = std::move(buckets_[2 * i]);
-        const OverviewBucket& second = buckets_[2 * i + 1];
+    for (size_t i = 0; i < m_buckets.size() / 2; ++i) {
+        OverviewBucket merged = std::move(m_buckets[2 * i]);
+        const OverviewBucket& second = m_buckets[2 * i + 1];
         merged.rows += second.rows;
         merged.absence = merged.absence || second.absence;
         merged.noise.Merge(second.noise);
@@ -155,10 +155,10 @@ void OverviewBuilder::MergePairs() {
         merged.b20.Merge(second.b20);
         merged.pa.Merge(second.pa);
         merged.channel.Merge(second.channel);
-        buckets_[i] = std::move(merged);
+        m_buckets[i] = std::move(merged);
     }
-    buckets_.resize(buckets_.size() / 2);
-    bucketRows_ *= 2;
+    m_buckets.resize(m_buckets.size() / 2);
+    m_bucketRows *= 2;
 }
 
 QImage RenderOverview(const views::ViewEntry& row, const OverviewBuilder& overview,

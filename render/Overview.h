@@ -59,21 +59,21 @@ class OverviewBuilder {
     explicit OverviewBuilder(int capacity = kOverviewBuckets);
 
     void Add(const ReportBatch& batch);
-    const std::vector<OverviewBucket>& Buckets() const { return buckets_; }
-    int64_t BucketRows() const { return bucketRows_; }
-    int64_t Absences() const { return absences_; }
+    const std::vector<OverviewBucket>& Buckets() const { return m_buckets; }
+    int64_t BucketRows() const { return m_bucketRows; }
+    int64_t Absences() const { return m_absences; }
 
   private:
     void AddReport(const ReportBatch& batch, int i);
     void MergePairs();
 
-    size_t capacity_;
-    std::vector<OverviewBucket> buckets_;
-    int64_t bucketRows_ = 1;
-    int64_t rows_ = 0;
-    int64_t absences_ = 0;
-    bool haveLast_ = false;
-    int32_t lastInventory_ = 0;
+    size_t m_capacity;
+    std::vector<OverviewBucket> m_buckets;
+    int64_t m_bucketRows = 1;
+    int64_t m_rows = 0;
+    int64_t m_absences = 0;
+    bool m_haveLast = false;
+    int32_t m_lastInventory = 0;
 };
 
 /// The overview picture of the view of a row of the view table; summary for its legend.

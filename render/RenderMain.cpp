@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 
+#include "ConsoleText.h"
 #include "NativePath.h"
 #include "Overview.h"
 #include "PictureFiles.h"
@@ -193,6 +194,7 @@ int main(int argc, char** argv) {
     // A full disk or a file size limit fails the picture's write (EFBIG), which is then said and
     // its partial file removed, instead of SIGXFSZ ending the program on the spot.
     talvex::process::LetWritesFail();
+    talvex::console::RouteStandardStreams();
     // A command-line tool: no display needed unless the caller chose a platform.
     talvex::views::UsePlatformUnlessChosen(talvex::views::HeadlessPlatform());
     // Qt wants a private runtime folder and warns without one: give it a temporary one.

@@ -27,17 +27,17 @@ QSize ClientSize(const app::DialogUnits& units, int id) {
 }  // namespace
 
 ViewSet::ViewSet() {
-    for (const views::ViewEntry& row : views::ViewTable()) graphs_.push_back(row.makeGraph());
+    for (const views::ViewEntry& row : views::ViewTable()) m_graphs.push_back(row.makeGraph());
     const app::DialogUnits base =
         app::DialogUnits::FromFont(views::SongFont(app::kDialogFontPoints));
     const auto rows = views::ViewTable();
     std::vector<app::ViewNeed> needs;
     for (size_t i = 0; i < rows.size(); ++i) {
-        needs.push_back({rows[i].controlId, graphs_[i]->Painter().MinimumSize()});
+        needs.push_back({rows[i].controlId, m_graphs[i]->Painter().MinimumSize()});
     }
     const app::DialogUnits units = base.Scaled(app::MainWindowScale(base, needs));
     for (const views::ViewEntry& row : rows) {
-        windowSizes_.push_back(ClientSize(units, row.controlId));
+        m_windowSizes.push_back(ClientSize(units, row.controlId));
     }
 }
 
@@ -46,17 +46,17 @@ ViewSet::~ViewSet() = default;
 void ViewSet::Add(const ReportBatch& batch) {
     const auto rows = views::ViewTable();
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (graphs_[i]) rows[i].addBatch(graphs_[i]->Samples(), batch);
+        if (m_graphs[i]) rows[i].addBatch(m_graphs[i]->Samples(), batch);
     }
 }
 
 QSize ViewSet::WindowClientSize(size_t row) const {
-    return windowSizes_[row];
+    return m_windowSizes[row];
 }
 
 const QImage& ViewSet::Render(size_t row, const RenderOptions& options) {
     static const QImage kNone;
-    views::Graph* graph = graphs_[row].get();
+    views::Graph* graph = m_graphs[row].get();
     if (graph == nullptr) return kNone;
     if (options.cursor) graph->Samples().SetCursor(true, *options.cursor);
     const QSize wanted = options.size.value_or(WindowClientSize(row));
@@ -64,7 +64,7 @@ const QImage& ViewSet::Render(size_t row, const RenderOptions& options) {
 }
 
 void ViewSet::Release(size_t row) {
-    graphs_[row].reset();
+    m_graphs[row].reset();
 }
 
 std::vector<QImage> RenderPictures(const std::vector<ReportBatch>& batches,

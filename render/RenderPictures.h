@@ -46,8 +46,8 @@ class ViewSet {
     QSize WindowClientSize(size_t row) const;
 
   private:
-    std::vector<std::unique_ptr<views::Graph>> graphs_;  // one per row of the view table
-    std::vector<QSize> windowSizes_;
+    std::vector<std::unique_ptr<views::Graph>> m_graphs;  // one per row of the view table
+    std::vector<QSize> m_windowSizes;
 };
 
 /// Every row's picture of the batches at once, in the rows' order.

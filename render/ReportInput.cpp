@@ -66,41 +66,42 @@ std::string LineError(int64_t number, const std::string& reason) {
 // Collects rows into the batches of their polls and hands each on once it is complete.
 class BatchBuilder {
   public:
-    explicit BatchBuilder(const BatchSink& sink) : sink_(sink) {}
+    explicit BatchBuilder(const BatchSink& sink) : m_sink(sink) {}
 
     void Add(const ReportValues& values, const std::string& timestamp, bool newPoll) {
-        if (batch_.count > 0 && (newPoll || batch_.count == kBatchSize)) Flush();
-        batch_.timestamp = timestamp;
-        const auto i = static_cast<size_t>(batch_.count++);
-        batch_.records[i] = values.record;
-        batch_.channel[i] = values.channel;
-        batch_.b20Temp[i] = values.b20Temp;
-        batch_.paTemp[i] = values.paTemp;
+        if (m_batch.count > 0 && (newPoll || m_batch.count == kBatchSize)) Flush();
+        m_batch.timestamp = timestamp;
+        const auto i = static_cast<size_t>(m_batch.count++);
+        m_batch.records[i] = values.record;
+        m_batch.channel[i] = values.channel;
+        m_batch.b20Temp[i] = values.b20Temp;
+        m_batch.paTemp[i] = values.paTemp;
     }
     void Flush() {
-        if (batch_.count == 0) return;
-        sink_(batch_);
-        batch_ = ReportBatch();
+        if (m_batch.count == 0) return;
+        m_sink(m_batch);
+        m_batch = ReportBatch();
     }
 
   private:
-    const BatchSink& sink_;
-    ReportBatch batch_;
+    const BatchSink& m_sink;
+    ReportBatch m_batch;
 };
 
 // The lines of the stream, each at most kMaxLineLength characters kept.
 class LineSource {
   public:
-    explicit LineSource(std::istream& in) : buffer_(in.rdbuf()) {}
+    explicit LineSource(std::istream& in) : m_buffer(in.rdbuf()) {}
 
     /// The next line without its '\n'; false at the end. A longer line is cut, the rest
     /// skipped, and *tooLong set.
     bool Next(std::string* line, bool* tooLong) {
         line->clear();
         *tooLong = false;
-        if (buffer_ == nullptr) return false;
+        if (m_buffer == nullptr) return false;
         bool any = false;
-        for (int c = buffer_->sbumpc(); c != std::char_traits<char>::eof(); c = buffer_->sbumpc()) {
+        for (int c = m_buffer->sbumpc(); c != std::char_traits<char>::eof();
+             c = m_buffer->sbumpc()) {
             any = true;
             if (c == '\n') break;
             if (line->size() < kMaxLineLength) {
@@ -109,25 +110,25 @@ class LineSource {
                 *tooLong = true;
             }
         }
-        if (any) ++number_;
+        if (any) ++m_number;
         return any;
     }
-    int64_t Number() const { return number_; }
+    int64_t Number() const { return m_number; }
 
   private:
-    std::streambuf* buffer_;
-    int64_t number_ = 0;
+    std::streambuf* m_buffer;
+    int64_t m_number = 0;
 };
 
 class Reader {
   public:
-    Reader(std::istream& in, const BatchSink& sink) : lines_(in), sink_(sink), builder_(sink) {}
+    Reader(std::istream& in, const BatchSink& sink) : m_lines(in), m_sink(sink), m_builder(sink) {}
 
     ReadOutcome Run() {
         std::string line;
         bool tooLong = false;
         bool first = true;
-        while (lines_.Next(&line, &tooLong)) {
+        while (m_lines.Next(&line, &tooLong)) {
             if (first && line.rfind(kUtf8Bom, 0) == 0) line.erase(0, kUtf8Bom.size());
             first = false;
             if (tooLong) {
@@ -152,7 +153,7 @@ class Reader {
             }
             break;
         }
-        return std::move(outcome_);
+        return std::move(m_outcome);
     }
 
   private:
@@ -163,10 +164,10 @@ class Reader {
     }
 
     void Error(const std::string& reason) {
-        if (outcome_.errors.size() < kMaxErrorsKept) {
-            outcome_.errors.push_back(LineError(lines_.Number(), reason));
+        if (m_outcome.errors.size() < kMaxErrorsKept) {
+            m_outcome.errors.push_back(LineError(m_lines.Number(), reason));
         }
-        ++outcome_.errorCount;
+        ++m_outcome.errorCount;
     }
 
     void Row(const std::string& trimmed, RowParser parse) {
@@ -177,16 +178,16 @@ class Reader {
             return;
         }
         const ReportValues values{sample.record, sample.channel, sample.b20Temp, sample.paTemp};
-        builder_.Add(values, sample.timestamp, sample.timestamp != lastTimestamp_);
-        lastTimestamp_ = sample.timestamp;
-        ++outcome_.reports;
+        m_builder.Add(values, sample.timestamp, sample.timestamp != m_lastTimestamp);
+        m_lastTimestamp = sample.timestamp;
+        ++m_outcome.reports;
     }
 
     // Rows of one poll share their timestamp: a new timestamp starts a new batch.
     void ReadRows(RowParser parse) {
         std::string line;
         bool tooLong = false;
-        while (lines_.Next(&line, &tooLong)) {
+        while (m_lines.Next(&line, &tooLong)) {
             if (tooLong) {
                 Error(TooLongReason());
                 continue;
@@ -194,7 +195,7 @@ class Reader {
             const std::string trimmed(Trimmed(line));
             if (!trimmed.empty()) Row(trimmed, parse);
         }
-        builder_.Flush();
+        m_builder.Flush();
     }
 
     // The frames are replayed through ReadReports, so batches and decoding are the window's. A
@@ -216,30 +217,30 @@ class Reader {
                 Error(reason);
                 continue;
             }
-            port_.Append(frame);
-            if (++framesQueued_ >= kBatchSize) Replay(false);
-        } while (lines_.Next(&line, &tooLong));
+            m_port.Append(frame);
+            if (++m_framesQueued >= kBatchSize) Replay(false);
+        } while (m_lines.Next(&line, &tooLong));
         Replay(true);
     }
 
     void Replay(bool toTheEnd) {
         const CReader reader;
-        while (framesQueued_ > 0 && (toTheEnd || framesQueued_ >= kBatchSize)) {
-            const ReportBatch batch = report::ReadBatch(reader, &port_);
+        while (m_framesQueued > 0 && (toTheEnd || m_framesQueued >= kBatchSize)) {
+            const ReportBatch batch = report::ReadBatch(reader, &m_port);
             if (batch.count == 0) break;
-            framesQueued_ -= batch.count;
-            outcome_.reports += batch.count;
-            sink_(batch);
+            m_framesQueued -= batch.count;
+            m_outcome.reports += batch.count;
+            m_sink(batch);
         }
     }
 
-    LineSource lines_;
-    const BatchSink& sink_;
-    BatchBuilder builder_;
-    ReplayPort port_;
-    int framesQueued_ = 0;
-    std::string lastTimestamp_;
-    ReadOutcome outcome_;
+    LineSource m_lines;
+    const BatchSink& m_sink;
+    BatchBuilder m_builder;
+    ReplayPort m_port;
+    int m_framesQueued = 0;
+    std::string m_lastTimestamp;
+    ReadOutcome m_outcome;
 };
 
 }  // namespace

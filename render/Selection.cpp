@@ -44,27 +44,27 @@ std::optional<Bound> ParseBound(const std::string& text, std::string* error) {
 }
 
 Selection::Selection(std::optional<Bound> from, std::optional<Bound> to, BatchSink sink)
-    : from_(std::move(from)), to_(std::move(to)), sink_(std::move(sink)) {}
+    : m_from(std::move(from)), m_to(std::move(to)), m_sink(std::move(sink)) {}
 
 bool Selection::Started(int64_t row, const std::string& timestamp) const {
-    if (!from_) return true;
-    if (from_->row > 0) return row >= from_->row;
-    return Key(timestamp, *from_) >= from_->time;
+    if (!m_from) return true;
+    if (m_from->row > 0) return row >= m_from->row;
+    return Key(timestamp, *m_from) >= m_from->time;
 }
 
 bool Selection::Ended(int64_t row, const std::string& timestamp) const {
-    if (!to_) return false;
-    if (to_->row > 0) return row > to_->row;
-    return Key(timestamp, *to_) > to_->time;
+    if (!m_to) return false;
+    if (m_to->row > 0) return row > m_to->row;
+    return Key(timestamp, *m_to) > m_to->time;
 }
 
 void Selection::Add(const ReportBatch& batch) {
-    const bool timeBound = (from_ && from_->row == 0) || (to_ && to_->row == 0);
-    if (timeBound && batch.timestamp.empty()) timeWithoutTimestamps_ = true;
+    const bool timeBound = (m_from && m_from->row == 0) || (m_to && m_to->row == 0);
+    if (timeBound && batch.timestamp.empty()) m_timeWithoutTimestamps = true;
     ReportBatch passed;
     passed.timestamp = batch.timestamp;
     for (int i = 0; i < batch.count; ++i) {
-        const int64_t row = ++row_;
+        const int64_t row = ++m_row;
         if (!Started(row, batch.timestamp) || Ended(row, batch.timestamp)) continue;
         const auto from = static_cast<size_t>(i);
         const auto to = static_cast<size_t>(passed.count++);
@@ -72,14 +72,14 @@ void Selection::Add(const ReportBatch& batch) {
         passed.channel[to] = batch.channel[from];
         passed.b20Temp[to] = batch.b20Temp[from];
         passed.paTemp[to] = batch.paTemp[from];
-        if (summary_.rows++ == 0) {
-            summary_.firstRow = row;
-            summary_.firstTime = batch.timestamp;
+        if (m_summary.rows++ == 0) {
+            m_summary.firstRow = row;
+            m_summary.firstTime = batch.timestamp;
         }
-        summary_.lastRow = row;
-        summary_.lastTime = batch.timestamp;
+        m_summary.lastRow = row;
+        m_summary.lastTime = batch.timestamp;
     }
-    if (passed.count > 0) sink_(passed);
+    if (passed.count > 0) m_sink(passed);
 }
 
 }  // namespace talvex::render

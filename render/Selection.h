@@ -40,20 +40,20 @@ class Selection {
     Selection(std::optional<Bound> from, std::optional<Bound> to, BatchSink sink);
 
     void Add(const ReportBatch& batch);
-    const SelectionSummary& Summary() const { return summary_; }
+    const SelectionSummary& Summary() const { return m_summary; }
     /// True when a bound is a time and the input has no timestamps (hex frames).
-    bool TimeWithoutTimestamps() const { return timeWithoutTimestamps_; }
+    bool TimeWithoutTimestamps() const { return m_timeWithoutTimestamps; }
 
   private:
     bool Started(int64_t row, const std::string& timestamp) const;
     bool Ended(int64_t row, const std::string& timestamp) const;
 
-    std::optional<Bound> from_;
-    std::optional<Bound> to_;
-    BatchSink sink_;
-    int64_t row_ = 0;  // reports seen so far
-    SelectionSummary summary_;
-    bool timeWithoutTimestamps_ = false;
+    std::optional<Bound> m_from;
+    std::optional<Bound> m_to;
+    BatchSink m_sink;
+    int64_t m_row = 0;  // reports seen so far
+    SelectionSummary m_summary;
+    bool m_timeWithoutTimestamps = false;
 };
 
 }  // namespace talvex::render

@@ -7,8 +7,10 @@
 #     against a second simulated reader;
 #   - the real TalvexSnr.exe on a virtual X display through a whole test on a COM port
 #     (tests/windows/window_e2e.py): requests, recording and graphs against the Linux window's;
+#   - talvex-render.exe's message naming a Chinese file on a Wine console (a pseudo-terminal);
 #   - the packages of scripts/windows-package.sh: the zip runs where it is unpacked, the
-#     installer installs silently, the installed program starts, the uninstaller removes it.
+#     installer installs silently, the installed program starts, the uninstaller removes it;
+#     every program and DLL in them is stripped.
 # One Wine prefix per run, in a temporary folder.
 # Needs: scripts/setup.sh --windows. Usage: scripts/windows-test.sh [--unit-only]
 set -euo pipefail
@@ -31,6 +33,8 @@ find_tool() {
 }
 wine=$(find_tool wine64 /usr/lib/wine/wine64 wine)
 wineserver=$(find_tool wineserver64 wineserver /usr/lib/wine/wineserver64 /usr/lib/wine/wineserver)
+objdump=$(find_tool x86_64-w64-mingw32-objdump)
+nm=$(find_tool x86_64-w64-mingw32-nm)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/talvex-windows.XXXXXX")
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -163,6 +167,19 @@ done
 new_wine_session  # the window's runs below bring displays of their own
 $unit_only && exit 0
 
+step "talvex-render.exe on a console: a Chinese file name"
+# Started on a terminal, a console program gets a Wine console, which shows on the terminal what
+# the program wrote to it, with cursor moves in place of some blanks: both left out to compare.
+name='不存在.csv'
+script -qc "$root/scripts/windows-wine.sh $root/build/windows/talvex-render.exe 'Z:\\$name'" \
+    "$work/console.txt" </dev/null >/dev/null 2>&1 || true
+sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' "$work/console.txt" | tr -d ' \r' >"$work/console.shown"
+if ! grep -q "talvex-render:cannotreadZ:.$name:" "$work/console.shown"; then
+    tail -5 "$work/console.shown"
+    echo "windows-test: the console did not show the file name $name" >&2
+    exit 1
+fi
+
 com=COM7
 start_sim linux
 start_sim windows
@@ -260,10 +277,23 @@ system_menu=(--system-menu "$root/build/windows/talvex-system-menu.exe")
     "$root/build/windows/TalvexSnr.exe"
 
 step "packages: the zip unpacked, the installer, the installed program, the uninstaller"
+# Fails when a program or DLL under folder $1 carries symbols or debug information.
+check_stripped() {
+    local file bad=0
+    while IFS= read -r -d '' file; do
+        if "$objdump" -h "$file" | grep -q ' \.debug' ||
+            ! "$nm" "$file" 2>&1 | grep -q 'no symbols'; then
+            echo "windows-test: ${file#"$1"/} in $2 is not stripped" >&2
+            bad=1
+        fi
+    done < <(find "$1" \( -iname '*.exe' -o -iname '*.dll' \) -print0)
+    return $bad
+}
 scripts/windows-package.sh
 version=$(sed -n 's/^project(TalvexSnr VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$root/build/TalvexSnr-$version-win64.zip")
+check_stripped "$work/unpacked" "the zip"
 # Wine itself, without the Qt and MinGW folders on its path: the package's folder must do.
 "${e2e[@]}" --work "$work/zip" --wine "$wine" --start-only "${system_menu[@]}" -- \
     "$work/unpacked/TalvexSnr-$version-win64/TalvexSnr.exe"
@@ -277,6 +307,7 @@ if [[ ! -f "$installed/TalvexSnr.exe" || -z "$start_menu" ]]; then
     echo "windows-test: the installer left no program or no Start-menu entry" >&2
     exit 1
 fi
+check_stripped "$installed" "the installed folder"
 "${e2e[@]}" --work "$work/installed" --wine "$wine" --start-only "${system_menu[@]}" -- \
     "$installed/TalvexSnr.exe"
 # The uninstaller runs on from a copy of itself; wait for it to remove the folder.

@@ -40,6 +40,7 @@ class ChannelPainter final : public GraphPainter {
     SampleReach Reach() const override;
     QString CursorReadout(int k) const override;
     QString IdleReadout() const override;
+    bool IdleReadoutIsFixed() const override { return true; }
 
   private:
     const ChannelSamples& samples_;

@@ -62,6 +62,7 @@ void GraphPainter::SetResolution(int dpiX, int dpiY) {
 void GraphPainter::Invalidate() {
     painted_.valid = false;
     overlayKnown_ = false;
+    fixedIdleReadout_.reset();
 }
 
 QSize GraphPainter::MinimumSize() const {
@@ -86,6 +87,9 @@ const GraphPainter::Overlay& GraphPainter::CurrentOverlay() {
     if (samples_.CursorShown() && geometry_.CursorInPlot(cursor)) {
         overlay_.crossHair = cursor;
         overlay_.readout = CursorReadout(SampleIndexAt(cursor.x()));
+    } else if (IdleReadoutIsFixed()) {
+        if (!fixedIdleReadout_) fixedIdleReadout_ = IdleReadout();
+        overlay_.readout = *fixedIdleReadout_;
     } else {
         overlay_.readout = IdleReadout();
     }
@@ -117,9 +121,12 @@ QRegion GraphPainter::ChangesFor(QSize size, const Overlay& overlay) {
     const int first = std::max(1, painted_.sampleCount);
     const int last = samples_.SampleCount() - 1;
     if (first <= last) {
+        // Only the rows the samples can paint: the columns of SNR and PA bars then stay clear
+        // of the text line, and the region of a poll is fewer, smaller rectangles.
         const SampleReach reach = Reach();
-        changes += QRect(QPoint(SampleColumn(first) + reach.left, 0),
-                         QPoint(SampleColumn(last) + reach.right, size.height() - 1));
+        changes += QRect(
+            QPoint(SampleColumn(first) + reach.left, std::max(0, reach.top)),
+            QPoint(SampleColumn(last) + reach.right, std::min(size.height() - 1, reach.bottom)));
     }
     if (overlay.crossHair != painted_.crossHair) {
         for (const std::optional<QPoint>& at : {painted_.crossHair, overlay.crossHair}) {

@@ -91,6 +91,9 @@ class GraphPainter {
     /// Read-out with the cross-hair over sample index k (1 .. 999), as the next paint shows it.
     virtual QString CursorReadout(int k) const = 0;
     virtual QString IdleReadout() const = 0;
+    /// Whether IdleReadout() is the same whatever the samples: then it is formatted once per
+    /// language, not on every change of the samples.
+    virtual bool IdleReadoutIsFixed() const { return false; }
 
   private:
     // What the cursor step draws: the cross-hair (when it is in the plot) and the read-out.
@@ -131,6 +134,7 @@ class GraphPainter {
     bool overlayKnown_ = false;
     unsigned overlayVersion_ = 0;
     Overlay overlay_;  // for overlayVersion_
+    std::optional<QString> fixedIdleReadout_;
     QImage picture_;
     TextCellCache::Cell scaleCell_;
     TextCellCache::Cell titleCell_;

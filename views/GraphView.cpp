@@ -47,6 +47,9 @@ CGraphView::CGraphView(std::unique_ptr<Graph> graph, QWidget* parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    // The client area is inside the sunken edge only: no platform's safe area reaches into a
+    // child view, and asking for it on every repaint request walks up to the window.
+    setAttribute(Qt::WA_ContentsMarginsRespectsSafeArea, false);
     setAutoFillBackground(false);
     if (g_views++ == 0 && QCoreApplication::instance() != nullptr) {
         g_follower = new PointerFollower;

@@ -36,6 +36,7 @@ class PaPainter final : public GraphPainter {
     SampleReach Reach() const override;
     QString CursorReadout(int k) const override;
     QString IdleReadout() const override;
+    bool IdleReadoutIsFixed() const override { return true; }
 
   private:
     const PaSamples& samples_;

@@ -18,19 +18,18 @@ int ClampBar(int pixels) {
     return pixels > kSnrBarLimit ? kSnrBarLimit - 1 : pixels;
 }
 
+// One pass over the text for all seven numbers (a chain of arg() calls copies and scans it once
+// per number): the counters change with every report.
 QString CountersText(const SnrRecord& latest) {
     const SuccessRate rate = ComputeSuccessRate(latest.inventoryCount, latest.uidOkCount);
     constexpr int kHundredthsWidth = 2;
     return ViewText(QT_TRANSLATE_NOOP(
                         "TalvexSnr",
                         "盘点%1次，SOF成功%2次，SOF错误%3次，读Uid成功%4次，冲突%5次 成功率%6.%7%"))
-        .arg(latest.inventoryCount)
-        .arg(latest.sofOkCount)
-        .arg(latest.sofErrorCount)
-        .arg(latest.uidOkCount)
-        .arg(latest.collisionCount)
-        .arg(static_cast<long long>(rate.percent))
-        .arg(static_cast<long long>(rate.hundredths), kHundredthsWidth, 10, QLatin1Char('0'));
+        .arg(QString::number(latest.inventoryCount), QString::number(latest.sofOkCount),
+             QString::number(latest.sofErrorCount), QString::number(latest.uidOkCount),
+             QString::number(latest.collisionCount), QString::number(rate.percent),
+             QString::number(rate.hundredths).rightJustified(kHundredthsWidth, u'0'));
 }
 
 }  // namespace

@@ -31,8 +31,6 @@ void InstallStopHandler() {
     if (!process::HangUpIgnored()) sigaction(SIGHUP, &action, nullptr);
 }
 
-void PrepareConsole() {}
-
 bool IsClosedPipeError(int errorNumber) {
     return errorNumber == EPIPE;
 }

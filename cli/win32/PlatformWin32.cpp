@@ -7,6 +7,7 @@
 #include <string>
 
 #include "../Platform.h"
+#include "ConsoleControl.h"
 
 namespace talvex::cli {
 namespace {
@@ -16,6 +17,8 @@ namespace {
 // main returns). The log-off and shutdown events reach a console program that does not load
 // user32.dll, as talvexctl does not; Windows allows a closing console 5 s.
 constexpr DWORD kCloseGraceMs = 4000;
+
+}  // namespace
 
 BOOL WINAPI OnConsoleControl(DWORD event) {
     switch (event) {
@@ -34,14 +37,8 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
     }
 }
 
-}  // namespace
-
 void InstallStopHandler() {
     SetConsoleCtrlHandler(OnConsoleControl, TRUE);
-}
-
-void PrepareConsole() {
-    SetConsoleOutputCP(CP_UTF8);
 }
 
 bool IsClosedPipeError(int errorNumber) {

@@ -6,6 +6,7 @@
 
 #include "ControlIds.h"
 #include "FakeReader.h"
+#include "GraphView.h"
 #include "GroupFrame.h"
 #include "Language.h"
 #include "TemperatureMath.h"
@@ -39,6 +40,13 @@ bool HasHan(const QString& text) {
     return false;
 }
 
+// The PA view's read-out as its next paint draws it (a temperature view shows one while empty).
+QString PaReadout(const CTalvexSnrDlg& dlg) {
+    auto* view = dynamic_cast<CGraphView*>(dlg.GetDlgItem(IDC_STATIC_PA));
+    view->Render(view->contentsRect().size());
+    return view->LastReadout();
+}
+
 bool EnglishChecked(const CTalvexSnrDlg& dlg) {
     return FindCommand(dlg.Commands(), IDM_ENGLISH)->checked();
 }
@@ -55,6 +63,7 @@ TEST_F(Language, TheMenuSwitchesEveryTextAndBackToTheDesignedOnesKeepingTheTest)
     AnswerAll();
     const QStringList designed = WindowTexts(*dlg);
     EXPECT_TRUE(designed.contains(QString::fromUtf8("天线控制1")));
+    EXPECT_EQ(PaReadout(*dlg), QString::fromUtf8("Point: 00度"));
     Click(IDC_BUTTON_OPEN);
     Click(IDC_BUTTON_START);
     ExpectState(kRunning);
@@ -70,6 +79,7 @@ TEST_F(Language, TheMenuSwitchesEveryTextAndBackToTheDesignedOnesKeepingTheTest)
     EXPECT_TRUE(translated.contains("&About TalvexSnr..."));
     ExpectState(kRunning);  // "Close" and "Stop" stay: they show the state
     EXPECT_EQ(views::TemperatureCursorReadout(25), "Point: 25°C");
+    EXPECT_EQ(PaReadout(*dlg), "Point: 00°C");
     Click(IDC_BUTTON_START);  // Stop, decided by the state, not by the caption
     ExpectState(kIdle);
     messages.Clear();
@@ -81,6 +91,7 @@ TEST_F(Language, TheMenuSwitchesEveryTextAndBackToTheDesignedOnesKeepingTheTest)
     Click(IDC_BUTTON_OPEN);  // Close: the texts as the window opened with
     EXPECT_EQ(WindowTexts(*dlg), designed);
     EXPECT_EQ(views::TemperatureCursorReadout(25), QString::fromUtf8("Point: 25度"));
+    EXPECT_EQ(PaReadout(*dlg), QString::fromUtf8("Point: 00度"));
 }
 
 TEST_F(Language, BoxesAndTheirDetailsSpeakEnglish) {

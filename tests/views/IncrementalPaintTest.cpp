@@ -365,8 +365,9 @@ TEST(IncrementalPaint, APollRepaintsItsColumnsAndTheReadoutOnly) {
     snr.Samples().AddData(2, records.data() + 100);  // new counters in the read-out
     snr.Painter().Render(snrSize);
     EXPECT_EQ(snr.Painter().LastRepainted(),
-              QRegion(QRect(135, 0, 2, 225)) + oldReadout + snr.Painter().TextCells()[1])
-        << "the columns of samples 100 and 101, the old and the new read-out";
+              QRegion(QRect(135, 5, 2, 176)) + oldReadout + snr.Painter().TextCells()[1])
+        << "the columns of samples 100 and 101 from the plot's top to the baseline, the old and "
+           "the new read-out";
     snr.Samples().SetCursor(true,
                             QPoint(501, 61));  // over a zero record as before: the same read-out
     snr.Painter().Render(snrSize);

@@ -38,14 +38,14 @@ constexpr int kSamples = 999;
 // A small deterministic generator, so the pictures never depend on the library's random.
 class Sequence {
   public:
-    explicit Sequence(uint32_t seed) : state_(seed) {}
+    explicit Sequence(uint32_t seed) : m_state(seed) {}
     int Next(int bound) {
-        state_ = state_ * 1103515245u + 12345u;
-        return static_cast<int>((state_ >> 8) % static_cast<uint32_t>(bound));
+        m_state = m_state * 1103515245u + 12345u;
+        return static_cast<int>((m_state >> 8) % static_cast<uint32_t>(bound));
     }
 
   private:
-    uint32_t state_;
+    uint32_t m_state;
 };
 
 // Readings from silence (noise 12 draws nothing) to the clamps, SL up to its cut.

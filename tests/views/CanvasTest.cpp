@@ -205,7 +205,8 @@ TEST(Canvas, OpaqueTextFillsExactlyItsCellThenDrawsGlyphs) {
 }
 
 // A text copied from the cache paints the very pixels of a text drawn in place, wherever it
-// lands, at the image's edges too, and a changed colour or text is not taken from the cache.
+// lands, at the image's edges too, and a changed colour or text is not taken from the cache;
+// the last text's cell holds more pixels than the cache keeps.
 TEST(Canvas, CachedTextPaintsTheSamePixelsAsDrawnText) {
     QFont font = SongFont(10);
     font.setStyleStrategy(QFont::NoAntialias);
@@ -219,7 +220,6 @@ TEST(Canvas, CachedTextPaintsTheSamePixelsAsDrawnText) {
                                                          talvex::views::testing::ExampleRecord()),
                                         TemperatureIdleReadout(),
                                         TemperatureCursorReadout(-35),
-                                        // a cell of more pixels than the cache keeps
                                         QString::fromUtf8("盘点次").repeated(100)};
     const std::vector<QPoint> places = {{35, 107}, {5, 5}, {-7, -3}, {1150, 290}, {0, 295}};
     TextCellCache cache;

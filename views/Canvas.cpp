@@ -18,25 +18,25 @@ constexpr QRgb kBrushWhite = qRgb(255, 255, 255);  // the default (stock white) 
 }  // namespace
 
 Canvas::Canvas(QImage* image)
-    : image_(image),
-      bits_(reinterpret_cast<QRgb*>(image->bits())),
-      stride_(image->bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb))),
-      width_(image->width()),
-      height_(image->height()),
-      clip_(0, 0, width_, height_) {
+    : m_image(image),
+      m_bits(reinterpret_cast<QRgb*>(image->bits())),
+      m_stride(image->bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb))),
+      m_width(image->width()),
+      m_height(image->height()),
+      m_clip(0, 0, m_width, m_height) {
     Q_ASSERT(image->format() == QImage::Format_RGB32);
 }
 
 void Canvas::SetClip(const QRect& rect) {
-    clip_ = rect.intersected(QRect(0, 0, width_, height_));
+    m_clip = rect.intersected(QRect(0, 0, m_width, m_height));
 }
 
 void Canvas::FillClipped(const QRect& rect, QRgb colour) {
-    const QRect clipped = rect.intersected(clip_);
+    const QRect clipped = rect.intersected(m_clip);
     if (clipped.isEmpty()) return;
-    QRgb* row = bits_ + clipped.top() * stride_;
+    QRgb* row = m_bits + clipped.top() * m_stride;
     if (clipped.width() == 1) {  // a column: one pixel per scan line
-        for (int y = clipped.top(); y <= clipped.bottom(); ++y, row += stride_) {
+        for (int y = clipped.top(); y <= clipped.bottom(); ++y, row += m_stride) {
             row[clipped.left()] = colour;
         }
         return;
@@ -46,13 +46,13 @@ void Canvas::FillClipped(const QRect& rect, QRgb colour) {
     std::fill(first, first + clipped.width(), colour);
     const size_t bytes = static_cast<size_t>(clipped.width()) * sizeof(QRgb);
     for (int y = clipped.top() + 1; y <= clipped.bottom(); ++y) {
-        row += stride_;
+        row += m_stride;
         std::memcpy(row + clipped.left(), first, bytes);
     }
 }
 
 void Canvas::FillSolidRect(int x, int y, int width, int height, QRgb colour) {
-    backgroundColour_ = colour;
+    m_backgroundColour = colour;
     if (width > 0 && height > 0) FillClipped(QRect(x, y, width, height), colour);
 }
 
@@ -61,18 +61,18 @@ void Canvas::SetPixel(int x, int y, QRgb colour) {
 }
 
 void Canvas::SelectPen(QRgb colour, int width) {
-    penColour_ = colour;
-    penWidth_ = width >= 2 ? 2 : 1;
+    m_penColour = colour;
+    m_penWidth = width >= 2 ? 2 : 1;
 }
 
 void Canvas::LineTo(int x, int y) {
     const QPoint to(x, y);
-    if (position_.x() == x || position_.y() == y) {
-        StraightLine(position_, to);
+    if (m_position.x() == x || m_position.y() == y) {
+        StraightLine(m_position, to);
     } else {
-        StepLine(position_, to, penWidth_ == 2, penWidth_);
+        StepLine(m_position, to, m_penWidth == 2, m_penWidth);
     }
-    position_ = to;
+    m_position = to;
 }
 
 // Horizontal and vertical lines, the views' own, painted as one clipped rectangle: the same
@@ -82,8 +82,8 @@ void Canvas::StraightLine(QPoint from, QPoint to) {
     const int right = std::max(from.x(), to.x());
     const int top = std::min(from.y(), to.y());
     const int bottom = std::max(from.y(), to.y());
-    if (penWidth_ == 2) {
-        FillClipped(QRect(QPoint(left - 1, top - 1), QPoint(right, bottom)), penColour_);
+    if (m_penWidth == 2) {
+        FillClipped(QRect(QPoint(left - 1, top - 1), QPoint(right, bottom)), m_penColour);
         return;
     }
     if (from == to) return;
@@ -93,7 +93,7 @@ void Canvas::StraightLine(QPoint from, QPoint to) {
     if (to.x() < from.x()) line.setLeft(left + 1);
     if (to.y() > from.y()) line.setBottom(bottom - 1);
     if (to.y() < from.y()) line.setTop(top + 1);
-    FillClipped(line, penColour_);
+    FillClipped(line, m_penColour);
 }
 
 // Walks the line along its major axis from `from`; the minor coordinate moves when the exact
@@ -110,9 +110,9 @@ void Canvas::StepLine(QPoint from, QPoint to, bool includeEnd, int penWidth) {
     int error = 0;
     for (int k = 0; k <= last; ++k) {
         if (penWidth == 1) {
-            Paint(x, y, penColour_);
+            Paint(x, y, m_penColour);
         } else {
-            FillClipped(QRect(x - 1, y - 1, 2, 2), penColour_);
+            FillClipped(QRect(x - 1, y - 1, 2, 2), m_penColour);
         }
         if (dx >= dy) {
             x += sx;
@@ -143,60 +143,61 @@ void Canvas::Ellipse(int left, int top, int right, int bottom) {
         const int64_t cy = 2 * static_cast<int64_t>(py) - (2 * static_cast<int64_t>(top) + h - 1);
         return cx * cx * h * h + cy * cy * w * w <= w * w * h * h;
     };
-    if (clip_.isEmpty()) return;
-    const int x0 = std::max(left, clip_.left());
-    const int x1 = std::min(right, clip_.right() + 1);
-    const int y0 = std::max(top, clip_.top());
-    const int y1 = std::min(bottom, clip_.bottom() + 1);
+    if (m_clip.isEmpty()) return;
+    const int x0 = std::max(left, m_clip.left());
+    const int x1 = std::min(right, m_clip.right() + 1);
+    const int y0 = std::max(top, m_clip.top());
+    const int y1 = std::min(bottom, m_clip.bottom() + 1);
     for (int py = y0; py < y1; ++py) {
         for (int px = x0; px < x1; ++px) {
             if (!inside(px, py)) continue;
             const bool edge = !inside(px - 1, py) || !inside(px + 1, py) || !inside(px, py - 1) ||
                               !inside(px, py + 1);
-            Paint(px, py, edge ? penColour_ : kBrushWhite);
+            Paint(px, py, edge ? m_penColour : kBrushWhite);
         }
     }
 }
 
 QRect Canvas::TextCell(int x, int y, const QString& text) const {
-    const QFontMetrics metrics(font_, image_);
+    const QFontMetrics metrics(m_font, m_image);
     return QRect(x, y, metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent());
 }
 
 void Canvas::TextOut(int x, int y, const TextCellCache::Cell& cell) {
-    textCells_.emplace_back(x, y, cell.width, cell.height);
+    m_textCells.emplace_back(x, y, cell.width, cell.height);
     if (!cell.pixels.isNull()) CopyCell(cell.pixels, QPoint(x, y));
 }
 
 void Canvas::TextOut(int x, int y, const QString& text) {
-    if (textCache_ != nullptr) {
-        TextOut(x, y, textCache_->Lookup(text, font_, textColour_, backgroundColour_, *image_));
+    if (m_textCache != nullptr) {
+        TextOut(x, y,
+                m_textCache->Lookup(text, m_font, m_textColour, m_backgroundColour, *m_image));
         return;
     }
-    const QFontMetrics metrics(font_, image_);
+    const QFontMetrics metrics(m_font, m_image);
     const QRect cell(x, y, metrics.horizontalAdvance(text), metrics.ascent() + metrics.descent());
-    textCells_.push_back(cell);
+    m_textCells.push_back(cell);
     if (cell.isEmpty()) return;
-    const QRect visible = cell.intersected(clip_);
+    const QRect visible = cell.intersected(m_clip);
     if (visible.isEmpty()) return;
-    FillClipped(cell, backgroundColour_);
+    FillClipped(cell, m_backgroundColour);
     {
-        QPainter painter(image_);
+        QPainter painter(m_image);
         painter.setClipRect(visible);
-        painter.setFont(font_);
-        painter.setPen(QColor::fromRgb(textColour_));
+        painter.setFont(m_font);
+        painter.setPen(QColor::fromRgb(m_textColour));
         painter.drawText(x, y + metrics.ascent(), text);
     }
-    bits_ = reinterpret_cast<QRgb*>(image_->bits());
+    m_bits = reinterpret_cast<QRgb*>(m_image->bits());
 }
 
 void Canvas::CopyCell(const QImage& cell, QPoint at) {
-    const QRect clipped = QRect(at, cell.size()).intersected(clip_);
+    const QRect clipped = QRect(at, cell.size()).intersected(m_clip);
     if (clipped.isEmpty()) return;
     const size_t bytes = static_cast<size_t>(clipped.width()) * sizeof(QRgb);
     for (int y = clipped.top(); y <= clipped.bottom(); ++y) {
         const auto* source = reinterpret_cast<const QRgb*>(cell.constScanLine(y - at.y()));
-        std::memcpy(bits_ + y * stride_ + clipped.left(), source + (clipped.left() - at.x()),
+        std::memcpy(m_bits + y * m_stride + clipped.left(), source + (clipped.left() - at.x()),
                     bytes);
     }
 }

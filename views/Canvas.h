@@ -38,55 +38,56 @@ class Canvas {
 
     /// Limits every later drawing to rect (within the image).
     void SetClip(const QRect& rect);
-    const QRect& Clip() const { return clip_; }
+    const QRect& Clip() const { return m_clip; }
 
     void FillSolidRect(int x, int y, int width, int height, QRgb colour);
     void SetPixel(int x, int y, QRgb colour);
 
     /// Selects a solid pen of the given colour and width (1 or 2 px).
     void SelectPen(QRgb colour, int width = 1);
-    void MoveTo(int x, int y) { position_ = QPoint(x, y); }
+    void MoveTo(int x, int y) { m_position = QPoint(x, y); }
     /// Draws from the current position to (x, y), without (x, y), and moves there.
     void LineTo(int x, int y);
     void Ellipse(int left, int top, int right, int bottom);
 
-    void SelectFont(const QFont& font) { font_ = font; }
-    void SetTextColor(QRgb colour) { textColour_ = colour; }
-    QRgb BackgroundColor() const { return backgroundColour_; }
+    void SelectFont(const QFont& font) { m_font = font; }
+    void SetTextColor(QRgb colour) { m_textColour = colour; }
+    QRgb BackgroundColor() const { return m_backgroundColour; }
     void TextOut(int x, int y, const QString& text);
     /// TextOut of a text whose cell was already looked up in a TextCellCache.
     void TextOut(int x, int y, const TextCellCache::Cell& cell);
     /// Texts are then copied from cache (which must outlive the canvas); null draws them.
-    void SetTextCache(TextCellCache* cache) { textCache_ = cache; }
+    void SetTextCache(TextCellCache* cache) { m_textCache = cache; }
     /// The opaque cell TextOut would fill for text at (x, y) with the selected font.
     QRect TextCell(int x, int y, const QString& text) const;
     /// Cells filled by TextOut so far, in drawing order.
-    const std::vector<QRect>& TextCells() const { return textCells_; }
+    const std::vector<QRect>& TextCells() const { return m_textCells; }
 
   private:
     void Paint(int x, int y, QRgb colour) {
-        if (x < clip_.left() || y < clip_.top() || x > clip_.right() || y > clip_.bottom()) return;
-        bits_[y * stride_ + x] = colour;
+        if (x < m_clip.left() || y < m_clip.top() || x > m_clip.right() || y > m_clip.bottom())
+            return;
+        m_bits[y * m_stride + x] = colour;
     }
     void FillClipped(const QRect& rect, QRgb colour);
     void StepLine(QPoint from, QPoint to, bool includeEnd, int penWidth);
     void StraightLine(QPoint from, QPoint to);
     void CopyCell(const QImage& cell, QPoint at);
 
-    QImage* image_;
-    QRgb* bits_;
-    qsizetype stride_;  // pixels per scan line
-    int width_;
-    int height_;
-    QRect clip_;
-    QRgb backgroundColour_ = qRgb(255, 255, 255);
-    QRgb textColour_ = qRgb(0, 0, 0);
-    QRgb penColour_ = qRgb(0, 0, 0);
-    int penWidth_ = 1;
-    QPoint position_;
-    QFont font_;
-    std::vector<QRect> textCells_;
-    TextCellCache* textCache_ = nullptr;
+    QImage* m_image;
+    QRgb* m_bits;
+    qsizetype m_stride;  // pixels per scan line
+    int m_width;
+    int m_height;
+    QRect m_clip;
+    QRgb m_backgroundColour = qRgb(255, 255, 255);
+    QRgb m_textColour = qRgb(0, 0, 0);
+    QRgb m_penColour = qRgb(0, 0, 0);
+    int m_penWidth = 1;
+    QPoint m_position;
+    QFont m_font;
+    std::vector<QRect> m_textCells;
+    TextCellCache* m_textCache = nullptr;
 };
 
 }  // namespace talvex::views

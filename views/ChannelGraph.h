@@ -15,9 +15,9 @@ class ChannelSamples final : public GraphSamples {
   public:
     /// Appends count (channel, B20 temperature) pairs.
     void AddData(int count, const int16_t* channel, const int16_t* b20Temp);
-    int16_t Channel(int i) const { return channel_[static_cast<size_t>(i)]; }
+    int16_t Channel(int i) const { return m_channel[static_cast<size_t>(i)]; }
     /// Stored B20 value i, as filtered by the paints so far.
-    int16_t B20(int i) const { return b20_[static_cast<size_t>(i)]; }
+    int16_t B20(int i) const { return m_b20[static_cast<size_t>(i)]; }
     /// B20 value k as the filter leaves it once every stored entry has been through it.
     int16_t FilteredB20(int k) const;
 
@@ -27,8 +27,8 @@ class ChannelSamples final : public GraphSamples {
     void ZeroStorage(int used) override;
 
   private:
-    std::array<int16_t, kStorageSize> channel_{};
-    std::array<int16_t, kStorageSize> b20_{};
+    std::array<int16_t, kStorageSize> m_channel{};
+    std::array<int16_t, kStorageSize> m_b20{};
 };
 
 class ChannelPainter final : public GraphPainter {
@@ -43,7 +43,7 @@ class ChannelPainter final : public GraphPainter {
     bool IdleReadoutIsFixed() const override { return true; }
 
   private:
-    const ChannelSamples& samples_;
+    const ChannelSamples& m_samples;
 };
 
 using ChannelGraph = GraphOf<ChannelSamples, ChannelPainter>;

@@ -46,37 +46,37 @@ const QRgb* Row(const QImage& image, int y) {
 
 QImage GlyphText::Scratch(int width, int height) const {
     QImage image(width, height, QImage::Format_RGB32);
-    image.setDotsPerMeterX(dotsPerMeterX_);
-    image.setDotsPerMeterY(dotsPerMeterY_);
+    image.setDotsPerMeterX(m_dotsPerMeterX);
+    image.setDotsPerMeterY(m_dotsPerMeterY);
     image.fill(kPaper);
     return image;
 }
 
 GlyphText::GlyphText(const QFont& font, const QImage& device)
-    : font_(font),
-      fontKey_(font.key()),
-      dotsPerMeterX_(device.dotsPerMeterX()),
-      dotsPerMeterY_(device.dotsPerMeterY()) {
-    const QFontMetrics metrics(font_, &device);
-    ascent_ = metrics.ascent();
-    height_ = metrics.ascent() + metrics.descent();
-    usable_ = (font_.styleStrategy() & QFont::NoAntialias) != 0 && height_ > 0;
+    : m_font(font),
+      m_fontKey(font.key()),
+      m_dotsPerMeterX(device.dotsPerMeterX()),
+      m_dotsPerMeterY(device.dotsPerMeterY()) {
+    const QFontMetrics metrics(m_font, &device);
+    m_ascent = metrics.ascent();
+    m_height = metrics.ascent() + metrics.descent();
+    m_usable = (m_font.styleStrategy() & QFont::NoAntialias) != 0 && m_height > 0;
 }
 
 bool GlyphText::IsFor(const QString& fontKey, const QImage& device) const {
-    return fontKey == fontKey_ && device.dotsPerMeterX() == dotsPerMeterX_ &&
-           device.dotsPerMeterY() == dotsPerMeterY_;
+    return fontKey == m_fontKey && device.dotsPerMeterX() == m_dotsPerMeterX &&
+           device.dotsPerMeterY() == m_dotsPerMeterY;
 }
 
 // Qt's own drawing of text in a cell of the given width, pen at the cell's left: the pixels
 // that are not background, or a single (-1, -1) when one is neither colour.
 GlyphText::Pixels GlyphText::DrawnPixels(const QString& text, int width) const {
-    QImage image = Scratch(width, height_);
+    QImage image = Scratch(width, m_height);
     {
         QPainter painter(&image);
-        painter.setFont(font_);
+        painter.setFont(m_font);
         painter.setPen(QColor::fromRgb(kInk));
-        painter.drawText(0, ascent_, text);
+        painter.drawText(0, m_ascent, text);
     }
     Pixels pixels;
     for (int y = 0; y < image.height(); ++y) {
@@ -105,79 +105,79 @@ GlyphText::Pixels GlyphText::ComposedPixels(const QString& text) {
 
 const GlyphText::Pixels* GlyphText::GlyphAt(QChar c, int phase) {
     const uint32_t key = (static_cast<uint32_t>(c.unicode()) << 6) | static_cast<uint32_t>(phase);
-    const auto found = glyphImages_.constFind(key);
-    if (found != glyphImages_.constEnd()) return &found.value();
+    const auto found = m_glyphImages.constFind(key);
+    if (found != m_glyphImages.constEnd()) return &found.value();
     // Drawn alone, with room on both sides for what reaches out of its advance.
-    const int margin = 2 * height_;
-    const int width = advances_.value(c.unicode()) / 64 + 2 * margin + 2;
-    QImage image = Scratch(width, height_);
+    const int margin = 2 * m_height;
+    const int width = m_advances.value(c.unicode()) / 64 + 2 * margin + 2;
+    QImage image = Scratch(width, m_height);
     {
         QPainter painter(&image);
-        painter.setFont(font_);
+        painter.setFont(m_font);
         painter.setPen(QColor::fromRgb(kInk));
-        painter.drawText(QPointF(margin + phase / 64.0, ascent_), QString(c));
+        painter.drawText(QPointF(margin + phase / 64.0, m_ascent), QString(c));
     }
     Pixels pixels;
-    for (int y = 0; y < height_; ++y) {
+    for (int y = 0; y < m_height; ++y) {
         const QRgb* row = Row(image, y);
         for (int x = 0; x < width; ++x) {
             const QRgb pixel = row[x] | 0xFF000000u;
             if (pixel == kPaper) continue;
             if (pixel != kInk || x == 0 || x == width - 1) {  // shaded, or maybe cut off
-                usable_ = false;
+                m_usable = false;
                 return nullptr;
             }
             pixels.emplace_back(x - margin, y);
         }
     }
-    return &glyphImages_.insert(key, std::move(pixels)).value();
+    return &m_glyphImages.insert(key, std::move(pixels)).value();
 }
 
 bool GlyphText::Learn(QChar c) {
-    if (!usable_ || !Composable(c)) return false;
+    if (!m_usable || !Composable(c)) return false;
     const QImage device = Scratch(1, 1);
-    const QFontMetricsF metrics(font_, &device);
+    const QFontMetricsF metrics(m_font, &device);
     const qreal advance = metrics.horizontalAdvance(QString(c)) * 64;  // whole 1/64 units
     if (advance < 0 || advance != std::floor(advance) || advance > 64 * 4096) {
-        usable_ = false;
+        m_usable = false;
         return false;
     }
-    advances_.insert(c.unicode(), static_cast<int>(advance));
+    m_advances.insert(c.unicode(), static_cast<int>(advance));
 
     // Next to every character learnt so far, on both sides, and next to itself.
     QString probe;
-    for (const QChar known : learnt_) probe += QString(c) + known;
+    for (const QChar known : m_learnt) probe += QString(c) + known;
     probe += QString(2, c);
     const int probeAdvance = AdvanceOf(probe);
     const int width = (probeAdvance + 32) / 64;
     if (metrics.horizontalAdvance(probe) * 64 != probeAdvance ||
-        QFontMetrics(font_, &device).horizontalAdvance(probe) != width ||
-        (width > 0 && DrawnPixels(probe, width) != ComposedPixels(probe)) || !usable_) {
-        advances_.remove(c.unicode());
-        usable_ = false;
+        QFontMetrics(m_font, &device).horizontalAdvance(probe) != width ||
+        (width > 0 && DrawnPixels(probe, width) != ComposedPixels(probe)) || !m_usable) {
+        m_advances.remove(c.unicode());
+        m_usable = false;
         return false;
     }
-    learnt_ += c;
+    m_learnt += c;
     return true;
 }
 
 bool GlyphText::Known(const QString& text) {
     bool known = true;
     for (const QChar c : text) {
-        if (advances_.contains(c.unicode())) continue;
-        if (seen_.contains(c.unicode())) {
+        if (m_advances.contains(c.unicode())) continue;
+        if (m_seen.contains(c.unicode())) {
             if (!Learn(c)) return false;
         } else {
-            seen_.insert(c.unicode());
+            m_seen.insert(c.unicode());
             known = false;
         }
     }
-    return known && usable_;
+    return known && m_usable;
 }
 
 int GlyphText::AdvanceOf(const QString& text) const {
     int advance = 0;
-    for (const QChar c : text) advance += advances_.value(c.unicode());
+    for (const QChar c : text) advance += m_advances.value(c.unicode());
     return advance;
 }
 
@@ -194,9 +194,9 @@ QImage GlyphText::Compose(const QString& text, QRgb textColour, QRgb background)
 QImage GlyphText::Paint(const QString& text, QRgb textColour, QRgb background) {
     const int width = (AdvanceOf(text) + 32) / 64;
     if (width <= 0) return QImage();
-    QImage cell(width, height_, QImage::Format_RGB32);
-    cell.setDotsPerMeterX(dotsPerMeterX_);
-    cell.setDotsPerMeterY(dotsPerMeterY_);
+    QImage cell(width, m_height, QImage::Format_RGB32);
+    cell.setDotsPerMeterX(m_dotsPerMeterX);
+    cell.setDotsPerMeterY(m_dotsPerMeterY);
     cell.fill(background);
     auto* bits = reinterpret_cast<QRgb*>(cell.bits());
     const qsizetype stride = cell.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
@@ -209,7 +209,7 @@ QImage GlyphText::Paint(const QString& text, QRgb textColour, QRgb background) {
             const int x = left + p.x();
             if (x >= 0 && x < width) bits[p.y() * stride + x] = textColour;
         }
-        pen += advances_.value(c.unicode());
+        pen += m_advances.value(c.unicode());
     }
     return cell;
 }

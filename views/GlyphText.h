@@ -63,17 +63,17 @@ class GlyphText {
     Pixels DrawnPixels(const QString& text, int width) const;
     Pixels ComposedPixels(const QString& text);
 
-    QFont font_;
-    QString fontKey_;
-    int dotsPerMeterX_;
-    int dotsPerMeterY_;
-    int ascent_;
-    int height_;
-    bool usable_;
-    QString learnt_;
-    QSet<char16_t> seen_;                  // asked for once, not yet learnt
-    QHash<char16_t, int> advances_;        // per character, in 1/64 px
-    QHash<uint32_t, Pixels> glyphImages_;  // per character and phase
+    QFont m_font;
+    QString m_fontKey;
+    int m_dotsPerMeterX;
+    int m_dotsPerMeterY;
+    int m_ascent;
+    int m_height;
+    bool m_usable;
+    QString m_learnt;
+    QSet<char16_t> m_seen;                  // asked for once, not yet learnt
+    QHash<char16_t, int> m_advances;        // per character, in 1/64 px
+    QHash<uint32_t, Pixels> m_glyphImages;  // per character and phase
 };
 
 }  // namespace talvex::views

@@ -22,18 +22,18 @@ class Graph {
 template <class SamplesType, class PainterType>
 class GraphOf final : public Graph {
   public:
-    GraphOf() : painter_(samples_) {}
+    GraphOf() : m_painter(m_samples) {}
     GraphOf(const GraphOf&) = delete;
     GraphOf& operator=(const GraphOf&) = delete;
 
-    SamplesType& Samples() override { return samples_; }
-    const SamplesType& Samples() const override { return samples_; }
-    PainterType& Painter() override { return painter_; }
-    const PainterType& Painter() const override { return painter_; }
+    SamplesType& Samples() override { return m_samples; }
+    const SamplesType& Samples() const override { return m_samples; }
+    PainterType& Painter() override { return m_painter; }
+    const PainterType& Painter() const override { return m_painter; }
 
   private:
-    SamplesType samples_;
-    PainterType painter_;
+    SamplesType m_samples;
+    PainterType m_painter;
 };
 
 template <class GraphType>

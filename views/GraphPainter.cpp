@@ -34,18 +34,18 @@ int PrimaryScreenDpi(bool vertical) {
 
 GraphPainter::GraphPainter(GraphSamples& samples, const ViewGeometry& geometry,
                            const QString& scaleText, const QString& title)
-    : samples_(samples),
-      geometry_(geometry),
-      grid_(geometry),
-      scaleText_(scaleText),
-      title_(title),
-      labelFont_(SongFont(kLabelPointSize)),
-      dotsPerMetreX_(DotsPerMetre(PrimaryScreenDpi(false))),
-      dotsPerMetreY_(DotsPerMetre(PrimaryScreenDpi(true))) {
-    labelFont_.setStyleStrategy(QFont::NoAntialias);
+    : m_samples(samples),
+      m_geometry(geometry),
+      m_grid(geometry),
+      m_scaleText(scaleText),
+      m_title(title),
+      labelFont(SongFont(kLabelPointSize)),
+      m_dotsPerMetreX(DotsPerMetre(PrimaryScreenDpi(false))),
+      m_dotsPerMetreY(DotsPerMetre(PrimaryScreenDpi(true))) {
+    labelFont.setStyleStrategy(QFont::NoAntialias);
     // Whatever the system's default (fontconfig's hintstyle): the same glyphs and advances on
     // every machine with the same font file and FreeType.
-    labelFont_.setHintingPreference(QFont::PreferVerticalHinting);
+    labelFont.setHintingPreference(QFont::PreferVerticalHinting);
 }
 
 GraphPainter::~GraphPainter() = default;
@@ -55,59 +55,60 @@ GraphPainter::SampleReach GraphPainter::Reach() const {
 }
 
 void GraphPainter::SetResolution(int dpiX, int dpiY) {
-    dotsPerMetreX_ = DotsPerMetre(dpiX);
-    dotsPerMetreY_ = DotsPerMetre(dpiY);
+    m_dotsPerMetreX = DotsPerMetre(dpiX);
+    m_dotsPerMetreY = DotsPerMetre(dpiY);
 }
 
 void GraphPainter::Invalidate() {
-    painted_.valid = false;
-    overlayKnown_ = false;
-    fixedIdleReadout_.reset();
+    m_painted.valid = false;
+    m_overlayKnown = false;
+    m_fixedIdleReadout.reset();
 }
 
 QSize GraphPainter::MinimumSize() const {
     QImage device(1, 1, QImage::Format_RGB32);
-    device.setDotsPerMeterX(dotsPerMetreX_);
-    device.setDotsPerMeterY(dotsPerMetreY_);
+    device.setDotsPerMeterX(m_dotsPerMetreX);
+    device.setDotsPerMeterY(m_dotsPerMetreY);
     return QSize(kMinClientWidth,
-                 geometry_.TextLineY() + QFontMetrics(labelFont_, &device).height());
+                 m_geometry.TextLineY() + QFontMetrics(labelFont, &device).height());
 }
 
 // Formatted once per change of the samples: the change asks for its region with it, the paint
 // draws it (the read-outs read the samples as the paint leaves them, so painting between does
 // not alter it).
 const GraphPainter::Overlay& GraphPainter::CurrentOverlay() {
-    if (overlayVersion_ == samples_.Version() && overlayKnown_) return overlay_;
-    overlay_ = Overlay{};
-    overlayKnown_ = true;
-    overlayVersion_ = samples_.Version();
-    if (geometry_.readoutNeedsSamples && samples_.SampleCount() == 0) return overlay_;
-    overlay_.readoutShown = true;
-    const QPoint cursor = samples_.CursorPoint();
-    if (samples_.CursorShown() && geometry_.CursorInPlot(cursor)) {
-        overlay_.crossHair = cursor;
-        overlay_.readout = CursorReadout(SampleIndexAt(cursor.x()));
+    if (m_overlayVersion == m_samples.Version() && m_overlayKnown) return m_overlay;
+    m_overlay = Overlay{};
+    m_overlayKnown = true;
+    m_overlayVersion = m_samples.Version();
+    if (m_geometry.readoutNeedsSamples && m_samples.SampleCount() == 0) return m_overlay;
+    m_overlay.readoutShown = true;
+    const QPoint cursor = m_samples.CursorPoint();
+    if (m_samples.CursorShown() && m_geometry.CursorInPlot(cursor)) {
+        m_overlay.crossHair = cursor;
+        m_overlay.readout = CursorReadout(SampleIndexAt(cursor.x()));
     } else if (IdleReadoutIsFixed()) {
-        if (!fixedIdleReadout_) fixedIdleReadout_ = IdleReadout();
-        overlay_.readout = *fixedIdleReadout_;
+        if (!m_fixedIdleReadout) m_fixedIdleReadout = IdleReadout();
+        m_overlay.readout = *m_fixedIdleReadout;
     } else {
-        overlay_.readout = IdleReadout();
+        m_overlay.readout = IdleReadout();
     }
-    return overlay_;
+    return m_overlay;
 }
 
 bool GraphPainter::PictureFits(QSize size) const {
-    return painted_.valid && picture_.size() == size &&
-           picture_.dotsPerMeterX() == dotsPerMetreX_ && picture_.dotsPerMeterY() == dotsPerMetreY_;
+    return m_painted.valid && m_picture.size() == size &&
+           m_picture.dotsPerMeterX() == m_dotsPerMetreX &&
+           m_picture.dotsPerMeterY() == m_dotsPerMetreY;
 }
 
 bool GraphPainter::InPlace(QSize size) const {
-    return PictureFits(size) && painted_.generation == samples_.Generation() &&
-           samples_.SampleCount() >= painted_.sampleCount;
+    return PictureFits(size) && m_painted.generation == m_samples.Generation() &&
+           m_samples.SampleCount() >= m_painted.sampleCount;
 }
 
 TextCellCache::Cell GraphPainter::TextCell(const QString& text) {
-    return textCache_.Lookup(text, labelFont_, kYellow, kNavy, picture_);
+    return m_textCache.Lookup(text, labelFont, kYellow, kNavy, m_picture);
 }
 
 QRegion GraphPainter::Changes(QSize size) {
@@ -118,8 +119,8 @@ QRegion GraphPainter::ChangesFor(QSize size, const Overlay& overlay) {
     const QRect whole(QPoint(0, 0), size);
     if (!InPlace(size)) return whole;
     QRegion changes;
-    const int first = std::max(1, painted_.sampleCount);
-    const int last = samples_.SampleCount() - 1;
+    const int first = std::max(1, m_painted.sampleCount);
+    const int last = m_samples.SampleCount() - 1;
     if (first <= last) {
         // Only the rows the samples can paint: the columns of SNR and PA bars then stay clear
         // of the text line, and the region of a poll is fewer, smaller rectangles.
@@ -128,72 +129,73 @@ QRegion GraphPainter::ChangesFor(QSize size, const Overlay& overlay) {
             QPoint(SampleColumn(first) + reach.left, std::max(0, reach.top)),
             QPoint(SampleColumn(last) + reach.right, std::min(size.height() - 1, reach.bottom)));
     }
-    if (overlay.crossHair != painted_.crossHair) {
-        for (const std::optional<QPoint>& at : {painted_.crossHair, overlay.crossHair}) {
+    if (overlay.crossHair != m_painted.crossHair) {
+        for (const std::optional<QPoint>& at : {m_painted.crossHair, overlay.crossHair}) {
             if (!at) continue;
             changes += QRect(kPlotLeft, at->y(), kPlotWidth, 1);
-            changes += QRect(at->x(), kPlotTop, 1, geometry_.plotHeight);
+            changes += QRect(at->x(), kPlotTop, 1, m_geometry.plotHeight);
         }
     }
-    if (overlay.readoutShown != painted_.readoutShown || overlay.readout != painted_.readout) {
-        changes += painted_.readoutCell;
+    if (overlay.readoutShown != m_painted.readoutShown || overlay.readout != m_painted.readout) {
+        changes += m_painted.readoutCell;
         if (overlay.readoutShown) {
             const TextCellCache::Cell cell = TextCell(overlay.readout);
-            changes += QRect(kReadoutX, geometry_.TextLineY(), cell.width, cell.height);
+            changes += QRect(kReadoutX, m_geometry.TextLineY(), cell.width, cell.height);
         }
     }
     return changes & whole;
 }
 
 const QImage& GraphPainter::RenderAll(QSize size) {
-    painted_.valid = false;
+    m_painted.valid = false;
     return Render(size);
 }
 
 const QImage& GraphPainter::Render(QSize size) {
     if (!PictureFits(size)) {
-        if (picture_.size() != size) picture_ = QImage(size, QImage::Format_RGB32);
+        if (m_picture.size() != size) m_picture = QImage(size, QImage::Format_RGB32);
         // Text is laid out at the screen's resolution, as a point size converted for the screen.
-        picture_.setDotsPerMeterX(dotsPerMetreX_);
-        picture_.setDotsPerMeterY(dotsPerMetreY_);
-        painted_.valid = false;
+        m_picture.setDotsPerMeterX(m_dotsPerMetreX);
+        m_picture.setDotsPerMeterY(m_dotsPerMetreY);
+        m_painted.valid = false;
     }
-    if (picture_.isNull()) {
-        painted_ = Painted{};
-        repainted_ = QRegion();
-        textCells_.clear();
-        return picture_;
+    if (m_picture.isNull()) {
+        m_painted = Painted{};
+        m_repainted = QRegion();
+        m_textCells.clear();
+        return m_picture;
     }
-    const int sampleCount = samples_.SampleCount();
-    samples_.PrepareSamples(InPlace(size) ? std::max(1, painted_.sampleCount) : 1, sampleCount - 1);
+    const int sampleCount = m_samples.SampleCount();
+    m_samples.PrepareSamples(InPlace(size) ? std::max(1, m_painted.sampleCount) : 1,
+                             sampleCount - 1);
     const Overlay overlay = CurrentOverlay();  // a copy: the state it describes stays the same
-    repainted_ = ChangesFor(size, overlay);
-    if (!painted_.valid) {
-        scaleCell_ = TextCell(ViewText(scaleText_.toUtf8().constData()));
-        titleCell_ = TextCell(title_);
+    m_repainted = ChangesFor(size, overlay);
+    if (!m_painted.valid) {
+        m_scaleCell = TextCell(ViewText(m_scaleText.toUtf8().constData()));
+        m_titleCell = TextCell(m_title);
     }
     const TextCellCache::Cell readoutCell =
         overlay.readoutShown ? TextCell(overlay.readout) : TextCellCache::Cell{};
-    Canvas canvas(&picture_);
-    for (const QRect& clip : repainted_) {
+    Canvas canvas(&m_picture);
+    for (const QRect& clip : m_repainted) {
         canvas.SetClip(clip);
         PaintSequence(canvas, overlay, readoutCell);
     }
 
-    const int textY = geometry_.TextLineY();
-    painted_ = Painted{true,
-                       samples_.Generation(),
-                       sampleCount,
-                       overlay.crossHair,
-                       overlay.readoutShown,
-                       overlay.readout,
-                       overlay.readoutShown
-                           ? QRect(kReadoutX, textY, readoutCell.width, readoutCell.height)
-                           : QRect()};
-    textCells_ = {QRect(kPlotLeft, textY, scaleCell_.width, scaleCell_.height)};
-    if (overlay.readoutShown) textCells_.push_back(painted_.readoutCell);
-    textCells_.emplace_back(kTitlePos, QSize(titleCell_.width, titleCell_.height));
-    return picture_;
+    const int textY = m_geometry.TextLineY();
+    m_painted = Painted{true,
+                        m_samples.Generation(),
+                        sampleCount,
+                        overlay.crossHair,
+                        overlay.readoutShown,
+                        overlay.readout,
+                        overlay.readoutShown
+                            ? QRect(kReadoutX, textY, readoutCell.width, readoutCell.height)
+                            : QRect()};
+    m_textCells = {QRect(kPlotLeft, textY, m_scaleCell.width, m_scaleCell.height)};
+    if (overlay.readoutShown) m_textCells.push_back(m_painted.readoutCell);
+    m_textCells.emplace_back(kTitlePos, QSize(m_titleCell.width, m_titleCell.height));
+    return m_picture;
 }
 
 // The whole paint sequence, drawn within the canvas's clip; only the samples whose columns
@@ -202,50 +204,50 @@ void GraphPainter::PaintSequence(Canvas& canvas, const Overlay& overlay,
                                  const TextCellCache::Cell& readoutCell) const {
     const QRect clip = canvas.Clip();
     FillBackground(canvas);
-    canvas.FillSolidRect(kPlotLeft, kPlotTop, kPlotWidth, geometry_.plotHeight, kBlack);
+    canvas.FillSolidRect(kPlotLeft, kPlotTop, kPlotWidth, m_geometry.plotHeight, kBlack);
     canvas.SelectPen(kYellow, 2);
-    canvas.MoveTo(kPlotLeft, geometry_.baselineY);
-    canvas.LineTo(kPlotRight, geometry_.baselineY);
+    canvas.MoveTo(kPlotLeft, m_geometry.baselineY);
+    canvas.LineTo(kPlotRight, m_geometry.baselineY);
     const SampleReach reach = Reach();
     if (clip.top() <= reach.bottom && clip.bottom() >= reach.top) {
         const int firstSample = std::max(1, SampleIndexAt(clip.left() - reach.right));
         const int lastSample =
-            std::min(samples_.SampleCount() - 1, SampleIndexAt(clip.right() - reach.left));
+            std::min(m_samples.SampleCount() - 1, SampleIndexAt(clip.right() - reach.left));
         for (int i = firstSample; i <= lastSample; ++i) DrawSample(canvas, i, SampleColumn(i));
     }
     DrawFrameLines(canvas);
-    grid_.PaintIn(canvas, clip, kWhite);
+    m_grid.PaintIn(canvas, clip, kWhite);
 
     canvas.FillSolidRect(kPlotLeft, kPlotTop, 1, 1, kNavy);  // also the texts' background
     canvas.SetTextColor(kYellow);
-    const int textY = geometry_.TextLineY();
-    canvas.TextOut(kPlotLeft, textY, scaleCell_);
+    const int textY = m_geometry.TextLineY();
+    canvas.TextOut(kPlotLeft, textY, m_scaleCell);
     if (overlay.crossHair) {
         const QPoint at = *overlay.crossHair;
         canvas.SelectPen(kRed);
         canvas.MoveTo(kPlotLeft, at.y());
         canvas.LineTo(kPlotRight, at.y());
         canvas.MoveTo(at.x(), kPlotTop);
-        canvas.LineTo(at.x(), geometry_.PlotBottom());
+        canvas.LineTo(at.x(), m_geometry.PlotBottom());
     }
     if (overlay.readoutShown) canvas.TextOut(kReadoutX, textY, readoutCell);
-    canvas.TextOut(kTitlePos.x(), kTitlePos.y(), titleCell_);
+    canvas.TextOut(kTitlePos.x(), kTitlePos.y(), m_titleCell);
 }
 
 // The navy background, painted only where the black plot area will not cover it: the same
 // pixels as a fill of the whole picture, one image's worth of writes fewer.
 void GraphPainter::FillBackground(Canvas& canvas) const {
-    const int width = picture_.width();
-    const int height = picture_.height();
-    const int bottom = geometry_.PlotBottom();
+    const int width = m_picture.width();
+    const int height = m_picture.height();
+    const int bottom = m_geometry.PlotBottom();
     canvas.FillSolidRect(0, 0, width, kPlotTop, kNavy);
-    canvas.FillSolidRect(0, kPlotTop, kPlotLeft, geometry_.plotHeight, kNavy);
-    canvas.FillSolidRect(kPlotRight, kPlotTop, width - kPlotRight, geometry_.plotHeight, kNavy);
+    canvas.FillSolidRect(0, kPlotTop, kPlotLeft, m_geometry.plotHeight, kNavy);
+    canvas.FillSolidRect(kPlotRight, kPlotTop, width - kPlotRight, m_geometry.plotHeight, kNavy);
     canvas.FillSolidRect(0, bottom, width, height - bottom, kNavy);
 }
 
 void GraphPainter::DrawFrameLines(Canvas& canvas) const {
-    const int bottom = geometry_.PlotBottom();
+    const int bottom = m_geometry.PlotBottom();
     canvas.SelectPen(kWhite);
     canvas.MoveTo(kPlotLeft, kPlotTop);
     canvas.LineTo(kPlotRight, kPlotTop);

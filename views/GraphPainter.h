@@ -49,11 +49,11 @@ class GraphPainter {
     /// The same picture, every pixel painted again by the whole paint sequence.
     const QImage& RenderAll(QSize size);
     /// The part of the picture the last Render painted.
-    const QRegion& LastRepainted() const { return repainted_; }
+    const QRegion& LastRepainted() const { return m_repainted; }
     /// Text cells of the picture, in drawing order.
-    const std::vector<QRect>& TextCells() const { return textCells_; }
+    const std::vector<QRect>& TextCells() const { return m_textCells; }
     /// The read-out the picture shows; empty when it shows none.
-    const QString& LastReadout() const { return painted_.readout; }
+    const QString& LastReadout() const { return m_painted.readout; }
 
     /// What a Render at this size would repaint now.
     QRegion Changes(QSize size);
@@ -64,11 +64,11 @@ class GraphPainter {
 
     /// The resolution text is laid out at, in dots per inch.
     void SetResolution(int dpiX, int dpiY);
-    const QFont& LabelFont() const { return labelFont_; }
-    const ViewGeometry& Geometry() const { return geometry_; }
+    const QFont& LabelFont() const { return labelFont; }
+    const ViewGeometry& Geometry() const { return m_geometry; }
     /// The scale text as written in the source (drawn translated) and the title.
-    const QString& ScaleText() const { return scaleText_; }
-    const QString& Title() const { return title_; }
+    const QString& ScaleText() const { return m_scaleText; }
+    const QString& Title() const { return m_title; }
     /// The smallest size that holds the whole picture: 1036 px wide, the text line high.
     QSize MinimumSize() const;
 
@@ -123,25 +123,25 @@ class GraphPainter {
     void FillBackground(Canvas& canvas) const;
     void DrawFrameLines(Canvas& canvas) const;
 
-    GraphSamples& samples_;
-    const ViewGeometry geometry_;
-    const GridAndTicks grid_;
-    const QString scaleText_;
-    const QString title_;
-    QFont labelFont_;
-    int dotsPerMetreX_;
-    int dotsPerMetreY_;
-    bool overlayKnown_ = false;
-    unsigned overlayVersion_ = 0;
-    Overlay overlay_;  // for overlayVersion_
-    std::optional<QString> fixedIdleReadout_;
-    QImage picture_;
-    TextCellCache::Cell scaleCell_;
-    TextCellCache::Cell titleCell_;
-    TextCellCache textCache_;
-    Painted painted_;
-    QRegion repainted_;
-    std::vector<QRect> textCells_;
+    GraphSamples& m_samples;
+    const ViewGeometry m_geometry;
+    const GridAndTicks m_grid;
+    const QString m_scaleText;
+    const QString m_title;
+    QFont labelFont;
+    int m_dotsPerMetreX;
+    int m_dotsPerMetreY;
+    bool m_overlayKnown = false;
+    unsigned m_overlayVersion = 0;
+    Overlay m_overlay;  // for m_overlayVersion
+    std::optional<QString> m_fixedIdleReadout;
+    QImage m_picture;
+    TextCellCache::Cell m_scaleCell;
+    TextCellCache::Cell m_titleCell;
+    TextCellCache m_textCache;
+    Painted m_painted;
+    QRegion m_repainted;
+    std::vector<QRect> m_textCells;
 };
 
 }  // namespace talvex::views

@@ -9,43 +9,43 @@ namespace talvex::views {
 GraphSamples::~GraphSamples() = default;
 
 void GraphSamples::Clear() {
-    ZeroStorage(sampleCount_);
-    sampleCount_ = 0;
-    ++generation_;
-    ++version_;
+    ZeroStorage(sampleCount);
+    sampleCount = 0;
+    ++m_generation;
+    ++m_version;
 }
 
 void GraphSamples::SetCursor(bool shown, QPoint point) {
-    cursorShown_ = shown;
-    if (shown) cursorPoint_ = point;
-    ++version_;
+    cursorShown = shown;
+    if (shown) cursorPoint = point;
+    ++m_version;
 }
 
 void GraphSamples::ToggleCursor(QPoint point) {
-    SetCursor(!cursorShown_, point);
+    SetCursor(!cursorShown, point);
 }
 
 void GraphSamples::FollowPointer(QPoint point) {
-    if (cursorShown_) SetCursor(true, point);
+    if (cursorShown) SetCursor(true, point);
 }
 
 void GraphSamples::PrepareSamples(int /*first*/, int /*last*/) {}
 
 int GraphSamples::BeginBatch(int count, int* first) {
-    const AppendPlan plan = PlanAppend(sampleCount_, count);
+    const AppendPlan plan = PlanAppend(sampleCount, count);
     if (!plan.accepted) return 0;
     if (plan.restart) {
-        ZeroStorage(sampleCount_);
-        ++generation_;
-        sampleCount_ = 0;
+        ZeroStorage(sampleCount);
+        ++m_generation;
+        sampleCount = 0;
     }
     *first = plan.first;
     return plan.count;
 }
 
 void GraphSamples::CommitBatch(int copied) {
-    sampleCount_ += copied;
-    ++version_;
+    sampleCount += copied;
+    ++m_version;
 }
 
 }  // namespace talvex::views

@@ -19,9 +19,9 @@ class GraphSamples {
   public:
     virtual ~GraphSamples();
 
-    int SampleCount() const { return sampleCount_; }
-    bool CursorShown() const { return cursorShown_; }
-    QPoint CursorPoint() const { return cursorPoint_; }
+    int SampleCount() const { return sampleCount; }
+    bool CursorShown() const { return cursorShown; }
+    QPoint CursorPoint() const { return cursorPoint; }
 
     /// Empties the storage (zero-filled); the cursor stays as it is.
     void Clear();
@@ -33,9 +33,9 @@ class GraphSamples {
     void FollowPointer(QPoint point);
 
     /// Counts restarts and clears.
-    unsigned Generation() const { return generation_; }
+    unsigned Generation() const { return m_generation; }
     /// Counts every change of the samples or the cursor.
-    unsigned Version() const { return version_; }
+    unsigned Version() const { return m_version; }
 
     /// Runs what painting does to the stored samples first .. last (in increasing order),
     /// before any of them is drawn; entries already through it stay as they are.
@@ -52,11 +52,11 @@ class GraphSamples {
     virtual void ZeroStorage(int used) = 0;
 
   private:
-    int sampleCount_ = 0;
-    bool cursorShown_ = false;
-    QPoint cursorPoint_;
-    unsigned generation_ = 0;
-    unsigned version_ = 0;
+    int sampleCount = 0;
+    bool cursorShown = false;
+    QPoint cursorPoint;
+    unsigned m_generation = 0;
+    unsigned m_version = 0;
 };
 
 }  // namespace talvex::views

@@ -35,14 +35,14 @@ GridAndTicks::GridAndTicks(const ViewGeometry& geometry) {
             for (int d = 0; d < kTickLength; ++d) add(kPlotLeft + kDotStep * j, top + d);
         }
     }
-    starts_.reserve(kColumns + 1);
+    m_starts.reserve(kColumns + 1);
     for (std::vector<int16_t>& rows : columns) {
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-        starts_.push_back(static_cast<int>(rows_.size()));
-        rows_.insert(rows_.end(), rows.begin(), rows.end());
+        m_starts.push_back(static_cast<int>(m_rows.size()));
+        m_rows.insert(m_rows.end(), rows.begin(), rows.end());
     }
-    starts_.push_back(static_cast<int>(rows_.size()));
+    m_starts.push_back(static_cast<int>(m_rows.size()));
 }
 
 void GridAndTicks::PaintIn(Canvas& canvas, const QRect& clip, QRgb colour) const {

@@ -33,8 +33,8 @@ class GridAndTicks {
         const int last = std::min(clip.right(), kPlotRight);
         for (int x = first; x <= last; ++x) {
             const auto column = static_cast<size_t>(x - kPlotLeft);
-            for (int k = starts_[column]; k < starts_[column + 1]; ++k) {
-                const int y = rows_[static_cast<size_t>(k)];
+            for (int k = m_starts[column]; k < m_starts[column + 1]; ++k) {
+                const int y = m_rows[static_cast<size_t>(k)];
                 if (y >= clip.top() && y <= clip.bottom()) paint(x, y);
             }
         }
@@ -47,8 +47,8 @@ class GridAndTicks {
     std::vector<QPoint> Pixels() const;
 
   private:
-    std::vector<int> starts_;    // per column x - 35: its first entry in rows_; one more at the end
-    std::vector<int16_t> rows_;  // the rows of each column, increasing
+    std::vector<int> m_starts;  // per column x - 35: its first entry in m_rows; one more at the end
+    std::vector<int16_t> m_rows;  // the rows of each column, increasing
 };
 
 }  // namespace talvex::views

@@ -15,32 +15,32 @@ void PaSamples::AddData(int count, const int16_t* paTemp) {
     int first = 0;
     const int copied = BeginBatch(count, &first);
     if (copied == 0) return;
-    std::copy_n(paTemp, copied, pa_.begin() + first);
+    std::copy_n(paTemp, copied, m_pa.begin() + first);
     CommitBatch(copied);
 }
 
 int16_t PaSamples::FilteredPa(int k) const {
-    return FilteredEntry(pa_.data(), SampleCount(), k);
+    return FilteredEntry(m_pa.data(), SampleCount(), k);
 }
 
 void PaSamples::ZeroStorage(int used) {
-    std::fill_n(pa_.begin(), used, 0);
+    std::fill_n(m_pa.begin(), used, 0);
 }
 
 void PaSamples::PrepareSamples(int first, int last) {
-    for (int i = first; i <= last; ++i) FilterSpike(pa_.data(), i);
+    for (int i = first; i <= last; ++i) FilterSpike(m_pa.data(), i);
 }
 
 PaPainter::PaPainter(PaSamples& samples)
     : GraphPainter(samples, kTemperatureGeometry,
                    QString::fromUtf8(QT_TRANSLATE_NOOP("TalvexSnr", "Scale:50度")),
                    QStringLiteral("PA")),
-      samples_(samples) {}
+      m_samples(samples) {}
 
 void PaPainter::DrawSample(Canvas& canvas, int i, int x) const {
     canvas.SelectPen(kOrange);
     canvas.MoveTo(x, kTemperatureGeometry.baselineY);
-    canvas.LineTo(x, kTemperatureGeometry.baselineY - TemperatureBarPixels(samples_.Pa(i)));
+    canvas.LineTo(x, kTemperatureGeometry.baselineY - TemperatureBarPixels(m_samples.Pa(i)));
 }
 
 GraphPainter::SampleReach PaPainter::Reach() const {
@@ -49,7 +49,7 @@ GraphPainter::SampleReach PaPainter::Reach() const {
 }
 
 QString PaPainter::CursorReadout(int k) const {
-    return TemperatureCursorReadout(samples_.FilteredPa(k));
+    return TemperatureCursorReadout(m_samples.FilteredPa(k));
 }
 
 QString PaPainter::IdleReadout() const {

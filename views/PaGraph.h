@@ -14,7 +14,7 @@ class PaSamples final : public GraphSamples {
     /// Appends count PA temperatures.
     void AddData(int count, const int16_t* paTemp);
     /// Stored PA value i, as filtered by the paints so far.
-    int16_t Pa(int i) const { return pa_[static_cast<size_t>(i)]; }
+    int16_t Pa(int i) const { return m_pa[static_cast<size_t>(i)]; }
     /// PA value k as the filter leaves it once every stored entry has been through it.
     int16_t FilteredPa(int k) const;
 
@@ -24,7 +24,7 @@ class PaSamples final : public GraphSamples {
     void ZeroStorage(int used) override;
 
   private:
-    std::array<int16_t, kStorageSize> pa_{};
+    std::array<int16_t, kStorageSize> m_pa{};
 };
 
 class PaPainter final : public GraphPainter {
@@ -39,7 +39,7 @@ class PaPainter final : public GraphPainter {
     bool IdleReadoutIsFixed() const override { return true; }
 
   private:
-    const PaSamples& samples_;
+    const PaSamples& m_samples;
 };
 
 using PaGraph = GraphOf<PaSamples, PaPainter>;

@@ -14,20 +14,20 @@ void SnrSamples::AddData(int count, const SnrRecord* newRecords) {
     int first = 0;
     const int copied = BeginBatch(count, &first);
     if (copied == 0) return;
-    std::copy_n(newRecords, copied, records_.begin() + first);
+    std::copy_n(newRecords, copied, m_records.begin() + first);
     CommitBatch(copied);
 }
 
 void SnrSamples::ZeroStorage(int used) {
-    std::fill_n(records_.begin(), used, SnrRecord{});
+    std::fill_n(m_records.begin(), used, SnrRecord{});
 }
 
 SnrPainter::SnrPainter(SnrSamples& samples)
     : GraphPainter(samples, kSnrGeometry, QStringLiteral("Scale:250mv"), QStringLiteral("Snr")),
-      samples_(samples) {}
+      m_samples(samples) {}
 
 void SnrPainter::DrawSample(Canvas& canvas, int i, int x) const {
-    const SnrColumn column = ComputeSnrColumn(samples_.Record(i));
+    const SnrColumn column = ComputeSnrColumn(m_samples.Record(i));
     if (!column.drawn) return;
     const int noiseTop = kSnrGeometry.baselineY - column.noise;
     canvas.SelectPen(kYellow);
@@ -51,11 +51,11 @@ GraphPainter::SampleReach SnrPainter::Reach() const {
 }
 
 QString SnrPainter::CursorReadout(int k) const {
-    return SnrCursorReadout(samples_.Record(k), samples_.Latest());
+    return SnrCursorReadout(m_samples.Record(k), m_samples.Latest());
 }
 
 QString SnrPainter::IdleReadout() const {
-    return SnrIdleReadout(samples_.Latest());
+    return SnrIdleReadout(m_samples.Latest());
 }
 
 }  // namespace talvex::views

@@ -17,7 +17,7 @@ class SnrSamples final : public GraphSamples {
     /// Appends count records (the append-and-restart rule).
     void AddData(int count, const SnrRecord* newRecords);
     /// Stored record i (0 .. 4095).
-    const SnrRecord& Record(int i) const { return records_[static_cast<size_t>(i)]; }
+    const SnrRecord& Record(int i) const { return m_records[static_cast<size_t>(i)]; }
     /// The last record stored (record 0 while none is).
     const SnrRecord& Latest() const { return Record(std::max(SampleCount() - 1, 0)); }
 
@@ -25,7 +25,7 @@ class SnrSamples final : public GraphSamples {
     void ZeroStorage(int used) override;
 
   private:
-    std::array<SnrRecord, kStorageSize> records_{};
+    std::array<SnrRecord, kStorageSize> m_records{};
 };
 
 class SnrPainter final : public GraphPainter {
@@ -39,7 +39,7 @@ class SnrPainter final : public GraphPainter {
     QString IdleReadout() const override;
 
   private:
-    const SnrSamples& samples_;
+    const SnrSamples& m_samples;
 };
 
 using SnrGraph = GraphOf<SnrSamples, SnrPainter>;

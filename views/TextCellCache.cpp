@@ -12,18 +12,18 @@ namespace talvex::views {
 const TextCellCache::Cell& TextCellCache::Lookup(const QString& text, const QFont& font,
                                                  QRgb textColour, QRgb background,
                                                  const QImage& device) {
-    if (!lastFontKnown_ || !(font == lastFont_)) {  // the views pass one font again and again
-        lastFont_ = font;
-        lastFontKey_ = font.key();
-        lastFontKnown_ = true;
+    if (!m_lastFontKnown || !(font == m_lastFont)) {  // the views pass one font again and again
+        m_lastFont = font;
+        m_lastFontKey = font.key();
+        m_lastFontKnown = true;
     }
-    const QString& fontKey = lastFontKey_;
-    ++uses_;
-    for (Entry& e : entries_) {
+    const QString& fontKey = m_lastFontKey;
+    ++m_uses;
+    for (Entry& e : m_entries) {
         if (e.text == text && e.textColour == textColour && e.background == background &&
             e.dotsPerMeterX == device.dotsPerMeterX() &&
             e.dotsPerMeterY == device.dotsPerMeterY() && e.fontKey == fontKey) {
-            e.lastUse = uses_;
+            e.lastUse = m_uses;
             return e.cell;
         }
     }
@@ -34,19 +34,19 @@ const TextCellCache::Cell& TextCellCache::Lookup(const QString& text, const QFon
                 device.dotsPerMeterX(),
                 device.dotsPerMeterY(),
                 Draw(text, font, fontKey, textColour, background, device),
-                uses_};
+                m_uses};
     const qsizetype freshPixels = Pixels(fresh.cell);
-    while (!entries_.empty() &&
-           (entries_.size() >= kMaxEntries || pixels_ + freshPixels > kMaxPixels)) {
+    while (!m_entries.empty() &&
+           (m_entries.size() >= kMaxEntries || m_pixels + freshPixels > kMaxPixels)) {
         const auto oldest =
-            std::min_element(entries_.begin(), entries_.end(),
+            std::min_element(m_entries.begin(), m_entries.end(),
                              [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
-        pixels_ -= Pixels(oldest->cell);
-        entries_.erase(oldest);
+        m_pixels -= Pixels(oldest->cell);
+        m_entries.erase(oldest);
     }
-    pixels_ += freshPixels;
-    entries_.push_back(std::move(fresh));
-    return entries_.back().cell;
+    m_pixels += freshPixels;
+    m_entries.push_back(std::move(fresh));
+    return m_entries.back().cell;
 }
 
 qsizetype TextCellCache::Pixels(const Cell& cell) {
@@ -56,9 +56,9 @@ qsizetype TextCellCache::Pixels(const Cell& cell) {
 TextCellCache::Cell TextCellCache::Draw(const QString& text, const QFont& font,
                                         const QString& fontKey, QRgb textColour, QRgb background,
                                         const QImage& device) {
-    auto glyphs = std::find_if(glyphs_.begin(), glyphs_.end(),
+    auto glyphs = std::find_if(m_glyphs.begin(), m_glyphs.end(),
                                [&](const GlyphText& g) { return g.IsFor(fontKey, device); });
-    if (glyphs == glyphs_.end()) glyphs = glyphs_.emplace(glyphs_.end(), font, device);
+    if (glyphs == m_glyphs.end()) glyphs = m_glyphs.emplace(m_glyphs.end(), font, device);
     Cell cell;
     cell.pixels = glyphs->Compose(text, textColour, background);
     if (!cell.pixels.isNull()) {

@@ -51,13 +51,13 @@ class TextCellCache {
     static constexpr size_t kMaxEntries = 16;
     // About three SNR read-outs (559 x 13 pixels each).
     static constexpr qsizetype kMaxPixels = 24 * 1024;
-    std::vector<Entry> entries_;
-    qsizetype pixels_ = 0;  // of the entries' cells
-    QFont lastFont_;
-    QString lastFontKey_;
-    bool lastFontKnown_ = false;
-    std::vector<GlyphText> glyphs_;  // one per font and resolution
-    unsigned long long uses_ = 0;
+    std::vector<Entry> m_entries;
+    qsizetype m_pixels = 0;  // of the entries' cells
+    QFont m_lastFont;
+    QString m_lastFontKey;
+    bool m_lastFontKnown = false;
+    std::vector<GlyphText> m_glyphs;  // one per font and resolution
+    unsigned long long m_uses = 0;
 };
 
 }  // namespace talvex::views

@@ -42,13 +42,6 @@ CommandLine ReadCommandLine(const QStringList& arguments) {
     return commandLine;
 }
 
-// Qt's own event loop rather than GLib's: the same timers and events with less work per wake-up,
-// and the poll timer wakes the window up to twenty times a second. An environment that sets
-// QT_NO_GLIB keeps its choice.
-void UseQtEventLoop() {
-    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -59,7 +52,7 @@ int main(int argc, char* argv[]) {
     // Read before QApplication takes its own options out of argv.
     const QStringList arguments = talvex::views::ProgramArguments(argc, argv);
     talvex::views::UsePlatformUnlessChosen(talvex::views::WindowPlatform());
-    UseQtEventLoop();
+    talvex::views::UseQtEventLoop();
     std::optional<QApplication> application;
 #ifdef Q_OS_WIN
     application.emplace(argc, argv);

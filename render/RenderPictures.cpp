@@ -36,6 +36,7 @@ ViewSet::ViewSet() {
         needs.push_back({rows[i].controlId, m_graphs[i]->Painter().MinimumSize()});
     }
     const app::DialogUnits units = base.Scaled(app::MainWindowScale(base, needs));
+    m_windowClient = units.MapSize(app::MainWindowTemplate().cx, app::MainWindowTemplate().cy);
     for (const views::ViewEntry& row : rows) {
         m_windowSizes.push_back(ClientSize(units, row.controlId));
     }
@@ -52,6 +53,10 @@ void ViewSet::Add(const ReportBatch& batch) {
 
 QSize ViewSet::WindowClientSize(size_t row) const {
     return m_windowSizes[row];
+}
+
+QSize ViewSet::MainWindowClientSize() const {
+    return m_windowClient;
 }
 
 const QImage& ViewSet::Render(size_t row, const RenderOptions& options) {

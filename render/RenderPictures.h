@@ -44,10 +44,13 @@ class ViewSet {
     void Release(size_t row);
     /// The client size the main window gives the row's view.
     QSize WindowClientSize(size_t row) const;
+    /// The main window's own client size, at the same scale.
+    QSize MainWindowClientSize() const;
 
   private:
     std::vector<std::unique_ptr<views::Graph>> m_graphs;  // one per row of the view table
     std::vector<QSize> m_windowSizes;
+    QSize m_windowClient;
 };
 
 /// Every row's picture of the batches at once, in the rows' order.

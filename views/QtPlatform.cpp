@@ -13,4 +13,8 @@ void UsePlatformUnlessChosen(const char* platform) {
     }
 }
 
+void UseQtEventLoop() {
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) qputenv("QT_NO_GLIB", "1");
+}
+
 }  // namespace talvex::views

@@ -1,5 +1,6 @@
 #pragma once
-// The Qt platform the programs start on when none was chosen (QT_QPA_PLATFORM, -platform).
+// The Qt platform the programs start on when none was chosen (QT_QPA_PLATFORM, -platform), and
+// the event loop the window runs on.
 // On Windows that is the windows platform with Qt's FreeType font engine in place of GDI: the
 // GDI engine's glyphs of a face drawn without antialiasing come out with columns missing under
 // Wine (the Latin letters of the Ming face: "0" unreadable), and its advances are whole pixels,
@@ -19,5 +20,10 @@ const char* HeadlessPlatform();
 /// Sets QT_QPA_PLATFORM to platform (unless null or QT_QPA_PLATFORM is set already); call it
 /// before QApplication. A -platform option on the command line still wins.
 void UsePlatformUnlessChosen(const char* platform);
+
+/// Qt's own event loop rather than GLib's (QT_NO_GLIB, unless the environment sets it): the same
+/// timers and events with less work per wake-up, and the window's poll timer wakes it up to
+/// twenty times a second. Call it before QApplication.
+void UseQtEventLoop();
 
 }  // namespace talvex::views

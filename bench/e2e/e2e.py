@@ -11,9 +11,17 @@
   e2e.py compare --against SRC [--trials 2] [--cpu N] this tree's window beside the window of
                                                       the tree at SRC (a clone or worktree),
                                                       trials alternating, in one run
-  e2e.py mappings [--seconds 10] [--rate 20]        the window's resident memory mapping by
+  e2e.py mappings [--seconds 10] [--rate 20] [--floor]
+                                                      the window's resident memory mapping by
                                                       mapping (/proc/PID/smaps) at the end of
-                                                      a test
+                                                      a test; --floor: beside the floor's
+  e2e.py floor [--trials 2] [--cpu N] [--floor-modes 3,off]
+                                                      the window at each rate beside the floor,
+                                                      a bare Qt Widgets window of its size
+                                                      (talvex-qt-floor: 3 views ticking, idle),
+                                                      trials alternating, each on a fresh X
+                                                      server; CPU, peak RSS and first paint
+                                                      (run with /usr/bin/python3: python3-xlib)
   e2e.py keepup [--seconds 20] [--rates 200,250,500] [--baud 230400] [--programs BUILD]
                                                       delay from the reader to the rows and the
                                                       reports lost, window (--log) and monitor,
@@ -42,6 +50,10 @@ import time
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 BAUD = "115200"
 SETTLE_S = 1.0  # after the test starts, before measuring
+# The floor's wait from shown to measuring: about the window's (focus, Open, Start, settle).
+FLOOR_SETTLE_S = 3.0
+PROGRAMS = ("TalvexSnr", "talvexctl", "talvex-e2e-sim", "talvex-poll-loop")
+FLOOR = "talvex-qt-floor"
 
 
 def log(text):
@@ -53,14 +65,13 @@ class Build:
         self.folder = pathlib.Path(folder)
         self.source = pathlib.Path(source)
 
-    def make(self):
+    def make(self, *extra_targets):
         subprocess.run(["cmake", "-S", str(self.source), "-B", str(self.folder), "-G", "Ninja",
                         "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DTALVEX_TESTS=OFF",
                         "-DTALVEX_BENCH=ON", "-DTALVEX_GUI=ON"],
                        check=True, stdout=subprocess.DEVNULL)
-        subprocess.run(["cmake", "--build", str(self.folder), "-j", "6", "--target", "TalvexSnr",
-                        "talvexctl", "talvex-e2e-sim", "talvex-poll-loop"],
-                       check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", str(self.folder), "-j", "4", "--target", *PROGRAMS,
+                        *extra_targets], check=True, stdout=subprocess.DEVNULL)
 
     def exe(self, name):
         sub = {"TalvexSnr": "app", "talvexctl": "cli"}.get(name, "bench/e2e")
@@ -169,6 +180,61 @@ def xdotool(env, *args, timeout=30):
                           timeout=timeout).stdout.strip()
 
 
+def end_process(proc, asked=False):
+    """Ends proc: when it was asked to end already, 10 s for it to do so; then SIGTERM and 10 s
+    more, then SIGKILL."""
+    if asked:
+        try:
+            proc.wait(timeout=10)
+            return
+        except subprocess.TimeoutExpired:
+            pass
+    proc.terminate()
+    try:
+        proc.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
+def start_shown(command, env, find=None, cpu=None, paint_display=None):
+    """Starts command, pinned to core cpu (taskset) when given, and waits until its window is
+    shown (xdotool search by find, else by the process id). Returns the process, the window and
+    the start's figures: shown_s, the window's size, and with paint_display (an Xlib connection to the same server,
+    first_paint.open_display) the times to the window mapped and to its first paint from X
+    events, and the CPU used by the first paint."""
+    pin = ["taskset", "-c", str(cpu)] if cpu is not None else []
+
+    def start():
+        return subprocess.Popen([*pin, *command], env=env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+
+    t0 = time.monotonic()
+    figures = {}
+    if paint_display is None:
+        proc = start()
+    else:
+        from first_paint import watch_first_paint
+        proc, mapped_s, painted_s, cpu_s = watch_first_paint(paint_display, start)
+        figures.update(mapped_ms=round(mapped_s * 1000, 1),
+                       first_paint_ms=round(painted_s * 1000, 1),
+                       first_paint_cpu_ms=round(cpu_s * 1000, 1))
+    try:
+        wid = xdotool(env, "search", "--sync", "--onlyvisible",
+                      *(find or ["--pid", str(proc.pid)]), timeout=60)
+        if not wid:
+            raise RuntimeError("the window did not appear")
+    except BaseException:
+        end_process(proc)
+        raise
+    figures["shown_s"] = round(time.monotonic() - t0, 3)
+    wid = wid.splitlines()[0]
+    geometry = dict(line.split("=") for line in
+                    xdotool(env, "getwindowgeometry", "--shell", wid).splitlines())
+    figures["size"] = f"{geometry['WIDTH']}x{geometry['HEIGHT']}"
+    return proc, wid, figures
+
+
 def inventory_counts(csv_text):
     counts = []
     for line in csv_text.splitlines()[1:]:
@@ -183,12 +249,15 @@ def gaps(counts):
 
 
 def resident_mappings(pid):
-    """Resident kB per mapped file (or [heap], [anon], ...) of pid, with the anonymous part."""
+    """Resident kB per mapped file (or [heap], [anon], ...) of pid, with the anonymous part; the
+    program's own file is named [program], so that two programs compare."""
     rows, name = {}, None
+    program = os.readlink(f"/proc/{pid}/exe")
     for line in pathlib.Path(f"/proc/{pid}/smaps").read_text().splitlines():
         fields = line.split()
         if not fields[0].endswith(":"):  # a mapping's first line: range, perms, ..., path
             name = fields[5] if len(fields) > 5 else "[anon]"
+            name = "[program]" if name == program else name
             rows.setdefault(name, {"rss_kib": 0, "anonymous_kib": 0})
         elif fields[0] in ("Rss:", "Anonymous:"):
             rows[name]["rss_kib" if fields[0] == "Rss:" else "anonymous_kib"] += int(fields[1])
@@ -196,29 +265,26 @@ def resident_mappings(pid):
 
 
 def run_window(build, xvfb, folder, rate, seconds, slice_s=None, sim=None, extra=(), cpu=None,
-               wine=None, mappings=False):
+               wine=None, mappings=False, paint_display=None):
     """The window: start, wait until shown, select 115200, Open, Start, measure, Esc; pinned to
-    core cpu (taskset) when given. With wine (a WinePrefix), TalvexSnr.exe under Wine on a COM
-    port linked to the reader."""
+    core cpu (taskset) when given, its first paint timed with paint_display (start_shown). With
+    wine (a WinePrefix), TalvexSnr.exe under Wine on a COM port linked to the reader."""
     sim = sim or Sim(build, folder, rate)
     env = xvfb.env()
-    pin = ["taskset", "-c", str(cpu)] if cpu is not None else []
     command = [build.exe("TalvexSnr"), "--port", sim.link, *extra]
     if wine:
         command = wine.command(sim.link, extra)
         env.update(wine.env())
-    t0 = time.monotonic()
-    proc = subprocess.Popen([*pin, *command], env=env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     result = {"program": "window under Wine" if wine else "window", "rate": rate}
     # Wine's windows carry no process id: its window is the only one on its display.
-    find = ["--name", "^Brisca TalvexSnr"] if wine else ["--pid", str(proc.pid)]
+    find = ["--name", "^Brisca TalvexSnr"] if wine else None
     try:
-        wid = xdotool(env, "search", "--sync", "--onlyvisible", *find, timeout=60)
-        wid = wid.splitlines()[0] if wid else ""
-        if not wid:
-            raise RuntimeError("the window did not appear")
-        result["shown_s"] = round(time.monotonic() - t0, 3)
+        proc, wid, shown = start_shown(command, env, find, cpu, paint_display)
+    except BaseException:
+        sim.stop()
+        raise
+    result.update(shown)
+    try:
         xdotool(env, "windowfocus", "--sync", wid)
         time.sleep(0.5)
         # Focus starts on the port list: Tab to the baud list, Down to 115200, two Tabs to
@@ -243,17 +309,34 @@ def run_window(build, xvfb, folder, rate, seconds, slice_s=None, sim=None, extra
         if mappings:
             result["mappings"] = resident_mappings(proc.pid)
         xdotool(env, "key", "--window", wid, "Escape")
-        try:
-            proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            proc.terminate()
-            proc.wait(timeout=10)
+        end_process(proc, asked=True)
     finally:
         if proc.poll() is None:
             proc.kill()
             proc.wait()
         result["sent"] = sim.stop()["reports_sent"]
     result["received"] = None  # the window keeps its reports to itself
+    return result
+
+
+def floor_arguments(mode):
+    """talvex-qt-floor's arguments for a mode of --floor-modes: a number of views ticking, or
+    off (no ticks: the idle floor)."""
+    return ["--ticks", "off"] if mode == "off" else ["--views", mode]
+
+
+def run_floor(build, xvfb, seconds, mode="3", cpu=None, paint_display=None, mappings=False):
+    """The floor (talvex-qt-floor in mode): start, wait until shown, settle, measure, end."""
+    proc, _, result = start_shown([build.exe(FLOOR), *floor_arguments(mode)], xvfb.env(),
+                                  cpu=cpu, paint_display=paint_display)
+    result["program"] = "floor idle" if mode == "off" else f"floor {mode} views"
+    try:
+        time.sleep(FLOOR_SETTLE_S)
+        result.update(measure(proc.pid, seconds))
+        if mappings:
+            result["mappings"] = resident_mappings(proc.pid)
+    finally:
+        end_process(proc)
     return result
 
 
@@ -420,11 +503,77 @@ def compare(build, xvfb, folder, args):
         pathlib.Path(args.json).write_text(json.dumps(rows, indent=1))
 
 
+def floor(build, folder, args):
+    """The window at each rate (against the simulated reader, as compare runs it) and the floor
+    in each of --floor-modes, trials alternating (window first, then the reverse order), a fresh
+    process on a fresh X server each, pinned to --cpu; first paint timed from X events."""
+    from first_paint import open_display
+    names = ["window", *args.floor_modes.split(",")]
+    rows = []
+    for rate in [int(r) for r in args.rates.split(",")]:
+        for trial in range(args.trials):
+            for name in names if trial % 2 == 0 else reversed(names):
+                log(f"e2e floor: {rate}/s, {name}, trial {trial + 1}, {args.seconds:g} s")
+                with Xvfb() as xvfb:
+                    display = open_display(xvfb)
+                    try:
+                        if name == "window":
+                            r = run_window(build, xvfb, folder, rate, args.seconds, cpu=args.cpu,
+                                           paint_display=display)
+                        else:
+                            r = run_floor(build, xvfb, args.seconds, name, args.cpu, display)
+                    finally:
+                        display.close()
+                r.update(rate=rate, load=round(os.getloadavg()[0], 1))
+                rows.append(r)
+    table(rows, ("program", "rate", "cpu_per_s", "peak_rss_kib", "mapped_ms", "first_paint_ms",
+                 "first_paint_cpu_ms", "size", "load"))
+    if len({r["size"] for r in rows}) > 1:
+        log("e2e floor: the floor's window is not the window's size")
+    for rate in sorted({r["rate"] for r in rows}):
+        runs = {}
+        for r in rows:
+            if r["rate"] == rate:
+                runs.setdefault(r["program"], []).append(r)
+        window = statistics.mean(r["cpu_per_s"] for r in runs.pop("window"))
+        for program, mine in runs.items():
+            cpu = statistics.mean(r["cpu_per_s"] for r in mine)
+            print(f"{rate}/s: window {window * 100:.3f} % of a core, {program} {cpu * 100:.3f} %, "
+                  f"window - floor {(window - cpu) * 100:.3f} %" +
+                  (f", window / floor {window / cpu:.2f}" if cpu else ""))
+    by_program = {}
+    for r in rows:
+        by_program.setdefault(r["program"], []).append(r)
+    for program, mine in by_program.items():
+        print(f"{program}: peak RSS {min(r['peak_rss_kib'] for r in mine)} to "
+              f"{max(r['peak_rss_kib'] for r in mine)} kB, first paint median "
+              f"{statistics.median(r['first_paint_ms'] for r in mine):.1f} ms (CPU by then "
+              f"{statistics.median(r['first_paint_cpu_ms'] for r in mine):.1f} ms), "
+              f"{len(mine)} runs")
+    if args.json:
+        pathlib.Path(args.json).write_text(json.dumps(rows, indent=1))
+
+
+def print_mappings(runs):
+    """Resident kB per mapping of each run (a result with mappings), side by side, largest in the
+    first run first; mappings under 64 kB in every run left out."""
+    print(" ".join(f"{r['program'] + ' kB':>16} {'anonymous':>9}" for r in runs) + "  mapping")
+    names = sorted({n for r in runs for n in r["mappings"]},
+                   key=lambda n: -runs[0]["mappings"].get(n, {"rss_kib": 0})["rss_kib"])
+    none = {"rss_kib": 0, "anonymous_kib": 0}
+    for name in names:
+        cells = [r["mappings"].get(name, none) for r in runs]
+        if max(c["rss_kib"] for c in cells) >= 64:
+            print(" ".join(f"{c['rss_kib']:16d} {c['anonymous_kib']:9d}" for c in cells) +
+                  f"  {name}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("what",
-                        choices=["bench", "soak", "fill", "keepup", "compare", "wine", "mappings"])
+                        choices=["bench", "soak", "fill", "keepup", "compare", "wine", "mappings",
+                                 "floor"])
     parser.add_argument("--seconds", type=float, default=30)
     parser.add_argument("--rates", default="20,100,200")
     parser.add_argument("--rate", type=float, default=20)
@@ -437,11 +586,21 @@ def main():
                         help="TalvexSnr.exe of the windows build (wine)")
     parser.add_argument("--against", help="source tree of the other window (compare)")
     parser.add_argument("--trials", type=int, default=2, help="trials per tree and rate (compare)")
-    parser.add_argument("--cpu", type=int, help="core the windows are pinned to (compare)")
+    parser.add_argument("--cpu", type=int,
+                        help="core the windows are pinned to (compare, floor)")
+    parser.add_argument("--floor", action="store_true",
+                        help="the floor's mappings beside the window's (mappings)")
+    parser.add_argument("--floor-modes", default="3,off",
+                        help="the floor's modes (floor): a number of views ticking, off: idle")
     args = parser.parse_args()
 
     build = Build(args.build)
-    build.make()
+    with_floor = args.what == "floor" or args.floor
+    build.make(*([FLOOR] if with_floor else []))
+    if args.what == "floor":
+        with tempfile.TemporaryDirectory() as folder:
+            floor(build, folder, args)
+        return
     if args.what == "compare":
         with tempfile.TemporaryDirectory() as folder, Xvfb() as xvfb:
             compare(build, xvfb, folder, args)
@@ -474,12 +633,14 @@ def main():
             print(" ".join(f"{c:.5f}" for c in r["slices"]))
             return
         elif args.what == "mappings":
-            r = run_window(build, xvfb, folder, args.rate, args.seconds, mappings=True)
-            print(f"window at {args.rate:g}/s after {args.seconds:g} s: {r['rss_end_kib']} kB "
-                  f"resident, peak {r['peak_rss_kib']} kB; per mapping (kB, of it anonymous):")
-            for name, m in sorted(r["mappings"].items(), key=lambda kv: -kv[1]["rss_kib"]):
-                if m["rss_kib"] >= 64:
-                    print(f"{m['rss_kib']:7d} {m['anonymous_kib']:7d}  {name}")
+            runs = [run_window(build, xvfb, folder, args.rate, args.seconds, mappings=True)]
+            if args.floor:
+                runs.append(run_floor(build, xvfb, args.seconds, mappings=True))
+            for r in runs:
+                print(f"{r['program']} after {args.seconds:g} s (the window at {args.rate:g}/s): "
+                      f"{r['rss_end_kib']} kB resident, peak {r['peak_rss_kib']} kB")
+            print("per mapping (kB, of it anonymous):")
+            print_mappings(runs)
             return
         elif args.what == "wine":
             # Natively and under Wine at the same time, each window on a display of its own.

@@ -24,22 +24,23 @@ import Xlib.display
 import Xlib.ext.damage as xdamage
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from e2e import ROOT, Xvfb, task_cpu_seconds  # noqa: E402
+from e2e import ROOT, Xvfb, end_process, task_cpu_seconds  # noqa: E402
 
 TIMEOUT_S = 10.0
 
 
-def one_run(display, env, command):
-    """Seconds from start to MapNotify and to the first DamageNotify of a mapped window, and the
-    CPU seconds the program had used by then (all its threads; less sensitive to the load of a
-    shared machine than the wall times)."""
+def watch_first_paint(display, start):
+    """Calls start(), which starts the program and returns its Popen, and watches the X server
+    until the program's first window is mapped and painted. Returns the process, still running,
+    with the seconds from the start to its MapNotify and to the first DamageNotify of a mapped
+    window, and the CPU seconds the program had used by then (all its threads; less sensitive to
+    the load of a shared machine than the wall times). The program is ended when that fails."""
     root = display.screen().root
     root.change_attributes(event_mask=Xlib.X.SubstructureNotifyMask)
     display.sync()
     damage_event = display.extension_event.DamageNotify
     t0 = time.monotonic()
-    proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+    proc = start()
     mapped_at = None
     mapped = set()
     result = None
@@ -61,18 +62,33 @@ def one_run(display, env, command):
             elif event.type == damage_event and event.drawable.id in mapped:
                 result = (mapped_at, now, task_cpu_seconds(proc.pid))
     finally:
-        proc.terminate()
-        try:
-            proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
         root.change_attributes(event_mask=Xlib.X.NoEventMask)
         display.sync()
         while display.pending_events():
             display.next_event()
+        if result is None:
+            end_process(proc)
     if result is None:
         raise RuntimeError("no window was mapped and painted in time")
+    return (proc, *result)
+
+
+def open_display(xvfb):
+    """An Xlib connection to the server of xvfb (an e2e.Xvfb) that can watch for damage."""
+    display = Xlib.display.Display(xvfb.display)
+    if not display.has_extension("DAMAGE"):
+        sys.exit("first_paint: the X server has no DAMAGE extension")
+    display.damage_query_version()
+    return display
+
+
+def one_run(display, env, command):
+    """Seconds to the window mapped and to its first paint, and the CPU used by then, of a fresh
+    start of command."""
+    proc, *result = watch_first_paint(
+        display, lambda: subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL))
+    end_process(proc)
     return result
 
 
@@ -88,10 +104,7 @@ def main():
         sys.exit(f"first_paint: {exe} is not built")
     with Xvfb() as xvfb:
         env = xvfb.env()
-        display = Xlib.display.Display(xvfb.display)
-        if not display.has_extension("DAMAGE"):
-            sys.exit("first_paint: the X server has no DAMAGE extension")
-        display.damage_query_version()
+        display = open_display(xvfb)
         maps, paints, cpus = [], [], []
         for n in range(args.runs):
             mapped_at, painted_at, cpu = one_run(display, env, [str(exe), *args.args])

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "FontPages.h"
+
 namespace talvex::views {
 
 const TextCellCache::Cell& TextCellCache::Lookup(const QString& text, const QFont& font,
@@ -80,6 +82,7 @@ TextCellCache::Cell TextCellCache::Draw(const QString& text, const QFont& font,
     painter.setFont(font);
     painter.setPen(QColor::fromRgb(textColour));
     painter.drawText(0, metrics.ascent(), text);
+    NoteTextDrawnByQt();
     return cell;
 }
 

@@ -146,10 +146,12 @@ QRect CDialog::ControlRect(const ControlTemplate& control) const {
 
 void CDialog::CreateControls() {
     std::vector<QWidget*> frames;
+    std::vector<QWidget*> views;
     for (const ControlTemplate& control : m_template.controls) {
         QWidget* window = MakeControl(control);
         window->setGeometry(ControlRect(control));
         if (control.kind == ControlKind::GroupBox) frames.push_back(window);
+        if (control.kind == ControlKind::Graph) views.push_back(window);
         // Buttons paint their whole rectangle, so a frame line under a title button is hidden.
         if (IsButton(control.kind)) {
             window->setAutoFillBackground(true);
@@ -167,6 +169,9 @@ void CDialog::CreateControls() {
     }
     // Frames lie under every control: they are drawn first and never hide one.
     for (QWidget* frame : frames) frame->lower();
+    // No control overlaps a view; with the views on top, Qt's repaint of a view (on every poll)
+    // has no sibling above it to clip against.
+    for (QWidget* view : views) view->raise();
 }
 
 void CDialog::changeEvent(QEvent* event) {

@@ -63,6 +63,14 @@ void GraphPainter::Invalidate() {
     m_painted.valid = false;
     m_overlayKnown = false;
     m_fixedIdleReadout.reset();
+    m_translated.clear();
+}
+
+QString GraphPainter::Translated(const char* source) const {
+    for (const auto& [key, text] : m_translated) {
+        if (key == source) return text;
+    }
+    return m_translated.emplace_back(source, ViewText(source)).second;
 }
 
 QSize GraphPainter::MinimumSize() const {

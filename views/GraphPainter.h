@@ -27,6 +27,7 @@
 #include <QSize>
 #include <QString>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "Canvas.h"
@@ -94,6 +95,8 @@ class GraphPainter {
     /// Whether IdleReadout() is the same whatever the samples: then it is formatted once per
     /// language, not on every change of the samples.
     virtual bool IdleReadoutIsFixed() const { return false; }
+    /// ViewText(source), looked up once per language: for texts formatted on every report.
+    QString Translated(const char* source) const;
 
   private:
     // What the cursor step draws: the cross-hair (when it is in the plot) and the read-out.
@@ -135,6 +138,7 @@ class GraphPainter {
     unsigned m_overlayVersion = 0;
     Overlay m_overlay;  // for m_overlayVersion
     std::optional<QString> m_fixedIdleReadout;
+    mutable std::vector<std::pair<const char*, QString>> m_translated;  // this language's
     QImage m_picture;
     TextCellCache::Cell m_scaleCell;
     TextCellCache::Cell m_titleCell;

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "FontPages.h"
+
 using namespace talvex::views;
 
 namespace {
@@ -150,6 +152,8 @@ void CGraphView::paintEvent(QPaintEvent* event) {
         painter.setClipping(false);
     }
     if (!client.contains(event->region().boundingRect())) DrawSunkenEdge(painter);
+    // The first paint draws the titles and scales: the window's own texts are laid out by then.
+    ReleaseFontPagesAfterNewText();
 }
 
 // The pixels qDrawWinPanel paints for a sunken panel (outer dark/light, inner shadow/midlight),

@@ -51,11 +51,11 @@ GraphPainter::SampleReach SnrPainter::Reach() const {
 }
 
 QString SnrPainter::CursorReadout(int k) const {
-    return SnrCursorReadout(m_samples.Record(k), m_samples.Latest());
+    return SnrCursorReadout(m_samples.Record(k), m_samples.Latest(), Translated(kSnrCountersText));
 }
 
 QString SnrPainter::IdleReadout() const {
-    return SnrIdleReadout(m_samples.Latest());
+    return SnrIdleReadout(m_samples.Latest(), Translated(kSnrCountersText));
 }
 
 }  // namespace talvex::views

@@ -20,19 +20,19 @@ int ClampBar(int pixels) {
 
 // One pass over the text for all seven numbers (a chain of arg() calls copies and scans it once
 // per number): the counters change with every report.
-QString CountersText(const SnrRecord& latest) {
+QString CountersText(const SnrRecord& latest, const QString& format) {
     const SuccessRate rate = ComputeSuccessRate(latest.inventoryCount, latest.uidOkCount);
     constexpr int kHundredthsWidth = 2;
-    return ViewText(QT_TRANSLATE_NOOP(
-                        "TalvexSnr",
-                        "盘点%1次，SOF成功%2次，SOF错误%3次，读Uid成功%4次，冲突%5次 成功率%6.%7%"))
-        .arg(QString::number(latest.inventoryCount), QString::number(latest.sofOkCount),
-             QString::number(latest.sofErrorCount), QString::number(latest.uidOkCount),
-             QString::number(latest.collisionCount), QString::number(rate.percent),
-             QString::number(rate.hundredths).rightJustified(kHundredthsWidth, u'0'));
+    return format.arg(QString::number(latest.inventoryCount), QString::number(latest.sofOkCount),
+                      QString::number(latest.sofErrorCount), QString::number(latest.uidOkCount),
+                      QString::number(latest.collisionCount), QString::number(rate.percent),
+                      QString::number(rate.hundredths).rightJustified(kHundredthsWidth, u'0'));
 }
 
 }  // namespace
+
+const char* const kSnrCountersText = QT_TRANSLATE_NOOP(
+    "TalvexSnr", "盘点%1次，SOF成功%2次，SOF错误%3次，读Uid成功%4次，冲突%5次 成功率%6.%7%");
 
 SnrColumn ComputeSnrColumn(const SnrRecord& record) {
     int n = BarPixels(record.noise);
@@ -52,15 +52,24 @@ SuccessRate ComputeSuccessRate(int32_t inventoryCount, int32_t uidOkCount) {
     return {uids * 100 / inventoryCount, (uids * 10000 / inventoryCount) % 100};
 }
 
-QString SnrCursorReadout(const SnrRecord& at, const SnrRecord& latest) {
+QString SnrCursorReadout(const SnrRecord& at, const SnrRecord& latest,
+                         const QString& countersFormat) {
     return QString::asprintf(
                "Point:S_%dmv N_%dmv SL_%d    ", static_cast<int>(ReadingMillivolts(at.signal)),
                static_cast<int>(ReadingMillivolts(at.noise)), static_cast<int>(at.sl)) +
-           CountersText(latest);
+           CountersText(latest, countersFormat);
+}
+
+QString SnrIdleReadout(const SnrRecord& latest, const QString& countersFormat) {
+    return QStringLiteral("Point:0000mv    ") + CountersText(latest, countersFormat);
+}
+
+QString SnrCursorReadout(const SnrRecord& at, const SnrRecord& latest) {
+    return SnrCursorReadout(at, latest, ViewText(kSnrCountersText));
 }
 
 QString SnrIdleReadout(const SnrRecord& latest) {
-    return QStringLiteral("Point:0000mv    ") + CountersText(latest);
+    return SnrIdleReadout(latest, ViewText(kSnrCountersText));
 }
 
 }  // namespace talvex::views

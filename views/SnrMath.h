@@ -41,9 +41,16 @@ struct SuccessRate {
 
 SuccessRate ComputeSuccessRate(int32_t inventoryCount, int32_t uidOkCount);
 
+/// The counters and rate of the read-outs as written in the source, shown through ViewText.
+extern const char* const kSnrCountersText;
+
 /// The read-out with the cursor over the report `at`; counters and rate from `latest`.
 QString SnrCursorReadout(const SnrRecord& at, const SnrRecord& latest);
 /// The read-out without cross-hair; counters and rate from `latest`.
 QString SnrIdleReadout(const SnrRecord& latest);
+/// The same with kSnrCountersText already translated (a view formats it on every report).
+QString SnrCursorReadout(const SnrRecord& at, const SnrRecord& latest,
+                         const QString& countersFormat);
+QString SnrIdleReadout(const SnrRecord& latest, const QString& countersFormat);
 
 }  // namespace talvex::views

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "FontPages.h"
+
 namespace talvex::views {
 
 const TextCellCache::Cell& TextCellCache::Lookup(const QString& text, const QFont& font,
@@ -42,7 +44,9 @@ const TextCellCache::Cell& TextCellCache::Lookup(const QString& text, const QFon
             std::min_element(m_entries.begin(), m_entries.end(),
                              [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
         m_pixels -= Pixels(oldest->cell);
-        m_entries.erase(oldest);
+        // The order of the entries does not matter: the last one takes the place.
+        if (oldest != m_entries.end() - 1) *oldest = std::move(m_entries.back());
+        m_entries.pop_back();
     }
     m_pixels += freshPixels;
     m_entries.push_back(std::move(fresh));
@@ -78,6 +82,7 @@ TextCellCache::Cell TextCellCache::Draw(const QString& text, const QFont& font,
     painter.setFont(font);
     painter.setPen(QColor::fromRgb(textColour));
     painter.drawText(0, metrics.ascent(), text);
+    NoteTextDrawnByQt();
     return cell;
 }
 

@@ -1,4 +1,5 @@
-// When to give the font files' pages back: once after a paint that drew new text.
+// When to give the font files' pages back: before the first picture is made, and once after a
+// paint that drew new text.
 
 #include "FontPages.h"
 
@@ -10,6 +11,7 @@ namespace {
 unsigned long long g_textsDrawn = 0;     // by Qt, for the views
 unsigned long long g_textsReleased = 0;  // g_textsDrawn at the last release
 bool g_releasePending = false;
+bool g_pictureMade = false;
 
 }  // namespace
 
@@ -26,6 +28,12 @@ void ReleaseFontPagesAfterNewText() {
         g_textsReleased = g_textsDrawn;
         ReleaseFontFilePages();
     });
+}
+
+void ReleaseFontPagesBeforeFirstPicture() {
+    if (g_pictureMade) return;
+    g_pictureMade = true;
+    ReleaseFontFilePages();
 }
 
 }  // namespace talvex::views

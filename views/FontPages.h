@@ -1,5 +1,6 @@
 #pragma once
-// The font files' pages that drawing text touched, given back after the paint that drew it.
+// The font files' pages that drawing text touched, given back after the paint that drew it (and
+// by the window once its controls are laid out, and before the first view's picture is made).
 //
 // FreeType maps each font file whole, and the kernel maps the 64-KB block around every page read
 // (fault-around). Setting a face up and its first glyph loads read far more of the file than the
@@ -21,6 +22,11 @@ void NoteTextDrawnByQt();
 /// After a paint: when Qt drew text since the last release, gives the font files' pages back
 /// once the event loop is idle (the paint and the events pending with it done).
 void ReleaseFontPagesAfterNewText();
+
+/// Before the first view's picture is made: gives the font files' pages back at once, so that
+/// those the window's controls drew their text from and the new pictures are never resident
+/// together (the start's peak). Later calls do nothing.
+void ReleaseFontPagesBeforeFirstPicture();
 
 /// Drops this process's pages of the font files it maps read-only (TrueType and OpenType
 /// files and collections).

@@ -141,6 +141,7 @@ void CGraphView::paintEvent(QPaintEvent* event) {
     const QRect client = contentsRect();
     QPainter painter(this);
     if (!client.isEmpty()) {
+        ReleaseFontPagesBeforeFirstPicture();
         const QImage& picture = Render(client.size());
         for (const QRect& part : event->region() & client) {
             for (int top = part.top(); top <= part.bottom(); top += kCopyRows) {

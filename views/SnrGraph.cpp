@@ -3,6 +3,7 @@
 #include "SnrGraph.h"
 
 #include <algorithm>
+#include <new>
 
 #include "Colours.h"
 #include "SnrMath.h"
@@ -14,12 +15,18 @@ void SnrSamples::AddData(int count, const SnrRecord* newRecords) {
     int first = 0;
     const int copied = BeginBatch(count, &first);
     if (copied == 0) return;
-    std::copy_n(newRecords, copied, m_records.begin() + first);
+    std::copy_n(newRecords, copied, m_records.get() + first);
     CommitBatch(copied);
 }
 
+std::unique_ptr<SnrRecord, SnrSamples::Free> SnrSamples::ZeroedStorage() {
+    void* storage = std::calloc(kStorageSize, sizeof(SnrRecord));
+    if (storage == nullptr) throw std::bad_alloc();
+    return std::unique_ptr<SnrRecord, Free>(static_cast<SnrRecord*>(storage));
+}
+
 void SnrSamples::ZeroStorage(int used) {
-    std::fill_n(m_records.begin(), used, SnrRecord{});
+    std::fill_n(m_records.get(), used, SnrRecord{});
 }
 
 SnrPainter::SnrPainter(SnrSamples& samples)

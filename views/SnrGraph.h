@@ -5,7 +5,8 @@
 // record is stored there is neither cross-hair nor read-out, even with the cursor on.
 
 #include <algorithm>
-#include <array>
+#include <cstdlib>
+#include <memory>
 
 #include "Graph.h"
 #include "ReportLayout.h"
@@ -17,7 +18,7 @@ class SnrSamples final : public GraphSamples {
     /// Appends count records (the append-and-restart rule).
     void AddData(int count, const SnrRecord* newRecords);
     /// Stored record i (0 .. 4095).
-    const SnrRecord& Record(int i) const { return m_records[static_cast<size_t>(i)]; }
+    const SnrRecord& Record(int i) const { return m_records.get()[static_cast<size_t>(i)]; }
     /// The last record stored (record 0 while none is).
     const SnrRecord& Latest() const { return Record(std::max(SampleCount() - 1, 0)); }
 
@@ -25,7 +26,13 @@ class SnrSamples final : public GraphSamples {
     void ZeroStorage(int used) override;
 
   private:
-    std::array<SnrRecord, kStorageSize> m_records{};
+    struct Free {
+        void operator()(SnrRecord* records) const { std::free(records); }
+    };
+    // Zeroed by calloc, which leaves memory fresh from the system unwritten: the pages of
+    // entries never stored (the window stores up to 1,000 of the 4,096) are not resident.
+    static std::unique_ptr<SnrRecord, Free> ZeroedStorage();
+    std::unique_ptr<SnrRecord, Free> m_records = ZeroedStorage();
 };
 
 class SnrPainter final : public GraphPainter {

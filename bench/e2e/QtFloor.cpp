@@ -1,11 +1,13 @@
 // talvex-qt-floor: a bare Qt Widgets window, the floor beside which the window's own cost is
 // measured (e2e.py floor). A top-level window of the main window's client size in the dialog
 // font, one label holding the main window's Chinese texts, and one plain child widget of each
-// graph view's client size; with the ticks on, a 50-ms timer asks each of the first --views
-// children to repaint one pixel column per tick, the least a poll that brings a sample asks of
-// the window. No serial port and no reader: only what any Qt Widgets window of this kind costs.
+// graph view's client size; with the ticks on, a timer (50 ms, the window's poll interval, or
+// --interval) asks each of the first --views children to repaint one pixel column per tick, the
+// least a poll that brings a sample asks of the window. No serial port and no reader: only what
+// any Qt Widgets window of this kind costs.
 //
-// Usage: talvex-qt-floor [--ticks on|off] [--views 0..3]   (defaults: on, 3)
+// Usage: talvex-qt-floor [--ticks on|off] [--views 0..3] [--interval 1..1000]
+//        (defaults: on, 3, 50)
 
 #include <malloc.h>
 
@@ -33,12 +35,25 @@
 namespace {
 
 constexpr int kUsageExitCode = 2;
-constexpr char kUsage[] = "usage: talvex-qt-floor [--ticks on|off] [--views 0..3]\n";
+constexpr char kUsage[] =
+    "usage: talvex-qt-floor [--ticks on|off] [--views 0..3] [--interval 1..1000]\n";
+constexpr int kLongestInterval = 1000;  // ms
 
 struct Options {
     bool ticks = true;
     int views = 3;
+    int intervalMs = talvex::kPollIntervalMs;
 };
+
+// The whole of text as a number from first to last, or -1.
+int NumberIn(const std::string& text, int first, int last) {
+    if (text.empty() || text.size() > 4 ||
+        !std::all_of(text.cbegin(), text.cend(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return -1;
+    }
+    const int number = std::stoi(text);
+    return number >= first && number <= last ? number : -1;
+}
 
 // False with a message on stderr when the command line is not one of the usage's.
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -48,9 +63,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
         const std::string value = i + 1 < argc ? argv[i + 1] : "";
         if (name == "--ticks" && (value == "on" || value == "off")) {
             options.ticks = value == "on";
-        } else if (name == "--views" && value.size() == 1 && value[0] >= '0' &&
-                   value[0] - '0' <= viewCount) {
-            options.views = value[0] - '0';
+        } else if (name == "--views" && NumberIn(value, 0, viewCount) >= 0) {
+            options.views = NumberIn(value, 0, viewCount);
+        } else if (name == "--interval" && NumberIn(value, 1, kLongestInterval) >= 0) {
+            options.intervalMs = NumberIn(value, 1, kLongestInterval);
         } else {
             std::fputs(kUsage, stderr);
             return false;
@@ -147,6 +163,6 @@ int main(int argc, char** argv) {
             columns[static_cast<size_t>(i)]->RepaintNextColumn();
         }
     });
-    if (options.ticks) tick.start(talvex::kPollIntervalMs);
+    if (options.ticks) tick.start(options.intervalMs);
     return QApplication::exec();
 }

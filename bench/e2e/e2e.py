@@ -15,7 +15,7 @@
                                                       the window's resident memory mapping by
                                                       mapping (/proc/PID/smaps) at the end of
                                                       a test; --floor: beside the floor's
-  e2e.py floor [--trials 2] [--cpu N] [--floor-modes 3,off]
+  e2e.py floor [--trials 2] [--cpu N] [--floor-modes 3,3@75,off]
                                                       the window at each rate beside the floor,
                                                       a bare Qt Widgets window of its size
                                                       (talvex-qt-floor: 3 views ticking, idle),
@@ -320,16 +320,21 @@ def run_window(build, xvfb, folder, rate, seconds, slice_s=None, sim=None, extra
 
 
 def floor_arguments(mode):
-    """talvex-qt-floor's arguments for a mode of --floor-modes: a number of views ticking, or
-    off (no ticks: the idle floor)."""
-    return ["--ticks", "off"] if mode == "off" else ["--views", mode]
+    """talvex-qt-floor's arguments for a mode of --floor-modes: VIEWS[@MS], a number of views
+    ticking (every MS ms; 50, the window's poll interval, without), or off: the idle floor."""
+    if mode == "off":
+        return ["--ticks", "off"]
+    views, _, interval = mode.partition("@")
+    return ["--views", views, *(["--interval", interval] if interval else [])]
 
 
 def run_floor(build, xvfb, seconds, mode="3", cpu=None, paint_display=None, mappings=False):
     """The floor (talvex-qt-floor in mode): start, wait until shown, settle, measure, end."""
     proc, _, result = start_shown([build.exe(FLOOR), *floor_arguments(mode)], xvfb.env(),
                                   cpu=cpu, paint_display=paint_display)
-    result["program"] = "floor idle" if mode == "off" else f"floor {mode} views"
+    views, _, interval = mode.partition("@")
+    result["program"] = ("floor idle" if mode == "off" else f"floor {views} views" +
+                         (f" every {interval} ms" if interval else ""))
     try:
         time.sleep(FLOOR_SETTLE_S)
         result.update(measure(proc.pid, seconds))
@@ -591,7 +596,8 @@ def main():
     parser.add_argument("--floor", action="store_true",
                         help="the floor's mappings beside the window's (mappings)")
     parser.add_argument("--floor-modes", default="3,off",
-                        help="the floor's modes (floor): a number of views ticking, off: idle")
+                        help="the floor's modes (floor): VIEWS[@MS], a number of views ticking "
+                        "(every MS ms, else 50), or off: idle")
     args = parser.parse_args()
 
     build = Build(args.build)

@@ -1,14 +1,15 @@
 #!/usr/bin/python3
 """Start of TalvexSnr to its first paint, timed from X events under Xvfb.
 
-  first_paint.py [--runs 10] [--build build/e2e] [-- ARGS...]
+  first_paint.py [--runs 10] [--build build/e2e] [--floor] [-- ARGS...]
 
 Watches the X server as a second client: SubstructureNotify on the root window gives each
 top-level window's CreateNotify and MapNotify; a DAMAGE object created on every new window
 reports the first drawing that reaches it (the window's first paint, copied from its backing
 store). Each run starts the program afresh and reports, from just before the start, the time
-to the window mapped and to its first damage. Needs Debian's python3-xlib (run with the system
-python3: /usr/bin/python3) and Xvfb.
+to the window mapped and to its first damage; with --floor each run also starts the floor, a
+bare Qt Widgets window of the window's size (talvex-qt-floor, e2e.py floor). Needs Debian's
+python3-xlib (run with the system python3: /usr/bin/python3) and Xvfb.
 """
 import argparse
 import os
@@ -97,27 +98,36 @@ def main():
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--runs", type=int, default=10)
     parser.add_argument("--build", default=str(ROOT / "build" / "e2e"))
+    parser.add_argument("--floor", action="store_true",
+                        help="each run also starts the floor, talvex-qt-floor (order alternating)")
     parser.add_argument("args", nargs="*", help="arguments for TalvexSnr")
     args = parser.parse_args()
-    exe = pathlib.Path(args.build) / "app" / "TalvexSnr"
-    if not exe.exists():
-        sys.exit(f"first_paint: {exe} is not built")
+    programs = {"window": [pathlib.Path(args.build) / "app" / "TalvexSnr", *args.args]}
+    if args.floor:
+        programs["floor"] = [pathlib.Path(args.build) / "bench" / "e2e" / "talvex-qt-floor"]
+    for command in programs.values():
+        if not command[0].exists():
+            sys.exit(f"first_paint: {command[0]} is not built")
     with Xvfb() as xvfb:
         env = xvfb.env()
         display = open_display(xvfb)
-        maps, paints, cpus = [], [], []
+        runs = {name: [] for name in programs}
         for n in range(args.runs):
-            mapped_at, painted_at, cpu = one_run(display, env, [str(exe), *args.args])
-            maps.append(mapped_at)
-            paints.append(painted_at)
-            cpus.append(cpu)
-            print(f"run {n + 1}: mapped {mapped_at * 1000:.1f} ms, first paint "
-                  f"{painted_at * 1000:.1f} ms, CPU by then {cpu * 1000:.1f} ms", flush=True)
-            time.sleep(0.3)
-        print(f"median of {args.runs}: mapped {statistics.median(maps) * 1000:.1f} ms, first "
-              f"paint {statistics.median(paints) * 1000:.1f} ms (min {min(paints) * 1000:.1f}, "
-              f"max {max(paints) * 1000:.1f}), CPU by the first paint "
-              f"{statistics.median(cpus) * 1000:.1f} ms")
+            names = list(programs) if n % 2 == 0 else list(reversed(programs))
+            for name in names:
+                mapped_at, painted_at, cpu = one_run(display, env, [str(a) for a in programs[name]])
+                runs[name].append((mapped_at, painted_at, cpu))
+                print(f"run {n + 1}{', ' + name if args.floor else ''}: mapped "
+                      f"{mapped_at * 1000:.1f} ms, first paint {painted_at * 1000:.1f} ms, CPU "
+                      f"by then {cpu * 1000:.1f} ms", flush=True)
+                time.sleep(0.3)
+        for name, results in runs.items():
+            maps, paints, cpus = zip(*results)
+            print(f"{name + ', ' if args.floor else ''}median of {args.runs}: mapped "
+                  f"{statistics.median(maps) * 1000:.1f} ms, first paint "
+                  f"{statistics.median(paints) * 1000:.1f} ms (min {min(paints) * 1000:.1f}, "
+                  f"max {max(paints) * 1000:.1f}), CPU by the first paint "
+                  f"{statistics.median(cpus) * 1000:.1f} ms")
 
 
 if __name__ == "__main__":

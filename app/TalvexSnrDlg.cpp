@@ -5,7 +5,6 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontMetrics>
 #include <QSignalBlocker>
 #include <stdexcept>
 #include <string>
@@ -14,7 +13,6 @@
 #include "ControlIds.h"
 #include "DataExchange.h"
 #include "DropDownList.h"
-#include "FontPages.h"
 #include "OutsideClose.h"
 #include "PortList.h"
 #include "WindowMenu.h"
@@ -135,11 +133,6 @@ bool CTalvexSnrDlg::OnInitDialog() {
     m_destroyWatch = std::make_unique<NativeCloseWatch>(this, [this] { CloseFromOutside(); });
     SetExitShutdown(&CTalvexSnrDlg::ShutDownAtExit, this);
     if (!m_startLogFile.isEmpty()) StartRecording(m_startLogFile);
-    // The font files' pages read while the fonts were set up, dropped before the first paint.
-    // FreeType's auto-hinter measures the face's CJK heights from about a hundred common
-    // characters the first time it hints one: a Chinese text measured now has that done here.
-    QFontMetrics(font()).horizontalAdvance(QStringLiteral("串口"));
-    views::ReleaseFontFilePages();
     return true;
 }
 

@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "FontPages.h"
-
 namespace talvex::views {
 
 namespace {
@@ -190,7 +188,6 @@ void Canvas::TextOut(int x, int y, const QString& text) {
         painter.setPen(QColor::fromRgb(m_textColour));
         painter.drawText(x, y + metrics.ascent(), text);
     }
-    NoteTextDrawnByQt();
     m_bits = reinterpret_cast<QRgb*>(m_image->bits());
 }
 

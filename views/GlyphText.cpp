@@ -10,8 +10,6 @@
 #include <cmath>
 #include <utility>
 
-#include "FontPages.h"
-
 namespace talvex::views {
 
 namespace {
@@ -80,7 +78,6 @@ GlyphText::Pixels GlyphText::DrawnPixels(const QString& text, int width) const {
         painter.setPen(QColor::fromRgb(kInk));
         painter.drawText(0, m_ascent, text);
     }
-    NoteTextDrawnByQt();
     Pixels pixels;
     for (int y = 0; y < image.height(); ++y) {
         const QRgb* row = Row(image, y);
@@ -120,7 +117,6 @@ const GlyphText::Pixels* GlyphText::GlyphAt(QChar c, int phase) {
         painter.setPen(QColor::fromRgb(kInk));
         painter.drawText(QPointF(margin + phase / 64.0, m_ascent), QString(c));
     }
-    NoteTextDrawnByQt();
     Pixels pixels;
     for (int y = 0; y < m_height; ++y) {
         const QRgb* row = Row(image, y);

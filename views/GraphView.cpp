@@ -9,8 +9,6 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "FontPages.h"
-
 using namespace talvex::views;
 
 namespace {
@@ -141,7 +139,6 @@ void CGraphView::paintEvent(QPaintEvent* event) {
     const QRect client = contentsRect();
     QPainter painter(this);
     if (!client.isEmpty()) {
-        ReleaseFontPagesBeforeFirstPicture();
         const QImage& picture = Render(client.size());
         for (const QRect& part : event->region() & client) {
             for (int top = part.top(); top <= part.bottom(); top += kCopyRows) {
@@ -153,8 +150,6 @@ void CGraphView::paintEvent(QPaintEvent* event) {
         painter.setClipping(false);
     }
     if (!client.contains(event->region().boundingRect())) DrawSunkenEdge(painter);
-    // The first paint draws the titles and scales: the window's own texts are laid out by then.
-    ReleaseFontPagesAfterNewText();
 }
 
 // The pixels qDrawWinPanel paints for a sunken panel (outer dark/light, inner shadow/midlight),

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "FontPages.h"
-
 namespace talvex::views {
 
 const TextCellCache::Cell& TextCellCache::Lookup(const QString& text, const QFont& font,
@@ -82,7 +80,6 @@ TextCellCache::Cell TextCellCache::Draw(const QString& text, const QFont& font,
     painter.setFont(font);
     painter.setPen(QColor::fromRgb(textColour));
     painter.drawText(0, metrics.ascent(), text);
-    NoteTextDrawnByQt();
     return cell;
 }
 

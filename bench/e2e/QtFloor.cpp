@@ -20,7 +20,6 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -115,9 +114,9 @@ struct Sizes {
 };
 
 // The client sizes the main window's template gives the window and its graph views. The views'
-// graphs are made only to learn their smallest sizes; their memory (half a megabyte of samples
-// that the fonts' allocations after them would keep in the heap) goes back to the system, so
-// that the floor holds none of the window's own.
+// graphs are made only to learn their smallest sizes; the memory they leave free (half a
+// megabyte, which the fonts' allocations after them would keep in the heap) goes back to the
+// system, so that the floor holds none of the window's own.
 Sizes WindowSizes() {
     Sizes sizes;
     {

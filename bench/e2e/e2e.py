@@ -200,9 +200,9 @@ def end_process(proc, asked=False):
 def start_shown(command, env, find=None, cpu=None, paint_display=None):
     """Starts command, pinned to core cpu (taskset) when given, and waits until its window is
     shown (xdotool search by find, else by the process id). Returns the process, the window and
-    the start's figures: shown_s, the window's size, and with paint_display (an Xlib connection to the same server,
-    first_paint.open_display) the times to the window mapped and to its first paint from X
-    events, and the CPU used by the first paint."""
+    the start's figures: shown_s, the window's size, and with paint_display (an Xlib connection
+    to the same server, first_paint.open_display) the times to the window mapped and to its
+    first paint from X events, and the CPU used by the first paint."""
     pin = ["taskset", "-c", str(cpu)] if cpu is not None else []
 
     def start():
